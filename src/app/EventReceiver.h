@@ -1,0 +1,27 @@
+#pragma once
+// Keyboard input: the held-key table the frame loop polls, and the four
+// commands that run when their key is released.
+
+#include <irrlicht.h>
+
+class VoxSceneNode;
+
+// True while the key with that engine key code is held down.
+extern bool gKeyDown[irr::KEY_KEY_CODES_COUNT];
+
+// true = polygon mode (the scene node draws); false = ray-cast voxel mode.
+extern bool gPolygonMode;
+
+class MyEventReceiver : public irr::IEventReceiver
+{
+public:
+    virtual ~MyEventReceiver() {}
+
+    // Records every key's state; on release runs R, M, P or W and returns
+    // true; everything else returns false.
+    virtual bool OnEvent(const irr::SEvent& event);
+
+    virtual bool IsKeyDown(irr::EKEY_CODE keyCode) const { return gKeyDown[keyCode]; }
+
+    VoxSceneNode* node = nullptr;  // the scene the commands act on; not owned
+};

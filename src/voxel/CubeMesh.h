@@ -1,0 +1,70 @@
+#pragma once
+// Coloured square faces in one engine vertex buffer and one 32-bit index
+// buffer, and the builder that appends them: single cubes here, whole
+// voxel regions in GreedyMesher.cpp.
+
+#include <irrlicht.h>
+
+// Bit set naming the faces of a cell. Bit value 1 is unused.
+enum CubeFace
+{
+    FACE_TOP = 2,     // +y
+    FACE_FRONT = 4,   // -z, toward the viewer
+    FACE_LEFT = 8,    // -x
+    FACE_RIGHT = 16,  // +x
+    FACE_BACK = 32,   // +z
+    FACE_BOTTOM = 64  // -y
+};
+
+class CubeMeshBuffer
+{
+public:
+    CubeMeshBuffer();
+    ~CubeMeshBuffer();
+    CubeMeshBuffer(const CubeMeshBuffer&) = delete;             // owns its engine buffers
+    CubeMeshBuffer& operator=(const CubeMeshBuffer&) = delete;
+
+    // Empties both buffers, keeping their storage; the box is left alone.
+    void clear();
+
+    // Draws the faces with the driver's current material and transform.
+    void draw(irr::video::IVideoDriver* driver);
+
+    irr::u32 primitiveCount;             // triangles held; every face adds 2
+    irr::u32 vertexCount;                // vertices held; every face adds 4
+    irr::scene::CIndexBuffer* indexBuffer;   // 32-bit indices
+    irr::scene::CVertexBuffer* vertexBuffer; // S3DVertex
+    irr::core::aabbox3df boundingBox;    // grown by addCube only
+};
+
+class CubeMeshBuilder
+{
+public:
+    CubeMeshBuilder();
+
+    // Appends the requested faces of the cube centred at (x, y, z).
+    void addCube(irr::f32 x, irr::f32 y, irr::f32 z, irr::video::SColor color,
+                 CubeMeshBuffer& mesh, irr::u32 faces);
+
+    // Appends the visible faces of a box-shaped region of a volume, merged
+    // into as few quads as possible (GreedyMesher.cpp).
+    void addVolume(const irr::core::vector3df& readOrigin,
+                   const irr::core::vector3df& worldOrigin,
+                   const irr::core::vector3di& regionSize,
+                   const irr::core::vector3di& volumeSize,
+                   const irr::u8* cells, const irr::video::SColor* palette,
+                   CubeMeshBuffer& mesh, irr::u32 faces);
+
+    // One slice of one face direction; called by addVolume only.
+    void addSlice(const irr::core::vector3df& readOrigin,
+                  const irr::core::vector3df& worldOrigin,
+                  const irr::core::vector3di& regionSize,
+                  const irr::core::vector3di& volumeSize,
+                  const irr::u8* cells, const irr::video::SColor* palette,
+                  CubeMeshBuffer& mesh, CubeFace direction, irr::s32 s);
+
+    irr::f32 cubeSize;      // edge length; faces lie cubeSize / 2 from a cube's centre
+    bool centred;           // addVolume centres the region on its world origin
+    bool keepFrontSlice;    // the next addVolume keeps the front faces of its first z slice
+    bool heightShading;     // darken faces toward black with decreasing height
+};

@@ -1,0 +1,86 @@
+#include "voxel/VoxelObject.h"
+#include "voxel/VxoFile.h"
+
+#include <cstring>
+
+using namespace irr;
+
+VoxelObject::VoxelObject()
+    : cells(nullptr), sizeX(0), sizeY(0), sizeZ(0), palette(nullptr), paletteSize(0)
+{
+    material.Lighting = false;
+    material.BackfaceCulling = false;
+    material.GouraudShading = true;
+    material.Wireframe = false;
+    material.AntiAliasing = video::EAAM_FULL_BASIC;
+}
+
+VoxelObject::~VoxelObject()
+{
+    delete[] cells;
+    delete[] palette;
+}
+
+void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize)
+{
+    delete[] cells;
+    delete[] palette;
+    cells = nullptr;
+    palette = nullptr;
+    clear();
+    sizeX = newSizeX;
+    sizeY = newSizeY;
+    sizeZ = newSizeZ;
+    paletteSize = newPaletteSize;
+    const size_t cellCount = size_t(sizeX) * size_t(sizeY) * size_t(sizeZ);
+    cells = new u8[cellCount];
+    std::memset(cells, 0, cellCount);
+    palette = new video::SColor[paletteSize];
+    for (s32 i = 0; i < paletteSize; ++i)
+        palette[i] = video::SColor(0xFFFFFFFF);
+}
+
+bool VoxelObject::loadVXO(FILE* stream)
+{
+    VxoHeader header;
+    if (!readVxoHeader(stream, header))
+    {
+        std::fclose(stream);
+        std::printf("not a VXO file\n");
+        return false;
+    }
+    allocateVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize);
+    readVxoPalette(stream, palette, paletteSize);
+    readVxoCells(stream, cells, size_t(sizeX) * size_t(sizeY) * size_t(sizeZ));
+    std::fclose(stream);
+    return true;
+}
+
+void VoxelObject::render(video::IVideoDriver* driver, core::aabbox3df /*viewBox*/)
+{
+    if (primitiveCount == 0)
+    {
+        const core::vector3di size(sizeX, sizeY, sizeZ);
+        builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), size, size,
+                          cells, palette, *this,
+                          FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT);
+        if (primitiveCount == 0)
+            return;
+    }
+    driver->setMaterial(material);
+    draw(driver);
+}
+
+void VoxelObject::drawAt(video::IVideoDriver* driver, core::vector3df position,
+                         core::vector3df rotation, core::aabbox3df viewBox)
+{
+    if (!viewBox.isPointInside(position))
+        return;
+    const core::matrix4 saved = driver->getTransform(video::ETS_WORLD);
+    core::matrix4 translation, turn;
+    translation.setTranslation(position);
+    turn.setRotationRadians(rotation * core::DEGTORAD);
+    driver->setTransform(video::ETS_WORLD, translation * turn);
+    render(driver, viewBox);
+    driver->setTransform(video::ETS_WORLD, saved);
+}

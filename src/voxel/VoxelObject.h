@@ -1,0 +1,54 @@
+#pragma once
+// A voxel volume with the cube mesh built from it, the settings for
+// building that mesh and the material for drawing it.
+//
+// Cell (x, y, z) is byte x + sizeX * (z + sizeZ * y): x fastest, then z,
+// then y (horizontal layers, lowest first). Value 0 is empty; value v is
+// drawn in palette[v - 1].
+
+#include <cstdio>
+#include <irrlicht.h>
+
+#include "voxel/CubeMesh.h"
+
+class VoxelObject : public CubeMeshBuffer
+{
+public:
+    VoxelObject();
+    virtual ~VoxelObject();
+    VoxelObject(const VoxelObject&) = delete;            // owns its arrays
+    VoxelObject& operator=(const VoxelObject&) = delete;
+
+    // Builds the mesh if it is empty and draws it in the current transform.
+    virtual void render(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox);
+
+    // Draws the object turned by rotation (degrees) and moved to position,
+    // when position lies inside viewBox; the world transform is restored.
+    virtual void drawAt(irr::video::IVideoDriver* driver, irr::core::vector3df position,
+                        irr::core::vector3df rotation, irr::core::aabbox3df viewBox);
+
+    // Replaces the volume by an empty one (cells 0, palette white) and
+    // empties the mesh.
+    void allocateVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 paletteSize);
+
+    // Reads a VXO file from an open stream and closes it. False, with the
+    // line "not a VXO file", when the stream holds no acceptable volume; the
+    // object is then left as it was.
+    bool loadVXO(FILE* stream);
+
+    // The cell's value; 0 when there are no cells. Bounds are the caller's.
+    irr::u32 getVoxel(irr::s32 x, irr::s32 y, irr::s32 z) const
+    {
+        return cells ? cells[x + sizeX * (z + sizeZ * y)] : 0;
+    }
+
+    irr::u8* cells;               // sizeX * sizeY * sizeZ bytes, or null
+    irr::s32 sizeX;               // cells along x
+    irr::s32 sizeY;               // cells along y, the up axis
+    irr::s32 sizeZ;               // cells along z
+    irr::video::SColor* palette;  // paletteSize colours, or null
+    irr::s32 paletteSize;
+
+    CubeMeshBuilder builder;      // settings for building the mesh
+    irr::video::SMaterial material;
+};

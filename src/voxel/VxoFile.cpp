@@ -1,0 +1,93 @@
+#include "voxel/VxoFile.h"
+
+#include <cstring>
+
+using namespace irr;
+
+namespace {
+
+s32 readLittleEndian32(const u8* bytes)
+{
+    return s32(u32(bytes[0]) | (u32(bytes[1]) << 8) | (u32(bytes[2]) << 16) | (u32(bytes[3]) << 24));
+}
+
+void appendLittleEndian32(std::vector<u8>& out, s32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(u8(u32(value) >> shift));
+}
+
+} // namespace
+
+bool readVxoHeader(FILE* stream, VxoHeader& header)
+{
+    u8 bytes[kVxoHeaderBytes];
+    if (std::fread(bytes, 1, kVxoHeaderBytes, stream) != kVxoHeaderBytes)
+        return false;
+    if (bytes[0] != 'V' || bytes[1] != 'X' || bytes[2] != 'O')
+        return false;
+    header.sizeX = readLittleEndian32(bytes + 4);
+    header.sizeZ = readLittleEndian32(bytes + 8);
+    header.sizeY = readLittleEndian32(bytes + 12);
+    header.paletteSize = readLittleEndian32(bytes + 16);
+    if (header.sizeX < 0 || header.sizeY < 0 || header.sizeZ < 0)
+        return false;
+    if (header.paletteSize < 0 || header.paletteSize > kVxoMaxPaletteSize)
+        return false;
+    // Checked one factor at a time, so the product cannot overflow.
+    s64 cellCount = header.sizeX;
+    for (s32 factor : {header.sizeY, header.sizeZ})
+    {
+        if (factor != 0 && cellCount > kVxoMaxCells / factor)
+            return false;
+        cellCount *= factor;
+    }
+    return cellCount <= kVxoMaxCells;
+}
+
+video::SColor vxoPaletteColor(u8 red, u8 green, u8 blue, u8 alpha)
+{
+    const video::SColor stored((u32(alpha) << 24) | (u32(red) << 16) | (u32(green) << 8) | blue);
+    return stored.getInterpolated(video::SColor(0xFFFFFFFF), 0.5f);
+}
+
+void readVxoPalette(FILE* stream, video::SColor* palette, s32 count)
+{
+    u8* bytes = new u8[size_t(count) * 4];
+    const size_t got = std::fread(bytes, 1, size_t(count) * 4, stream);
+    std::memset(bytes + got, 0, size_t(count) * 4 - got);
+    for (s32 i = 0; i < count; ++i)
+    {
+        const u8* entry = bytes + size_t(i) * 4;
+        palette[i] = vxoPaletteColor(entry[0], entry[1], entry[2], entry[3]);
+    }
+    delete[] bytes;
+}
+
+void readVxoCells(FILE* stream, u8* cells, size_t count)
+{
+    if (count > 0)
+        (void)std::fread(cells, 1, count, stream);
+}
+
+std::vector<u8> encodeVxo(const VxoVolume& volume)
+{
+    std::vector<u8> out = {'V', 'X', 'O', 0};
+    appendLittleEndian32(out, volume.sizeX);
+    appendLittleEndian32(out, volume.sizeZ);
+    appendLittleEndian32(out, volume.sizeY);
+    appendLittleEndian32(out, s32(volume.paletteRGBA.size() / 4));
+    out.insert(out.end(), volume.paletteRGBA.begin(), volume.paletteRGBA.end());
+    out.insert(out.end(), volume.cells.begin(), volume.cells.end());
+    return out;
+}
+
+bool writeVxoFile(const char* path, const VxoVolume& volume)
+{
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    const std::vector<u8> bytes = encodeVxo(volume);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The VXO voxel file: a 20-byte header ("VXO", one free byte, then sizeX,
+// sizeZ, sizeY and paletteSize as little-endian 32-bit signed numbers),
+// paletteSize entries of red, green, blue, alpha bytes, and the cells in
+// volume order (x fastest, then z, then y).
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+#include <irrlicht.h>
+
+// Largest volume and palette a file may announce; larger ones are refused.
+const irr::s64 kVxoMaxCells = irr::s64(1) << 28;
+const irr::s32 kVxoMaxPaletteSize = 65536;
+const size_t kVxoHeaderBytes = 20;
+
+struct VxoHeader
+{
+    irr::s32 sizeX, sizeY, sizeZ, paletteSize;
+};
+
+// Reads and checks the header: the magic, sizes that are not negative and
+// describe at most kVxoMaxCells cells, a palette of 0 to kVxoMaxPaletteSize
+// entries. False for a short or unacceptable header.
+bool readVxoHeader(FILE* stream, VxoHeader& header);
+
+// A stored entry as the program uses it: assembled to ARGB, then lightened
+// half way toward opaque white.
+irr::video::SColor vxoPaletteColor(irr::u8 red, irr::u8 green, irr::u8 blue, irr::u8 alpha);
+
+// Reads count entries; entries the file does not hold read as zero bytes.
+void readVxoPalette(FILE* stream, irr::video::SColor* palette, irr::s32 count);
+
+// Reads up to count cell bytes; cells the file does not hold are left alone.
+void readVxoCells(FILE* stream, irr::u8* cells, size_t count);
+
+// A volume as stored: the palette as raw RGBA bytes, the cells in file order.
+struct VxoVolume
+{
+    irr::s32 sizeX = 0, sizeY = 0, sizeZ = 0;
+    std::vector<irr::u8> paletteRGBA;  // 4 bytes per entry
+    std::vector<irr::u8> cells;        // sizeX * sizeY * sizeZ bytes
+
+    irr::u8& at(irr::s32 x, irr::s32 y, irr::s32 z) { return cells[x + sizeX * (z + sizeZ * y)]; }
+};
+
+// The bytes of a VXO file holding the volume.
+std::vector<irr::u8> encodeVxo(const VxoVolume& volume);
+
+// Writes the volume to a file; false when the file cannot be written.
+bool writeVxoFile(const char* path, const VxoVolume& volume);
