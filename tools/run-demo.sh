@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the demo and runs it. With a screen it opens the window; without one
+# it runs the demo for a few seconds in its own virtual X server and leaves a
+# screenshot, saying where.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/tools/setup.sh"
+bin=${TESSARA_BUILD_DIR:-$root/build}/bin
+cd "$bin"
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec ./tessara
+fi
+
+shot=$bin/tessara-demo.png
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r display <"$fifo"
+rm -f "$fifo"
+export DISPLAY=:$display
+./tessara >"$bin/tessara-demo.log" 2>&1 &
+demo=$!
+trap 'kill $demo $xvfb 2>/dev/null || true' EXIT
+
+echo "No screen here: running the demo for a few seconds on the virtual display $DISPLAY"
+./tessara-shot "$shot" --wait-ms 4000
+echo "Screenshot of the demo: $shot"
