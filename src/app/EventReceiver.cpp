@@ -1,4 +1,6 @@
 #include "app/EventReceiver.h"
+#include "raycast/VolumeStamp.h"
+#include "scene/VoxSceneNode.h"
 
 using namespace irr;
 
@@ -21,10 +23,20 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
         gPolygonMode = !gPolygonMode;
         return true;
     case KEY_KEY_M:
+        if (node)
+        {
+            node->loadScene();
+            // The grid and the new terrain must name colours alike.
+            mergePalettes(node->raycaster.grid, &node->mapObject);
+        }
         return true;
     case KEY_KEY_P:
+        if (node)
+            node->raycaster.setupRays(!node->raycaster.diagonalView);
         return true;
     case KEY_KEY_W:
+        if (node)
+            node->mapObject.material.Wireframe = !node->mapObject.material.Wireframe;
         return true;
     default:
         return false;

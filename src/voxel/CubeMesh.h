@@ -47,13 +47,19 @@ public:
                  CubeMeshBuffer& mesh, irr::u32 faces);
 
     // Appends the visible faces of a box-shaped region of a volume, merged
-    // into as few quads as possible (GreedyMesher.cpp).
+    // into as few quads as possible (GreedyMesher.cpp). readOrigin is the
+    // region's first cell, worldOrigin the position of that cell's centre in
+    // the mesh. Neighbours are looked up in the whole volume; cells of the
+    // region that lie outside the volume count as empty. The palette holds
+    // paletteSize entries: a cell value v is drawn in palette[v - 1], and a
+    // value above paletteSize in opaque white. The default names an entry
+    // for every value a cell can hold.
     void addVolume(const irr::core::vector3df& readOrigin,
                    const irr::core::vector3df& worldOrigin,
                    const irr::core::vector3di& regionSize,
                    const irr::core::vector3di& volumeSize,
                    const irr::u8* cells, const irr::video::SColor* palette,
-                   CubeMeshBuffer& mesh, irr::u32 faces);
+                   CubeMeshBuffer& mesh, irr::u32 faces, irr::s32 paletteSize = 255);
 
     // One slice of one face direction; called by addVolume only.
     void addSlice(const irr::core::vector3df& readOrigin,
@@ -61,7 +67,8 @@ public:
                   const irr::core::vector3di& regionSize,
                   const irr::core::vector3di& volumeSize,
                   const irr::u8* cells, const irr::video::SColor* palette,
-                  CubeMeshBuffer& mesh, CubeFace direction, irr::s32 s);
+                  CubeMeshBuffer& mesh, CubeFace direction, irr::s32 s,
+                  irr::s32 paletteSize = 255);
 
     irr::f32 cubeSize;      // edge length; faces lie cubeSize / 2 from a cube's centre
     bool centred;           // addVolume centres the region on its world origin

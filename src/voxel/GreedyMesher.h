@@ -1,27 +1,44 @@
 #pragma once
-// The greedy face mesher's scratch table, shared by every CubeMeshBuilder.
+// The greedy face mesher's scratch tables, shared by every CubeMeshBuilder.
+// Meshing runs on the main thread only and is never re-entered, so one set
+// of tables serves the whole program.
 //
-// A mask cell holds one run record: the voxel value (0 = nothing to draw),
-// the run's height in rows and its width in cells. A record stands in the
-// cell of its run's first column and first row; every other cell of the run
-// has width 0. Counts are full 32-bit numbers, so any run, stack or value
-// that a VXO file can hold fits.
+// sliceMask holds the run records of the slice being meshed, cell (c, r) of
+// a slice W cells wide at r * W + c. A record stands in the cell of its
+// run's first column and first row and packs (width << 8) | value, where
+// value is the cells' value (1 to 255) and width the run's length in cells;
+// every other cell is 0. The table is all zeros between slices.
+//
+// sliceRuns lists the cells of one slice that hold a record, row by row and
+// left to right along each row.
+//
+// regionBits holds, for the region being meshed and a border of one cell
+// around it, one bit per cell that is set when the cell is solid: rows of
+// bits along x and rows of bits along z, so that every face direction finds
+// the cells of a mask row and of their neighbours as two rows of bits.
+//
+// The tables grow to the largest slice or region meshed and never shrink:
+// once they have seen their largest input, meshing allocates nothing but the
+// growth of the mesh buffers.
 
+#include <cstddef>
 #include <irrlicht.h>
 
-struct SliceRecord
+// A zero-filled array that grows to the largest size asked for.
+template <class T>
+struct ScratchTable
 {
-    irr::u32 value;
-    irr::u32 height;
-    irr::u32 width;
+    T* cells = nullptr;
+    size_t capacity = 0;
+
+    // Makes room for count cells. Cells gained are zero; cells kept keep
+    // their values.
+    void reserve(size_t count);
 };
 
-// The table; it grows (and never shrinks) to the largest slice meshed.
-extern SliceRecord* sliceMask;
-extern irr::u32 sliceMaskCapacity;
+extern ScratchTable<irr::u64> sliceMask;
+extern ScratchTable<irr::u32> sliceRuns;
+extern ScratchTable<irr::u64> regionBits;
 
-// Clears the table once, on the first builder ever constructed.
+// Clears the tables once, on the first builder ever constructed.
 void prepareSliceMask();
-
-// Makes room for a slice of the given cell count; new cells are zero.
-void reserveSliceMask(irr::u32 cellCount);

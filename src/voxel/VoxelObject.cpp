@@ -32,11 +32,15 @@ void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 n
     sizeY = newSizeY;
     sizeZ = newSizeZ;
     paletteSize = newPaletteSize;
-    const size_t cellCount = size_t(sizeX) * size_t(sizeY) * size_t(sizeZ);
+    // A negative size describes no cell at all: nothing is allocated for it
+    // rather than a wrapped-around count.
+    const bool someCells = sizeX > 0 && sizeY > 0 && sizeZ > 0;
+    const size_t cellCount = someCells ? size_t(sizeX) * size_t(sizeY) * size_t(sizeZ) : 0;
     cells = new u8[cellCount];
     std::memset(cells, 0, cellCount);
-    palette = new video::SColor[paletteSize];
-    for (s32 i = 0; i < paletteSize; ++i)
+    const size_t colourCount = paletteSize > 0 ? size_t(paletteSize) : 0;
+    palette = new video::SColor[colourCount];
+    for (size_t i = 0; i < colourCount; ++i)
         palette[i] = video::SColor(0xFFFFFFFF);
 }
 
@@ -63,7 +67,7 @@ void VoxelObject::render(video::IVideoDriver* driver, core::aabbox3df /*viewBox*
         const core::vector3di size(sizeX, sizeY, sizeZ);
         builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), size, size,
                           cells, palette, *this,
-                          FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT);
+                          FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT, paletteSize);
         if (primitiveCount == 0)
             return;
     }

@@ -34,15 +34,12 @@ bool readVxoHeader(FILE* stream, VxoHeader& header)
         return false;
     if (header.paletteSize < 0 || header.paletteSize > kVxoMaxPaletteSize)
         return false;
-    // Checked one factor at a time, so the product cannot overflow.
-    s64 cellCount = header.sizeX;
-    for (s32 factor : {header.sizeY, header.sizeZ})
-    {
-        if (factor != 0 && cellCount > kVxoMaxCells / factor)
-            return false;
-        cellCount *= factor;
-    }
-    return cellCount <= kVxoMaxCells;
+    // The exact product: a zero size means no cells whatever the others
+    // say, and two sizes of at most 2^31 multiply within 64 bits.
+    if (header.sizeX == 0 || header.sizeY == 0 || header.sizeZ == 0)
+        return true;
+    const s64 layer = s64(header.sizeX) * header.sizeZ;
+    return layer <= kVxoMaxCells && layer * header.sizeY <= kVxoMaxCells;
 }
 
 video::SColor vxoPaletteColor(u8 red, u8 green, u8 blue, u8 alpha)

@@ -40,7 +40,9 @@ int main(int argc, char** argv)
         return 1;
     }
     video::IVideoDriver* driver = device->getVideoDriver();
-    const bool ok = writeTargetTexture(driver, folder);
+    const bool ok = writeTargetTexture(driver, folder) && writeHudFont(driver, folder) &&
+                    writeModels(folder) && writeHeightmaps(folder) &&
+                    writeGlyphVolume(folder);
     device->drop();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,162 @@
+// The face mesher on the two kinds of input the demo gives it: every chunk
+// of a terrain, meshed as the terrain's leaves are (16 by 32 by 16 cells,
+// top, front, left and right faces, height shading, neighbours looked up in
+// the whole terrain), and one whole model, centred, with its five faces.
+//
+// The counter time_per_cell is the time per cell of meshed region: 5n reads
+// as 5 ns per cell. Both volumes are made here from fixed seeds, so every
+// run meshes the same cells.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "voxel/CubeMesh.h"
+
+using namespace irr;
+
+namespace {
+
+struct Volume
+{
+    s32 sizeX, sizeY, sizeZ;
+    std::vector<u8> cells;
+    std::vector<video::SColor> palette;
+
+    u8& at(s32 x, s32 y, s32 z) { return cells[size_t(x) + size_t(sizeX) * (z + size_t(sizeZ) * y)]; }
+    core::vector3di size() const { return core::vector3di(sizeX, sizeY, sizeZ); }
+};
+
+// Smooth noise on a grid of the given spacing: random heights at the grid
+// points, blended with a smoothstep in between.
+std::vector<double> valueNoise(std::mt19937& random, int size, int spacing)
+{
+    const int points = size / spacing + 2;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> grid(size_t(points) * points);
+    for (double& g : grid)
+        g = unit(random);
+    std::vector<double> out(size_t(size) * size);
+    for (int z = 0; z < size; ++z)
+        for (int x = 0; x < size; ++x)
+        {
+            const int gx = x / spacing, gz = z / spacing;
+            auto smooth = [](double t) { return t * t * (3 - 2 * t); };
+            const double tx = smooth(double(x % spacing) / spacing);
+            const double tz = smooth(double(z % spacing) / spacing);
+            auto g = [&](int i, int j) { return grid[size_t(gx + i) + size_t(points) * (gz + j)]; };
+            const double near = g(0, 0) + (g(1, 0) - g(0, 0)) * tx;
+            const double far = g(0, 1) + (g(1, 1) - g(0, 1)) * tx;
+            out[size_t(x) + size_t(size) * z] = near + (far - near) * tz;
+        }
+    return out;
+}
+
+// A 256 by 64 by 256 landscape of rolling hills from 4 to 60 cells high:
+// grass, rock or snow on top by height, two layers of earth beneath, stone
+// below that. Eight colours, as a merged terrain palette has.
+Volume hillyTerrain()
+{
+    Volume v{256, 64, 256, std::vector<u8>(size_t(256) * 64 * 256, 0), {}};
+    for (u32 c : {0xFF88CC66u, 0xFF66AA55u, 0xFF999988u, 0xFFEEEEFFu, 0xFF886644u, 0xFF775533u,
+                  0xFF777777u, 0xFFDDCC88u})
+        v.palette.push_back(video::SColor(c));
+    std::mt19937 random(20240611);
+    const std::vector<double> broad = valueNoise(random, 256, 64);
+    const std::vector<double> hills = valueNoise(random, 256, 16);
+    const std::vector<double> bumps = valueNoise(random, 256, 4);
+    for (s32 z = 0; z < 256; ++z)
+        for (s32 x = 0; x < 256; ++x)
+        {
+            const size_t i = size_t(x) + 256 * size_t(z);
+            const s32 height = std::clamp(s32(4 + 40 * broad[i] + 14 * hills[i] + 2 * bumps[i]), 1, 60);
+            const u8 top = height < 12 ? 8 : height < 30 ? 1 + (x + z) % 2 : height < 45 ? 3 : 4;
+            for (s32 y = 0; y < height; ++y)
+                v.at(x, y, z) = y == height - 1 ? top : y >= height - 3 ? 5 + (y % 2) : 7;
+        }
+    return v;
+}
+
+// A 30 by 30 by 30 model: a ball with a band of a second colour, a hollow
+// inside and a few random bites out of its surface.
+Volume model()
+{
+    Volume v{30, 30, 30, std::vector<u8>(size_t(30) * 30 * 30, 0), {}};
+    for (u32 c : {0xFFCC3333u, 0xFF3333CCu, 0xFFEEEE44u})
+        v.palette.push_back(video::SColor(c));
+    std::mt19937 random(7);
+    std::bernoulli_distribution bite(0.15);
+    for (s32 y = 0; y < 30; ++y)
+        for (s32 z = 0; z < 30; ++z)
+            for (s32 x = 0; x < 30; ++x)
+            {
+                const double d = std::sqrt((x - 14.5) * (x - 14.5) + (y - 14.5) * (y - 14.5) +
+                                           (z - 14.5) * (z - 14.5));
+                if (d > 14.5 || d < 8 || (d > 13 && bite(random)))
+                    continue;
+                v.at(x, y, z) = y > 12 && y < 17 ? 2 : (x / 5 + z / 5) % 7 == 0 ? 3 : 1;
+            }
+    return v;
+}
+
+void TerrainChunks(benchmark::State& state)
+{
+    static const Volume terrain = hillyTerrain();
+    const core::vector3di chunk(16, 32, 16);
+    std::vector<std::unique_ptr<CubeMeshBuffer>> meshes;
+    for (s32 i = 0; i < (256 / 16) * (64 / 32) * (256 / 16); ++i)
+        meshes.push_back(std::make_unique<CubeMeshBuffer>());
+    CubeMeshBuilder builder;
+    builder.heightShading = true;
+    u64 quads = 0;
+    for (auto _ : state)
+    {
+        quads = 0;
+        size_t m = 0;
+        for (s32 y = 0; y < 64; y += chunk.Y)
+            for (s32 z = 0; z < 256; z += chunk.Z)
+                for (s32 x = 0; x < 256; x += chunk.X)
+                {
+                    CubeMeshBuffer& mesh = *meshes[m++];
+                    mesh.clear();
+                    const core::vector3df origin{f32(x), f32(y), f32(z)};
+                    builder.addVolume(origin, origin, chunk, terrain.size(), terrain.cells.data(),
+                                      terrain.palette.data(), mesh,
+                                      FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT,
+                                      s32(terrain.palette.size()));
+                    quads += mesh.vertexCount / 4;
+                }
+        benchmark::ClobberMemory();
+    }
+    state.counters["time_per_cell"] = benchmark::Counter(
+        double(terrain.cells.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["quads"] = double(quads);
+}
+BENCHMARK(TerrainChunks)->Unit(benchmark::kMillisecond);
+
+void WholeModel(benchmark::State& state)
+{
+    static const Volume object = model();
+    CubeMeshBuffer mesh;
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    for (auto _ : state)
+    {
+        mesh.clear();
+        builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), object.size(),
+                          object.size(), object.cells.data(), object.palette.data(), mesh,
+                          FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT,
+                          s32(object.palette.size()));
+        benchmark::ClobberMemory();
+    }
+    state.counters["time_per_cell"] = benchmark::Counter(
+        double(object.cells.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["quads"] = double(mesh.vertexCount / 4);
+}
+BENCHMARK(WholeModel)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,162 @@
+// Voxel mode's work for one frame at the start position of each heightmap:
+// the grid refresh (clear and stamp) and the trace into the texture, in both
+// views, and the ray set-up that the view switch costs. Run from the
+// program's folder so that data/hm1.vxo .. data/hm4.vxo are found; without
+// them a hilly terrain of the same size made here is measured instead, and
+// the label says so.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "raycast/VolumeStamp.h"
+#include "raycast/VoxelRaycaster.h"
+#include "voxel/VoxelObject.h"
+
+using namespace irr;
+
+namespace {
+
+const s32 kMaps = 4;
+
+bool loadHeightmap(VoxelObject& terrain, s32 number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "data/hm%d.vxo", number);
+    FILE* stream = std::fopen(name, "rb");
+    return stream && terrain.loadVXO(stream);
+}
+
+// 256 by 64 by 256 cells of cone-shaped hills from a fixed seed, coloured
+// in bands of height.
+void makeHillyTerrain(VoxelObject& terrain, u32 seed)
+{
+    const s32 size = 256, height = 64, bands = 8;
+    terrain.allocateVolume(size, height, size, bands);
+    for (s32 b = 0; b < bands; ++b)
+        terrain.palette[b] = video::SColor(255, 60 + 20 * b, 120 + 12 * b, 40 + 8 * b);
+
+    u32 state = seed * 2654435761u + 1;
+    auto next = [&state](u32 range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    std::vector<s32> ground(size * size, 4);
+    for (s32 hill = 0; hill < 40; ++hill)
+    {
+        const s32 cx = s32(next(size)), cz = s32(next(size));
+        const s32 radius = 10 + s32(next(40)), top = 5 + s32(next(40));
+        for (s32 z = 0; z < size; ++z)
+            for (s32 x = 0; x < size; ++x)
+            {
+                const s32 dx = x - cx, dz = z - cz;
+                const s32 d2 = dx * dx + dz * dz;
+                if (d2 >= radius * radius)
+                    continue;
+                // Integer cone: top at the centre, 0 at the radius.
+                s32 d = 0;
+                while ((d + 1) * (d + 1) <= d2)
+                    ++d;
+                const s32 h = 4 + top * (radius - d) / radius;
+                if (h > ground[z * size + x])
+                    ground[z * size + x] = h < height ? h : height - 1;
+            }
+    }
+    for (s32 z = 0; z < size; ++z)
+        for (s32 x = 0; x < size; ++x)
+            for (s32 y = 0; y < ground[z * size + x]; ++y)
+                terrain.cells[x + size * (z + size * y)] = u8(1 + y * bands / height);
+}
+
+// One ray caster and the four terrains, their palettes merged into the
+// grid's one after the other as the program does at start and on each M.
+struct RaycastScene
+{
+    RaycastScene()
+    {
+        for (s32 m = 0; m < kMaps; ++m)
+            synthetic = synthetic || !loadHeightmap(terrains[m], m + 1);
+        if (synthetic)
+            for (s32 m = 0; m < kMaps; ++m)
+                makeHillyTerrain(terrains[m], u32(m + 1));
+        for (s32 m = 0; m < kMaps; ++m)
+            mergePalettes(raycaster.grid, &terrains[m]);
+    }
+
+    // The window at scroll position (0, 0) as the camera clamps it.
+    void refreshGrid(s32 map)
+    {
+        const VoxelObject& terrain = terrains[map];
+        const s32 scrollX = terrain.sizeX < kGridSizeX ? terrain.sizeX - kGridSizeX : 0;
+        const s32 scrollZ = terrain.sizeZ < kGridSizeZ ? terrain.sizeZ - kGridSizeZ : 0;
+        VoxelObject* grid = raycaster.grid;
+        std::memset(grid->cells, 0, size_t(grid->sizeX) * grid->sizeY * grid->sizeZ);
+        stampVolume(grid, -scrollX, 0, -scrollZ, terrain.sizeX, terrain.sizeY, terrain.sizeZ,
+                    terrain.cells, terrain.sizeX, terrain.sizeY, terrain.sizeZ, false);
+    }
+
+    const char* source() const { return synthetic ? "synthetic hills" : "data/hm*.vxo"; }
+
+    VoxelRaycaster raycaster;
+    VoxelObject terrains[kMaps];
+    bool synthetic = false;
+};
+
+RaycastScene& scene()
+{
+    static RaycastScene instance;
+    return instance;
+}
+
+void BM_ClearAndStamp(benchmark::State& state)
+{
+    RaycastScene& s = scene();
+    const s32 map = s32(state.range(0)) - 1;
+    for (auto _ : state)
+    {
+        s.refreshGrid(map);
+        benchmark::DoNotOptimize(s.raycaster.grid->cells);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(s.source());
+}
+BENCHMARK(BM_ClearAndStamp)->ArgName("map")->DenseRange(1, kMaps)->Unit(benchmark::kMillisecond);
+
+void BM_TraceToTexture(benchmark::State& state)
+{
+    RaycastScene& s = scene();
+    static std::vector<u32> pixels(kTextureSide * kTextureSide);
+    const s32 map = s32(state.range(0)) - 1;
+    s.raycaster.setupRays(state.range(1) != 0);
+    s.refreshGrid(map);
+    for (auto _ : state)
+    {
+        s.raycaster.traceToTexture(pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Rays"] = s.raycaster.rayCount;
+    state.counters["Traces"] = s.raycaster.traceCount;
+    state.SetLabel(s.source());
+}
+BENCHMARK(BM_TraceToTexture)
+    ->ArgNames({"map", "diagonal"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SetupRays(benchmark::State& state)
+{
+    RaycastScene& s = scene();
+    const bool diagonal = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        s.raycaster.setupRays(diagonal);
+        benchmark::DoNotOptimize(s.raycaster.rays);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetupRays)->ArgName("diagonal")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,216 @@
+// The scene's costs with the generated data, run from the program's folder:
+// loading, the start-up before the first frame, a map change, the first
+// render of the start window, and the meshing while the window scrolls.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+#include <irrlicht.h>
+
+#include "scene/VoxSceneNode.h"
+
+using namespace irr;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool dataPresent()
+{
+    FILE* file = std::fopen("data/hm1.vxo", "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+// A null-driver device with a camera, as the program has one.
+struct BenchScene
+{
+    BenchScene()
+    {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_NULL;
+        params.LoggingLevel = ELL_NONE;
+        device = createDeviceEx(params);
+        smgr = device->getSceneManager();
+        camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0),
+                                          core::vector3df(0, 0, 100), -1, true);
+    }
+    ~BenchScene()
+    {
+        removeNode();
+        device->drop();
+    }
+
+    void makeNode()
+    {
+        gMapIndex = 1;
+        node = new VoxSceneNode(smgr->getRootSceneNode(), smgr);
+        node->drop();
+        node->updateCamera(camera);
+    }
+    void removeNode()
+    {
+        if (node)
+            node->remove();
+        node = nullptr;
+    }
+
+    IrrlichtDevice* device;
+    scene::ISceneManager* smgr;
+    scene::ICameraSceneNode* camera;
+    VoxSceneNode* node = nullptr;
+};
+
+#define REQUIRE_DATA(state)                                                   \
+    if (!dataPresent())                                                       \
+    {                                                                         \
+        state.SkipWithError("data/hm1.vxo missing: run from the build's bin/"); \
+        return;                                                               \
+    }
+
+// Every load of the scene: eight models, the next heightmap, its tree.
+void BM_LoadScene(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    BenchScene scene;
+    scene.makeNode();
+    for (auto _ : state)
+        scene.node->loadScene();
+}
+BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+// The scene's share of start-up: the node with its first load, the first
+// camera placement and the first render (models and start window meshed).
+void BM_StartUp(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    BenchScene scene;
+    for (auto _ : state)
+    {
+        scene.makeNode();
+        scene.node->render();
+        state.PauseTiming();
+        scene.removeNode();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+// An M press: the next load, then the render that meshes the visible window
+// and the reloaded models.
+void BM_MapChange(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    BenchScene scene;
+    scene.makeNode();
+    scene.node->render();
+    for (auto _ : state)
+    {
+        scene.node->loadScene();
+        scene.node->updateCamera(scene.camera);
+        scene.node->render();
+    }
+}
+BENCHMARK(BM_MapChange)->Unit(benchmark::kMillisecond);
+
+// The first render of the start window on a fresh tree: every visible chunk
+// meshed (the models keep their meshes).
+void BM_FirstRender(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    BenchScene scene;
+    scene.makeNode();
+    scene.node->render();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.node->mapObject.buildTree();
+        state.ResumeTiming();
+        scene.node->render();
+    }
+    // How many chunks one such render meshes, for the cost per chunk.
+    s32 meshed = 0;
+    std::vector<VoxelMapObjectNode*> pending = {scene.node->mapObject.root};
+    while (!pending.empty())
+    {
+        VoxelMapObjectNode* n = pending.back();
+        pending.pop_back();
+        meshed += n->primitiveCount > 0 ? 1 : 0;
+        for (VoxelMapObjectNode* child : n->children)
+            pending.push_back(child);
+    }
+    state.counters["chunks_meshed"] = double(meshed);
+}
+BENCHMARK(BM_FirstRender)->Unit(benchmark::kMillisecond);
+
+// One step of the window in z: the camera placement drops the front-cut
+// chunks, the render remeshes them and the row coming into view.
+void BM_StepZ(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    BenchScene scene;
+    scene.makeNode();
+    scene.node->render();
+    f32 z = 0;
+    for (auto _ : state)
+    {
+        z = z >= 100 ? 0 : z + 1;
+        scene.node->scrollPosition.Z = z;
+        scene.node->updateCamera(scene.camera);
+        scene.node->render();
+    }
+}
+BENCHMARK(BM_StepZ)->Unit(benchmark::kMicrosecond);
+
+// A scroll across the terrain one cell per frame along the axis (0 = x,
+// 1 = z) from a meshed start window, on each of the four heightmaps in
+// turn; reports the mean and the worst single frame, and how many frames
+// took more than 2 ms.
+void BM_Scroll(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    const bool alongZ = state.range(0) == 1;
+    BenchScene scene;
+    scene.makeNode();
+    double worst = 0, total = 0;
+    long frames = 0, slowFrames = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.node->loadScene();
+        scene.node->scrollPosition.set(0, 0, 0);
+        scene.node->updateCamera(scene.camera);
+        scene.node->render();
+        const s32 side = alongZ ? scene.node->mapObject.sizeZ : scene.node->mapObject.sizeX;
+        state.ResumeTiming();
+        for (s32 step = 1; step <= side - 128; ++step)
+        {
+            const Clock::time_point start = Clock::now();
+            (alongZ ? scene.node->scrollPosition.Z : scene.node->scrollPosition.X) = f32(step);
+            scene.node->updateCamera(scene.camera);
+            scene.node->render();
+            const double ms = millisecondsSince(start);
+            worst = std::max(worst, ms);
+            slowFrames += ms > 2.0 ? 1 : 0;
+            total += ms;
+            ++frames;
+        }
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["mean_frame_ms"] = frames ? total / double(frames) : 0.0;
+    state.counters["frames"] = double(frames);
+    state.counters["frames_over_2ms"] = double(slowFrames);
+}
+BENCHMARK(BM_Scroll)->Arg(0)->Arg(1)->ArgName("alongZ")->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "raycast/VolumeStamp.h"
+
+#include <algorithm>
+
+using namespace irr;
+
+namespace {
+
+// A row is copied sixteen cells at a time: a block of fixed length with
+// pointers that cannot alias is what the compiler turns into a few vector
+// instructions at the default optimisation level. A cell is only replaced
+// where the source is solid, so both selects keep empty source cells
+// transparent without a branch.
+const s32 kBlock = 16;
+
+inline void copyBlock(u8* __restrict to, const u8* __restrict from)
+{
+    for (s32 b = 0; b < kBlock; ++b)
+        to[b] = from[b] ? from[b] : to[b];
+}
+
+inline void carveBlock(u8* __restrict to, const u8* __restrict from)
+{
+    for (s32 b = 0; b < kBlock; ++b)
+        to[b] = from[b] ? u8(0) : to[b];
+}
+
+void copyRow(u8* to, const u8* from, s32 count)
+{
+    s32 x = 0;
+    for (; x + kBlock <= count; x += kBlock)
+        copyBlock(to + x, from + x);
+    for (; x < count; ++x)
+        to[x] = from[x] ? from[x] : to[x];
+}
+
+void carveRow(u8* to, const u8* from, s32 count)
+{
+    s32 x = 0;
+    for (; x + kBlock <= count; x += kBlock)
+        carveBlock(to + x, from + x);
+    for (; x < count; ++x)
+        to[x] = from[x] ? u8(0) : to[x];
+}
+
+// The source indices s, 0 <= s < count, whose destination offset + s lies
+// in 0 .. size - 1. Worked in 64 bits so that no offset can overflow.
+struct Span
+{
+    s64 begin, end;
+};
+
+Span clipSpan(s32 offset, s32 count, s32 size)
+{
+    const s64 begin = std::max<s64>(0, -s64(offset));
+    const s64 end = std::min<s64>(count, s64(size) - s64(offset));
+    return Span{begin, std::max(begin, end)};
+}
+
+} // namespace
+
+void stampVolume(VoxelObject* destination, s32 offsetX, s32 offsetY, s32 offsetZ,
+                 s32 extentX, s32 extentY, s32 extentZ, const u8* sourceCells,
+                 s32 sourceSizeX, s32 sourceSizeY, s32 sourceSizeZ, bool carve)
+{
+    if (!destination->cells || !sourceCells)
+        return;
+    const Span xs = clipSpan(offsetX, std::min(extentX, sourceSizeX), destination->sizeX);
+    const Span ys = clipSpan(offsetY, std::min(extentY, sourceSizeY), destination->sizeY);
+    const Span zs = clipSpan(offsetZ, std::min(extentZ, sourceSizeZ), destination->sizeZ);
+    const s32 rowLength = s32(xs.end - xs.begin);
+    if (rowLength == 0)
+        return;
+
+    for (s64 g = ys.begin; g < ys.end; ++g)
+    {
+        const s64 y = offsetY + g;
+        for (s64 i = zs.begin; i < zs.end; ++i)
+        {
+            const s64 z = offsetZ + i;
+            const u8* from = sourceCells + (g * sourceSizeZ + i) * sourceSizeX + xs.begin;
+            u8* to = destination->cells + (y * destination->sizeZ + z) * destination->sizeX +
+                     (offsetX + xs.begin);
+            if (carve)
+                carveRow(to, from, rowLength);
+            else
+                copyRow(to, from, rowLength);
+        }
+    }
+}
+
+namespace {
+
+s32 squaredDistance(video::SColor a, video::SColor b)
+{
+    const s32 red = s32(a.getRed()) - s32(b.getRed());
+    const s32 green = s32(a.getGreen()) - s32(b.getGreen());
+    const s32 blue = s32(a.getBlue()) - s32(b.getBlue());
+    return red * red + green * green + blue * blue;
+}
+
+// Number (1-based) of the first table entry equal to colour or, when there
+// is none, of the nearest one; the first wins among equally near entries.
+u8 tableValue(const video::SColor* table, s32 count, video::SColor colour)
+{
+    s32 best = 0;
+    s32 bestDistance = -1;
+    for (s32 j = 0; j < count; ++j)
+    {
+        if (table[j] == colour)
+            return u8(j + 1);
+        const s32 distance = squaredDistance(table[j], colour);
+        if (bestDistance < 0 || distance < bestDistance)
+        {
+            best = j;
+            bestDistance = distance;
+        }
+    }
+    return u8(best + 1);
+}
+
+void replacePalette(VoxelObject* volume, const video::SColor* table, s32 count)
+{
+    delete[] volume->palette;
+    volume->palette = new video::SColor[count];
+    std::copy(table, table + count, volume->palette);
+    volume->paletteSize = count;
+}
+
+} // namespace
+
+void mergePalettes(VoxelObject* grid, VoxelObject* terrain)
+{
+    video::SColor table[kMergedPaletteMax];
+    s32 count = 0;
+    for (s32 i = 0; i < grid->paletteSize && count < kMergedPaletteMax; ++i)
+        table[count++] = grid->palette[i];
+
+    for (s32 i = 0; i < terrain->paletteSize && count < kMergedPaletteMax; ++i)
+    {
+        const video::SColor colour = terrain->palette[i];
+        if (std::find(table, table + count, colour) == table + count)
+            table[count++] = colour;
+    }
+
+    // Every cell of one value gets the same new value, so the search runs
+    // once per value and each cell costs one lookup. Values the terrain's
+    // palette does not name keep their number.
+    u8 renumber[256];
+    for (s32 v = 0; v < 256; ++v)
+        renumber[v] = u8(v);
+    const s32 named = std::min(terrain->paletteSize, 255);
+    for (s32 v = 1; v <= named; ++v)
+        renumber[v] = tableValue(table, count, terrain->palette[v - 1]);
+    if (terrain->cells)
+    {
+        const size_t cellCount =
+            size_t(terrain->sizeX) * size_t(terrain->sizeY) * size_t(terrain->sizeZ);
+        for (size_t c = 0; c < cellCount; ++c)
+            terrain->cells[c] = renumber[terrain->cells[c]];
+    }
+
+    replacePalette(grid, table, count);
+    replacePalette(terrain, table, count);
+}

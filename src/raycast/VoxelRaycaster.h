@@ -1,0 +1,73 @@
+#pragma once
+// The software renderer of voxel mode. The visible window of the terrain is
+// stamped into a fixed grid every frame; a table of precomputed rays, one
+// per 2 by 2 pixel block of a 256 by 256 texture, is marched through it and
+// the first solid cell of each ray is shaded into the texture.
+//
+// Grid space: cell (x, y, z) covers x .. x + 1, y .. y + 1, z .. z + 1; y is
+// up and z points away from the eye. A position names the cell its
+// coordinates truncate to (toward zero), so the slab -1 < z < 1 is cell
+// layer 0, and likewise for x and y.
+
+#include <irrlicht.h>
+
+#include "voxel/VoxelObject.h"
+
+// Size of the grid the rays are traced through.
+const irr::s32 kGridSizeX = 128;
+const irr::s32 kGridSizeY = 64;
+const irr::s32 kGridSizeZ = 128;
+
+// The texture the rays are written into: kTextureSide rows of kTextureSide
+// 32-bit ARGB pixels, the top row first.
+const irr::s32 kTextureSide = 256;
+
+struct VoxelRay
+{
+    irr::core::vector3df origin;     // the eye, in cells
+    irr::core::vector3df direction;  // unit length
+    irr::s32 entryStep = 0;    // unit steps before the ray is inside the front slab; 0 = never traced
+    irr::s32 exitStep = 0;     // unit steps before the ray's next step leaves the grid's space
+    irr::s32 column = 0;       // 0 .. raysWide - 1
+    irr::s32 row = 0;          // 0 .. raysHigh - 1, row 0 lowest
+    irr::s32 pixelIndex = 0;   // top-left pixel of the ray's 2 by 2 block (y * 256 + x)
+    irr::video::SColor color = irr::video::SColor(0);  // this frame's shade, 0 for a miss
+    irr::s32 hitStep = 0;      // step of this frame's hit, 0 for a miss
+    irr::s32 faceFlags = 0;    // CubeFace bits of the open faces of the hit cell
+};
+
+class VoxelRaycaster
+{
+public:
+    // A cleared grid with a one-colour (white) palette, and the straight view.
+    VoxelRaycaster();
+    ~VoxelRaycaster();
+    VoxelRaycaster(const VoxelRaycaster&) = delete;             // owns the grid and the rays
+    VoxelRaycaster& operator=(const VoxelRaycaster&) = delete;
+
+    // Places the eye for the straight or the diagonal view and rebuilds
+    // every ray's direction and its stretch of steps through the grid.
+    void setupRays(bool diagonalView);
+
+    // Traces every usable ray through the grid and writes the picture into
+    // pixels (kTextureSide * kTextureSide ARGB values, all overwritten);
+    // rayCount and traceCount count this frame's work.
+    void traceToTexture(irr::u32* pixels);
+
+    // Marches one ray from its entry step, or from just before the hit of
+    // the ray below it, to the first solid cell, and shades that cell.
+    void traceRay(VoxelRay& ray);
+
+    // CubeFace bits (top, front, left, right) of the faces of solid grid
+    // cell (x, y, z) whose neighbour is empty or outside the grid.
+    irr::s32 computeFaceFlags(irr::s32 x, irr::s32 y, irr::s32 z) const;
+
+    VoxelObject* grid;       // kGridSizeX by kGridSizeY by kGridSizeZ cells; shares the terrain's palette
+    VoxelRay* rays;          // raysWide * raysHigh rays, row after row
+    irr::s32 raysWide;       // rays per row
+    irr::s32 raysHigh;       // rows of rays
+    irr::s32 eyeX, eyeY, eyeZ;  // eye position in cells
+    irr::s32 rayCount;       // rays traced in the latest frame
+    irr::s32 traceCount;     // steps taken in the latest frame
+    bool diagonalView;       // the view set up last
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The scene node that owns the whole voxel scene: the particles, the ray
+// caster, the eight turning models, the terrain, the voxel text and the
+// scroll position of the 128 by 128 window shown of the terrain. The scene
+// manager draws it in polygon mode; the shell reaches into its members
+// directly.
+
+#include <irrlicht.h>
+
+#include "particles/ParticleAffectors.h"
+#include "particles/ParticleSystem.h"
+#include "raycast/VoxelRaycaster.h"
+#include "voxel/VoxelMapObject.h"
+#include "voxel/VoxelObject.h"
+#include "voxel/VoxelTextObject.h"
+
+// Number (1 to 4) of the heightmap the next loadScene reads.
+extern irr::s32 gMapIndex;
+
+// Turn of every model about the vertical axis, in degrees; grows by 0.5
+// with each drawn frame.
+extern irr::f32 gModelAngle;
+
+// Height of the ground in column (x, z): the lowest empty cell, or -1 when
+// the column lies outside the volume or is solid all the way up.
+irr::s32 getGroundHeight(const VoxelObject& volume, irr::s32 x, irr::s32 z);
+
+class VoxSceneNode : public irr::scene::ISceneNode
+{
+public:
+    // Adds the node to parent and loads the scene.
+    VoxSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr);
+
+    // Registers the node (after its children) only while it is visible and
+    // the scene has a camera.
+    virtual void OnRegisterSceneNode() override;
+
+    // Draws the models on the ground and the terrain window (PolygonDrawing.cpp).
+    virtual void render() override;
+
+    virtual const irr::core::aabbox3df& getBoundingBox() const override { return box; }
+    virtual irr::video::SMaterial& getMaterial(irr::u32 /*i*/) override { return material; }
+    virtual irr::u32 getMaterialCount() const override { return 1; }
+
+    // Reads the models and the next heightmap from data/ (SceneLoading.cpp).
+    void loadScene();
+
+    // Clamps the scroll position to the terrain and places the camera above
+    // the window (Camera.cpp).
+    void updateCamera(irr::scene::ICameraSceneNode* camera);
+
+    irr::core::aabbox3df box;            // the view box of the last render
+    irr::video::SMaterial material;      // engine defaults, never changed
+    irr::core::vector3df scrollPosition; // terrain cell at the window's near left corner
+    ParticleSystem particleSystem;       // owns the emitters
+    ParticleGravityAffector gravityAffector;
+    VoxelRaycaster raycaster;            // voxel mode's grid and rays
+    VoxelObject models[8];               // the row of models, in file-table order
+    VoxelMapObject mapObject;            // the terrain
+    VoxelTextObject textObject;          // the voxel text
+};

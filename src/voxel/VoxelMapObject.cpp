@@ -1,0 +1,200 @@
+#include "voxel/VoxelMapObject.h"
+
+#include <cstring>
+
+using namespace irr;
+
+namespace {
+
+// Largest chunk: 16 cells wide and deep, 32 high.
+const s32 kLeafX = 16, kLeafY = 32, kLeafZ = 16;
+
+// Half the width of the band around the view's middle in which a chunk
+// shows both of its side faces.
+const f32 kSideBand = 8.0f;
+
+// Half the window's depth: the view box's centre lies this far behind its
+// front edge.
+const f32 kHalfWindowDepth = 64.0f;
+
+s32 roundDownTo16(s32 size)
+{
+    return size > 0 ? size - size % 16 : 0;
+}
+
+} // namespace
+
+VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32 originY_,
+                                       s32 originZ_, s32 spanX_, s32 spanY_, s32 spanZ_)
+    : owner(owner_),
+      bounds(f32(originX_), f32(originY_), f32(originZ_), f32(originX_ + spanX_),
+             f32(originY_ + spanY_), f32(originZ_ + spanZ_)),
+      originX(originX_), originY(originY_), originZ(originZ_),
+      spanX(spanX_), spanY(spanY_), spanZ(spanZ_),
+      faceMask(0), cutAtFront(false), knownEmpty(false)
+{
+}
+
+VoxelMapObjectNode::~VoxelMapObjectNode()
+{
+    for (VoxelMapObjectNode* child : children)
+        delete child;
+}
+
+void VoxelMapObjectNode::subdivide(s32 leafX, s32 leafY, s32 leafZ)
+{
+    // A span of one cell is never split, so limits below 1 still end.
+    const bool splitX = spanX > leafX && spanX > 1;
+    const bool splitY = spanY > leafY && spanY > 1;
+    const bool splitZ = spanZ > leafZ && spanZ > 1;
+    if (!splitX && !splitY && !splitZ)
+        return;
+
+    const s32 childX = splitX ? spanX >> 1 : spanX;
+    const s32 childY = splitY ? spanY >> 1 : spanY;
+    const s32 childZ = splitZ ? spanZ >> 1 : spanZ;
+    const s32 countX = splitX ? 2 : 1;
+    const s32 countY = splitY ? 2 : 1;
+    const s32 countZ = splitZ ? 2 : 1;
+    for (s32 j = 0; j < countY; ++j)
+        for (s32 i = 0; i < countX; ++i)
+            for (s32 k = 0; k < countZ; ++k)
+            {
+                VoxelMapObjectNode* child = new VoxelMapObjectNode(
+                    owner, originX + i * childX, originY + j * childY, originZ + k * childZ,
+                    childX, childY, childZ);
+                child->subdivide(leafX, leafY, leafZ);
+                children.push_back(child);
+            }
+}
+
+void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3df viewBox)
+{
+    for (VoxelMapObjectNode* child : children)
+        child->drawVisible(driver, viewBox);
+    if (!children.empty())
+        return;
+
+    if (!viewBox.intersectsWithBox(bounds))
+    {
+        if (primitiveCount > 0)
+            clear();
+        return;
+    }
+
+    const f32 cx = (viewBox.MinEdge.X + viewBox.MaxEdge.X) * 0.5f;
+    const f32 cz = (viewBox.MinEdge.Z + viewBox.MaxEdge.Z) * 0.5f;
+    const f32 frontEdge = cz - kHalfWindowDepth;
+    cutAtFront = f32(originZ) <= frontEdge;
+    const s32 cutDepth = cutAtFront ? s32(frontEdge - f32(originZ)) : 0;
+
+    u32 mask = FACE_TOP | FACE_FRONT;
+    const f32 centreX = bounds.getCenter().X;
+    if (centreX > cx - kSideBand)
+        mask |= FACE_LEFT;
+    if (centreX < cx + kSideBand)
+        mask |= FACE_RIGHT;
+    if (mask != faceMask)
+    {
+        clear();
+        faceMask = mask;
+    }
+
+    if (primitiveCount == 0)
+    {
+        if (knownEmpty)
+            return;
+        // A cut chunk is read over its full depth from the window's front
+        // edge on; the part of that beyond the terrain reads as empty.
+        const core::vector3df origin{f32(originX), f32(originY), f32(originZ + cutDepth)};
+        owner->builder.keepFrontSlice = cutAtFront;
+        owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
+                                 core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
+                                 owner->cells, owner->palette, *this, mask, owner->paletteSize);
+        if (primitiveCount == 0)
+        {
+            knownEmpty = true;
+            return;
+        }
+    }
+    draw(driver);
+}
+
+void VoxelMapObjectNode::invalidateBox(core::aabbox3df box)
+{
+    for (VoxelMapObjectNode* child : children)
+        child->invalidateBox(box);
+    if (box.intersectsWithBox(bounds))
+    {
+        knownEmpty = false;
+        clear();
+    }
+}
+
+void VoxelMapObjectNode::resetCutNodes()
+{
+    for (VoxelMapObjectNode* child : children)
+        child->resetCutNodes();
+    if (cutAtFront)
+        clear();
+}
+
+VoxelMapObject::VoxelMapObject()
+    : root(nullptr)
+{
+}
+
+VoxelMapObject::~VoxelMapObject()
+{
+    delete root;
+}
+
+void VoxelMapObject::buildTree()
+{
+    delete root;
+    root = nullptr;
+
+    // Crop to whole chunks: every kept cell stays at its coordinates, so the
+    // rows are repacked to the shorter stride. Sizes only shrink, so each
+    // row moves toward the front of the array and is copied before anything
+    // overwrites it.
+    const s32 newX = roundDownTo16(sizeX);
+    const s32 newY = roundDownTo16(sizeY);
+    const s32 newZ = roundDownTo16(sizeZ);
+    if (cells && (newX != sizeX || newZ != sizeZ))
+    {
+        for (s32 y = 0; y < newY; ++y)
+            for (s32 z = 0; z < newZ; ++z)
+                std::memmove(cells + size_t(newX) * (size_t(z) + size_t(newZ) * size_t(y)),
+                             cells + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * size_t(y)),
+                             size_t(newX));
+    }
+    sizeX = newX;
+    sizeY = newY;
+    sizeZ = newZ;
+
+    root = new VoxelMapObjectNode(this, 0, 0, 0, sizeX, sizeY, sizeZ);
+    root->subdivide(kLeafX, kLeafY, kLeafZ);
+}
+
+void VoxelMapObject::render(video::IVideoDriver* driver, core::aabbox3df viewBox)
+{
+    if (!root)
+        buildTree();
+    driver->setMaterial(material);
+    root->drawVisible(driver, viewBox);
+
+    // Backdrop: black walls left, right and behind the window hide the
+    // parts of the chunks that reach beyond it.
+    const core::vector3df centre = viewBox.getCenter();
+    clear();
+    CubeMeshBuilder walls;
+    walls.cubeSize = 128.0f;
+    walls.addCube(centre.X, centre.Y, centre.Z - 2.0f, video::SColor(0xFF000000), *this,
+                  FACE_LEFT | FACE_RIGHT | FACE_BACK);
+    video::SMaterial plain;
+    plain.Lighting = false;
+    plain.BackfaceCulling = false;
+    driver->setMaterial(plain);
+    draw(driver);
+}

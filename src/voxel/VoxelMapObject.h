@@ -1,0 +1,64 @@
+#pragma once
+// The terrain: a voxel volume cut into a tree of chunks of at most 16 by 32
+// by 16 cells. A leaf meshes its cells only while it touches the view box,
+// and keeps that mesh until it leaves the view, needs other faces, is
+// carved (invalidateBox) or is cut by a window front that moved
+// (resetCutNodes). Behind the chunks a black backdrop closes the window.
+
+#include <irrlicht.h>
+
+#include "voxel/VoxelObject.h"
+
+class VoxelMapObject;
+
+// One chunk of the terrain; its CubeMeshBuffer part is its mesh, which only
+// leaves ever fill.
+class VoxelMapObjectNode : public CubeMeshBuffer
+{
+public:
+    VoxelMapObjectNode(VoxelMapObject* owner, irr::s32 originX, irr::s32 originY, irr::s32 originZ,
+                       irr::s32 spanX, irr::s32 spanY, irr::s32 spanZ);
+    ~VoxelMapObjectNode();  // deletes the children first
+    VoxelMapObjectNode(const VoxelMapObjectNode&) = delete;
+    VoxelMapObjectNode& operator=(const VoxelMapObjectNode&) = delete;
+
+    // Halves every span larger than its limit until the chunks fit.
+    void subdivide(irr::s32 leafX, irr::s32 leafY, irr::s32 leafZ);
+
+    // Draws the leaves that touch viewBox, meshing them when needed, and
+    // drops the meshes of the leaves that do not.
+    void drawVisible(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox);
+
+    // Empties the leaves that box touches, so they are meshed again from
+    // their changed cells.
+    void invalidateBox(irr::core::aabbox3df box);
+
+    // Empties the leaves meshed from the window's front edge on.
+    void resetCutNodes();
+
+    VoxelMapObject* owner;          // the terrain read from; not owned
+    irr::core::aabbox3df bounds;    // origin to origin + span, in cells
+    irr::s32 originX, originY, originZ;  // first cell of the chunk
+    irr::s32 spanX, spanY, spanZ;        // extent in cells
+    irr::u32 faceMask;              // CubeFace bits the mesh was built with
+    bool cutAtFront;                // the last draw began the mesh at the window's front edge
+    bool knownEmpty;                // the last build gave no faces: do not build again
+    irr::core::list<VoxelMapObjectNode*> children;  // owned; none for a leaf
+};
+
+class VoxelMapObject : public VoxelObject
+{
+public:
+    VoxelMapObject();
+    virtual ~VoxelMapObject();
+
+    // Crops the volume to multiples of 16 cells on every axis and replaces
+    // the chunk tree by a new one over it.
+    void buildTree();
+
+    // Draws the chunks inside viewBox, then the black backdrop. The object's
+    // own mesh holds only the backdrop.
+    virtual void render(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox) override;
+
+    VoxelMapObjectNode* root;  // owned; null until the first buildTree
+};

@@ -1,0 +1,83 @@
+#include "DemoFixture.h"
+
+namespace e2e {
+
+std::string DemoTest::testName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return name;
+}
+
+void DemoTest::SetUp()
+{
+    server.reset(new Xvfb(logsFolder() + "/" + testName() + ".xvfb.log"));
+    ASSERT_TRUE(server->started()) << server->error();
+    x.reset(new XSession(server->display()));
+    ASSERT_TRUE(x->connected() && x->error().empty()) << x->error();
+    x->paintBackground(kUnpainted);
+}
+
+void DemoTest::TearDown()
+{
+    // The program before its X server, so it never sees the server vanish.
+    demo.reset();
+    x.reset();
+    server.reset();
+}
+
+void DemoTest::startDemo(const std::string& folder)
+{
+    demo.reset(new TessaraProcess(testName()));
+    const std::string display = server->display();
+    ASSERT_TRUE(demo->start(&display, folder)) << demo->process().error();
+    const bool settled = waitUntil(
+        [&] { return (window = x->findWindow(kTitle)) != 0 || !demo->process().running(); },
+        kWindowTimeout, Milliseconds(50));
+    if (!settled)
+    {
+        std::string titles;
+        for (const std::string& title : x->windowTitles())
+            titles += " \"" + title + "\"";
+        FAIL() << "no window titled \"" << kTitle << "\" within " << kWindowTimeout.count()
+               << " ms; windows with a title:" << (titles.empty() ? " none" : titles);
+    }
+    ASSERT_NE(window, 0u) << "the program ended before its window appeared, with "
+                          << describe(demo->process().status()) << "; stdout:\n"
+                          << demo->standardOutput() << "stderr:\n"
+                          << demo->standardError();
+    ASSERT_TRUE(x->focus(window)) << "the window did not take the keyboard focus";
+}
+
+Picture DemoTest::shoot(const std::string& label)
+{
+    const Picture picture = x->grab(window);
+    if (!picture.empty())
+        savePng(picture, shotsFolder() + "/" + testName() + "-" + label + ".png");
+    return picture;
+}
+
+Picture DemoTest::waitForPicture(const std::string& label,
+                                 const std::function<bool(const Picture&)>& condition)
+{
+    Picture picture;
+    waitUntil([&] {
+        picture = x->grab(window);
+        return !picture.empty() && condition(picture);
+    }, kPictureTimeout, Milliseconds(100));
+    if (!picture.empty())
+        savePng(picture, shotsFolder() + "/" + testName() + "-" + label + ".png");
+    return picture;
+}
+
+Picture DemoTest::waitForFirstFrame(const std::string& label)
+{
+    return waitForPicture(label, [](const Picture& p) {
+        return countPixels(p, p.whole(), kUnpainted) == 0;
+    });
+}
+
+} // namespace e2e

@@ -1,0 +1,60 @@
+#pragma once
+// The fixture of the end-to-end tests: each test gets its own X server and
+// a connection to it; startDemo() runs the program there and waits for its
+// window. Every picture a test judges is saved under shotsFolder(), named
+// after the test, and the program's output stays in logsFolder().
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Picture.h"
+#include "TessaraProcess.h"
+#include "XSession.h"
+#include "Xvfb.h"
+
+namespace e2e {
+
+// Generous deadlines: a busy two-core machine rendering with a software GL
+// needs seconds where a fast one needs milliseconds.
+const Milliseconds kWindowTimeout(30000);
+const Milliseconds kPictureTimeout(20000);
+const Milliseconds kExitTimeout(20000);
+
+const char* const kTitle = "Tessara Demo";
+
+// The colour of the screen behind the window: a pixel of it inside the
+// window is one the program has not drawn yet. No frame of the demo has it.
+const Rgb kUnpainted = rgb(255, 0, 255);
+
+class DemoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program from folder on this test's display, waits for its
+    // window and gives it the keyboard. Use with ASSERT_NO_FATAL_FAILURE.
+    void startDemo(const std::string& folder = programFolder());
+
+    // Grabs the window and saves the picture as <test>-<label>.png.
+    Picture shoot(const std::string& label);
+    // Grabs until condition holds or kPictureTimeout passes; saves and
+    // returns the last picture either way.
+    Picture waitForPicture(const std::string& label,
+                           const std::function<bool(const Picture&)>& condition);
+    // Waits until the program has drawn over every pixel of its window.
+    Picture waitForFirstFrame(const std::string& label);
+
+    // "Suite.Test" of the running test, fit for a file name.
+    static std::string testName();
+
+    std::unique_ptr<Xvfb> server;
+    std::unique_ptr<XSession> x;
+    std::unique_ptr<TessaraProcess> demo;
+    WindowId window = 0;
+};
+
+} // namespace e2e

@@ -1,0 +1,70 @@
+#pragma once
+// The demo program as a child process: run from its folder (or a trimmed
+// copy of it), on a given X display or none, with its output in log files.
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+
+namespace e2e {
+
+// Where the build left the program with its data/ and target texture, or
+// the folder named by TESSARA_E2E_PROGRAM_FOLDER when that is set.
+std::string programFolder();
+std::string programPath();
+// The screenshot tool, always the one this build made.
+std::string shotToolPath();
+// Where the end-to-end tests leave what they looked at.
+std::string shotsFolder();
+std::string logsFolder();
+
+// A temporary copy of the program's data files (data/ and the target
+// texture), minus the given paths relative to the folder; removed again
+// when it goes away.
+class RunFolderCopy
+{
+public:
+    explicit RunFolderCopy(const std::vector<std::string>& without);
+    ~RunFolderCopy();
+    RunFolderCopy(const RunFolderCopy&) = delete;
+    RunFolderCopy& operator=(const RunFolderCopy&) = delete;
+
+    bool ready() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
+
+class TessaraProcess
+{
+public:
+    // name labels the log files: logsFolder()/name.stdout and .stderr.
+    explicit TessaraProcess(const std::string& name);
+
+    // Starts the program in folder with DISPLAY set to display, or unset
+    // when display is null.
+    bool start(const std::string* display, const std::string& folder = programFolder());
+
+    ChildProcess& process() { return process_; }
+    std::string standardOutput() const { return readFile(stdoutPath_); }
+    std::string standardError() const { return readFile(stderrPath_); }
+    const std::string& stdoutPath() const { return stdoutPath_; }
+    const std::string& stderrPath() const { return stderrPath_; }
+
+private:
+    ChildProcess process_;
+    std::string stdoutPath_;
+    std::string stderrPath_;
+};
+
+// The lines the engine itself writes when it starts without a display
+// ("Irrlicht Engine version ...", the system's uname line, "Error: Need
+// running XServer ...", "Could not open display..."): anything else in
+// output is the program's own. Returns those other lines.
+std::vector<std::string> linesNotFromTheEngine(const std::string& output);
+
+} // namespace e2e

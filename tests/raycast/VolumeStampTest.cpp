@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "RaycastFixtures.h"
+#include "raycast/VolumeStamp.h"
+
+using namespace irr;
+using video::SColor;
+
+namespace {
+
+// The stamp as one plain loop over every source cell, clipped cell by cell.
+void referenceStamp(VoxelObject& to, s32 ox, s32 oy, s32 oz, s32 ex, s32 ey, s32 ez,
+                    const VoxelObject& from, bool carve)
+{
+    for (s64 g = 0; g < ey && g < from.sizeY; ++g)
+        for (s64 i = 0; i < ez && i < from.sizeZ; ++i)
+            for (s64 j = 0; j < ex && j < from.sizeX; ++j)
+            {
+                const s64 x = ox + j, y = oy + g, z = oz + i;
+                if (x < 0 || y < 0 || z < 0 || x >= to.sizeX || y >= to.sizeY || z >= to.sizeZ)
+                    continue;
+                const u8 value = cellAt(from, s32(j), s32(g), s32(i));
+                if (value != 0)
+                    setCell(to, s32(x), s32(y), s32(z), carve ? 0 : value);
+            }
+}
+
+std::vector<u8> cellsOf(const VoxelObject& volume)
+{
+    return std::vector<u8>(volume.cells,
+                           volume.cells + size_t(volume.sizeX) * volume.sizeY * volume.sizeZ);
+}
+
+} // namespace
+
+TEST(StampVolume, CopiesTheNearCornerOfALargerTerrainIntoTheGrid)
+{
+    VoxelObject terrain;
+    makeVolume(terrain, 150, 70, 140, {SColor(0xFFFFFFFF)});
+    fillPattern(terrain, 1);
+    VoxelObject grid;
+    makeVolume(grid, 128, 64, 128, {SColor(0xFFFFFFFF)});
+
+    stampVolume(&grid, 0, 0, 0, terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
+                terrain.sizeX, terrain.sizeY, terrain.sizeZ, false);
+
+    s32 mismatches = 0;
+    for (s32 y = 0; y < 64; ++y)
+        for (s32 z = 0; z < 128; ++z)
+            for (s32 x = 0; x < 128; ++x)
+                mismatches += cellAt(grid, x, y, z) != cellAt(terrain, x, y, z);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(StampVolume, NegativeOffsetSkipsTheFirstCellsAndLeavesThePastTheFarEdgeEmpty)
+{
+    VoxelObject terrain;
+    makeVolume(terrain, 100, 2, 3, {SColor(0xFFFFFFFF)});
+    for (s32 y = 0; y < 2; ++y)
+        for (s32 z = 0; z < 3; ++z)
+            for (s32 x = 0; x < 100; ++x)
+                setCell(terrain, x, y, z, u8(x + 1));
+    VoxelObject grid;
+    makeVolume(grid, 128, 64, 128, {SColor(0xFFFFFFFF)});
+
+    stampVolume(&grid, -5, 0, 0, 100, 2, 3, terrain.cells, 100, 2, 3, false);
+
+    for (s32 x = 0; x < 128; ++x)
+    {
+        const u8 expected = x < 95 ? u8(x + 6) : 0;
+        ASSERT_EQ(cellAt(grid, x, 1, 2), expected) << "x " << x;
+    }
+}
+
+TEST(StampVolume, CopyAddsAndCarveRemovesOnlyUnderSolidSourceCells)
+{
+    VoxelObject source;
+    makeVolume(source, 3, 1, 1, {SColor(0xFFFFFFFF)});
+    const u8 sourceRow[3] = {7, 8, 0};
+    std::memcpy(source.cells, sourceRow, 3);
+    const u8 before[4] = {5, 0, 6, 9};
+
+    struct Case
+    {
+        bool carve;
+        u8 after[4];
+    };
+    const Case cases[] = {
+        {false, {7, 8, 6, 9}},
+        {true, {0, 0, 6, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        VoxelObject destination;
+        makeVolume(destination, 4, 1, 1, {SColor(0xFFFFFFFF)});
+        std::memcpy(destination.cells, before, 4);
+        stampVolume(&destination, 0, 0, 0, 3, 1, 1, source.cells, 3, 1, 1, c.carve);
+        EXPECT_EQ(cellsOf(destination), std::vector<u8>(c.after, c.after + 4))
+            << (c.carve ? "carve" : "copy");
+    }
+}
+
+TEST(StampVolume, EmptySourceChangesNothingInEitherMode)
+{
+    VoxelObject source;
+    makeVolume(source, 20, 5, 20, {SColor(0xFFFFFFFF)});
+    for (bool carve : {false, true})
+    {
+        VoxelObject destination;
+        makeVolume(destination, 16, 4, 16, {SColor(0xFFFFFFFF)});
+        fillPattern(destination, 9);
+        const std::vector<u8> before = cellsOf(destination);
+        stampVolume(&destination, -2, 0, -3, 20, 5, 20, source.cells, 20, 5, 20, carve);
+        EXPECT_EQ(cellsOf(destination), before) << (carve ? "carve" : "copy");
+    }
+}
+
+// Offsets past every face of the destination, extents below, at and above
+// the source's sizes, and rows whose length is not a multiple of the block
+// the stamp copies at once.
+TEST(StampVolume, ClipsOnEverySideExactlyLikeACellByCellStamp)
+{
+    struct Case
+    {
+        s32 ox, oy, oz;
+        s32 ex, ey, ez;
+    };
+    const s32 big = INT_MAX, small = INT_MIN;
+    const Case cases[] = {
+        {0, 0, 0, 37, 9, 21},        {-5, 0, 0, 37, 9, 21},    {0, -3, 0, 37, 9, 21},
+        {0, 0, -7, 37, 9, 21},       {30, 0, 0, 37, 9, 21},    {0, 15, 0, 37, 9, 21},
+        {0, 0, 30, 37, 9, 21},       {-20, -4, -15, 37, 9, 21}, {49, 19, 39, 37, 9, 21},
+        {50, 0, 0, 37, 9, 21},       {0, 20, 0, 37, 9, 21},    {0, 0, 40, 37, 9, 21},
+        {-37, 0, 0, 37, 9, 21},      {0, -9, 0, 37, 9, 21},    {0, 0, -21, 37, 9, 21},
+        {3, 2, 1, 10, 3, 5},         {3, 2, 1, 100, 100, 100}, {3, 2, 1, 0, 9, 21},
+        {3, 2, 1, 37, -1, 21},       {small, 0, 0, 37, 9, 21}, {big, big, big, 37, 9, 21},
+        {small, small, small, big, big, big},
+    };
+    VoxelObject source;
+    makeVolume(source, 37, 9, 21, {SColor(0xFFFFFFFF)});
+    fillPattern(source, 3);
+
+    for (bool carve : {false, true})
+        for (const Case& c : cases)
+        {
+            VoxelObject actual, expected;
+            makeVolume(actual, 50, 20, 40, {SColor(0xFFFFFFFF)});
+            makeVolume(expected, 50, 20, 40, {SColor(0xFFFFFFFF)});
+            fillPattern(actual, 5);
+            fillPattern(expected, 5);
+            stampVolume(&actual, c.ox, c.oy, c.oz, c.ex, c.ey, c.ez, source.cells, 37, 9, 21, carve);
+            referenceStamp(expected, c.ox, c.oy, c.oz, c.ex, c.ey, c.ez, source, carve);
+            EXPECT_TRUE(cellsOf(actual) == cellsOf(expected))
+                << (carve ? "carve" : "copy") << " at (" << c.ox << ", " << c.oy << ", " << c.oz
+                << ") extent (" << c.ex << ", " << c.ey << ", " << c.ez << ")";
+        }
+}
+
+TEST(MergePalettes, KeepsGridColoursFirstThenAddsNewTerrainColoursOnceInOrder)
+{
+    const SColor white(0xFFFFFFFF), a(0xFF102030), b(0xFF405060), c(0xFF708090);
+    VoxelObject grid, terrain;
+    makeVolume(grid, 2, 1, 1, {white});
+    makeVolume(terrain, 7, 1, 1, {a, b, a, white, c});
+    const u8 cells[7] = {0, 1, 2, 3, 4, 5, 9};  // 9 lies past the terrain's palette
+    std::memcpy(terrain.cells, cells, 7);
+
+    mergePalettes(&grid, &terrain);
+
+    const std::vector<u32> table = {white.color, a.color, b.color, c.color};
+    EXPECT_EQ(paletteOf(grid), table);
+    EXPECT_EQ(paletteOf(terrain), table);
+    EXPECT_NE(grid.palette, terrain.palette);
+    EXPECT_EQ(cellsOf(terrain), (std::vector<u8>{0, 2, 3, 2, 1, 4, 9}));
+}
+
+TEST(MergePalettes, SamePaletteKeepsTheTableAndMapsToTheFirstEqualEntry)
+{
+    const SColor x(0xFF111111), y(0xFF222222);
+    VoxelObject grid, terrain;
+    makeVolume(grid, 1, 1, 1, {x, y, x});
+    makeVolume(terrain, 4, 1, 1, {x, y, x});
+    const u8 cells[4] = {1, 2, 3, 0};
+    std::memcpy(terrain.cells, cells, 4);
+
+    mergePalettes(&grid, &terrain);
+
+    EXPECT_EQ(paletteOf(grid), (std::vector<u32>{x.color, y.color, x.color}));
+    EXPECT_EQ(paletteOf(terrain), paletteOf(grid));
+    EXPECT_EQ(cellsOf(terrain), (std::vector<u8>{1, 2, 1, 0}));
+}
+
+TEST(MergePalettes, MergingTheSameTerrainAgainChangesNothing)
+{
+    VoxelObject grid, terrain;
+    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF)});
+    makeVolume(terrain, 8, 2, 8, {SColor(0xFF0000FF), SColor(0xFFFFFFFF), SColor(0xFF00FF00)});
+    for (s32 i = 0; i < 128; ++i)
+        terrain.cells[i] = u8(i % 4);
+
+    mergePalettes(&grid, &terrain);
+    const std::vector<u32> gridAfterFirst = paletteOf(grid);
+    const std::vector<u32> terrainAfterFirst = paletteOf(terrain);
+    const std::vector<u8> cellsAfterFirst = cellsOf(terrain);
+    mergePalettes(&grid, &terrain);
+
+    EXPECT_EQ(gridAfterFirst.size(), 3u);
+    EXPECT_EQ(paletteOf(grid), gridAfterFirst);
+    EXPECT_EQ(paletteOf(terrain), terrainAfterFirst);
+    EXPECT_EQ(cellsOf(terrain), cellsAfterFirst);
+}
+
+// A heightmap read again from its file comes with its original palette and
+// cells; the table must not grow again and the cells must mean the same.
+TEST(MergePalettes, CyclingBackToAMergedHeightmapAddsNoColours)
+{
+    const std::vector<SColor> firstColours = {SColor(0xFF800000), SColor(0xFF008000)};
+    const std::vector<SColor> secondColours = {SColor(0xFF000080), SColor(0xFF800000),
+                                               SColor(0xFF808000)};
+    const u8 firstCells[4] = {1, 2, 0, 2};
+    VoxelObject grid, first, second, firstAgain;
+    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF)});
+    makeVolume(first, 4, 1, 1, firstColours);
+    std::memcpy(first.cells, firstCells, 4);
+    makeVolume(second, 1, 1, 1, secondColours);
+    makeVolume(firstAgain, 4, 1, 1, firstColours);
+    std::memcpy(firstAgain.cells, firstCells, 4);
+
+    mergePalettes(&grid, &first);
+    mergePalettes(&grid, &second);
+    const std::vector<u32> table = paletteOf(grid);
+    mergePalettes(&grid, &firstAgain);
+
+    EXPECT_EQ(table, (std::vector<u32>{0xFFFFFFFF, 0xFF800000, 0xFF008000, 0xFF000080, 0xFF808000}));
+    EXPECT_EQ(paletteOf(grid), table);
+    EXPECT_EQ(cellsOf(firstAgain), cellsOf(first));
+}
+
+// 300 distinct terrain colours behind the grid's white: only 254 fit. The
+// terrain colour 254 is stored as (red 100, green 3) and has no place, so
+// its cells take the nearest colour, (red 100, green 0): table entry 101,
+// cell value 102.
+TEST(MergePalettes, ColoursPastTheByteLimitTakeTheNearestColourOfTheTable)
+{
+    std::vector<SColor> colours;
+    for (u32 i = 0; i < 254; ++i)
+        colours.push_back(SColor(255, i, 0, 0));
+    colours.push_back(SColor(255, 100, 3, 0));
+    for (u32 i = 255; i < 300; ++i)
+        colours.push_back(SColor(255, 0, 200, i - 200));
+    VoxelObject grid, terrain;
+    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF)});
+    makeVolume(terrain, 256, 1, 1, colours);
+    for (s32 v = 0; v < 256; ++v)
+        terrain.cells[v] = u8(v);
+
+    mergePalettes(&grid, &terrain);
+
+    ASSERT_EQ(grid.paletteSize, 255);
+    ASSERT_EQ(terrain.paletteSize, 255);
+    EXPECT_EQ(grid.palette[0].color, 0xFFFFFFFFu);
+    for (s32 j = 1; j < 255; ++j)
+        ASSERT_EQ(grid.palette[j], colours[j - 1]) << "entry " << j;
+    EXPECT_EQ(terrain.cells[0], 0);
+    for (s32 v = 1; v <= 254; ++v)
+        ASSERT_EQ(terrain.cells[v], v + 1) << "value " << v;
+    EXPECT_EQ(terrain.cells[255], 102);
+}
+
+// A second terrain merged into a full table adds nothing; its colours are
+// all drawn in their nearest table colours, never past the table.
+TEST(MergePalettes, AFullTableTakesNoMoreColours)
+{
+    std::vector<SColor> many;
+    for (u32 i = 0; i < 260; ++i)
+        many.push_back(SColor(255, i % 256, i / 256 * 50, 7));
+    VoxelObject grid, first, second;
+    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF)});
+    makeVolume(first, 1, 1, 1, many);
+    makeVolume(second, 3, 1, 1, {SColor(255, 10, 0, 7), SColor(255, 0, 0, 255), SColor(255, 9, 0, 7)});
+    const u8 cells[3] = {1, 2, 3};
+    std::memcpy(second.cells, cells, 3);
+
+    mergePalettes(&grid, &first);
+    const std::vector<u32> table = paletteOf(grid);
+    mergePalettes(&grid, &second);
+
+    EXPECT_EQ(paletteOf(grid), table);
+    EXPECT_EQ(paletteOf(second), table);
+    // Table entry j holds (j - 1, 0, 7) from entry 1 on and is cell value
+    // j + 1: (10, 0, 7) is there as value 12, (9, 0, 7) as value 11, and
+    // (0, 0, 255) is nearest to (0, 0, 7), value 2.
+    EXPECT_EQ(cellsOf(second), (std::vector<u8>{12, 2, 11}));
+}

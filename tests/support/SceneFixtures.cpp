@@ -1,0 +1,85 @@
+#include "SceneFixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using namespace irr;
+
+ScopedWorkingDirectory::ScopedWorkingDirectory()
+{
+    previous = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "tessara-scene-XXXXXX").string();
+    if (!mkdtemp(&pattern[0]))
+        throw std::runtime_error("cannot make a temporary folder");
+    folder = pattern;
+    fs::current_path(folder);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory()
+{
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+    fs::remove_all(folder, ignored);
+}
+
+void ScopedWorkingDirectory::writeDataFile(const std::string& name, const VxoVolume& volume)
+{
+    fs::create_directories(fs::path(folder) / "data");
+    const std::string path = (fs::path(folder) / "data" / name).string();
+    if (!writeVxoFile(path.c_str(), volume))
+        throw std::runtime_error("cannot write " + path);
+}
+
+void ScopedWorkingDirectory::writeDataBytes(const std::string& name, const std::string& bytes)
+{
+    fs::create_directories(fs::path(folder) / "data");
+    const std::string path = (fs::path(folder) / "data" / name).string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+void ScopedWorkingDirectory::removeDataFile(const std::string& name)
+{
+    fs::remove(fs::path(folder) / "data" / name);
+}
+
+VxoVolume makeBlockVolume(s32 sizeX, s32 sizeY, s32 sizeZ)
+{
+    return makeFlatTerrainVolume(sizeX, sizeY, sizeZ, sizeY);
+}
+
+VxoVolume makeFlatTerrainVolume(s32 sizeX, s32 sizeY, s32 sizeZ, s32 height)
+{
+    VxoVolume volume;
+    volume.sizeX = sizeX;
+    volume.sizeY = sizeY;
+    volume.sizeZ = sizeZ;
+    volume.paletteRGBA = {120, 160, 80, 255};
+    volume.cells.assign(size_t(sizeX) * size_t(sizeY) * size_t(sizeZ), 0);
+    for (s32 y = 0; y < height && y < sizeY; ++y)
+        for (s32 z = 0; z < sizeZ; ++z)
+            for (s32 x = 0; x < sizeX; ++x)
+                volume.at(x, y, z) = 1;
+    return volume;
+}
+
+void fillFlatTerrain(VoxelObject& object, s32 sizeX, s32 sizeY, s32 sizeZ, s32 height)
+{
+    object.allocateVolume(sizeX, sizeY, sizeZ, 1);
+    object.palette[0] = video::SColor(0xFF80C050);
+    fillBox(object, 0, 0, 0, sizeX, height, sizeZ, 1);
+}
+
+void fillBox(VoxelObject& object, s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1, u8 value)
+{
+    for (s32 y = y0; y < y1; ++y)
+        for (s32 z = z0; z < z1; ++z)
+            for (s32 x = x0; x < x1; ++x)
+                object.cells[x + object.sizeX * (z + object.sizeZ * y)] = value;
+}

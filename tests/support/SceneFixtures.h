@@ -1,0 +1,45 @@
+#pragma once
+// Fixtures for the scene and terrain tests: a private working directory
+// with its own data/ folder, VXO files written into it, and volumes filled
+// in memory.
+
+#include <string>
+#include <irrlicht.h>
+
+#include "voxel/VoxelObject.h"
+#include "voxel/VxoFile.h"
+
+// Makes a fresh temporary folder the working directory; the previous one
+// comes back and the folder is removed when the object goes.
+class ScopedWorkingDirectory
+{
+public:
+    ScopedWorkingDirectory();
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+    // Writes volume as data/<name>, creating data/ when needed.
+    void writeDataFile(const std::string& name, const VxoVolume& volume);
+    // Writes raw bytes as data/<name>.
+    void writeDataBytes(const std::string& name, const std::string& bytes);
+    void removeDataFile(const std::string& name);
+
+    std::string folder;
+    std::string previous;
+};
+
+// A solid box of value 1 with a single palette entry.
+VxoVolume makeBlockVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ);
+
+// A terrain filled with value 1 up to (not including) layer height.
+VxoVolume makeFlatTerrainVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 height);
+
+// Replaces the object's volume by a terrain solid up to layer height, with
+// one palette entry.
+void fillFlatTerrain(VoxelObject& object, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
+                     irr::s32 height);
+
+// Sets every cell of the box [x0, x1) by [y0, y1) by [z0, z1) to value.
+void fillBox(VoxelObject& object, irr::s32 x0, irr::s32 y0, irr::s32 z0, irr::s32 x1, irr::s32 y1,
+             irr::s32 z1, irr::u8 value);

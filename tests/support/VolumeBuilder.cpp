@@ -1,0 +1,115 @@
+#include "VolumeBuilder.h"
+
+#include <cstring>
+#include <random>
+#include <sstream>
+
+using namespace irr;
+
+TinyVolume::TinyVolume(s32 sizeX, s32 sizeY, s32 sizeZ, s32 paletteSize)
+    : sizeX(sizeX), sizeY(sizeY), sizeZ(sizeZ), cells(size_t(sizeX) * sizeY * sizeZ, 0)
+{
+    for (s32 i = 0; i < paletteSize; ++i)
+        palette.push_back(distinctColour(i));
+}
+
+TinyVolume& TinyVolume::set(s32 x, s32 y, s32 z, u8 value)
+{
+    cells[size_t(x) + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * y)] = value;
+    return *this;
+}
+
+TinyVolume& TinyVolume::fill(s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1, u8 value)
+{
+    for (s32 y = y0; y < y1; ++y)
+        for (s32 z = z0; z < z1; ++z)
+            for (s32 x = x0; x < x1; ++x)
+                set(x, y, z, value);
+    return *this;
+}
+
+u8 TinyVolume::at(s32 x, s32 y, s32 z) const
+{
+    return cells[size_t(x) + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * y)];
+}
+
+u8 TinyVolume::atOrEmpty(s32 x, s32 y, s32 z) const
+{
+    const bool inside = x >= 0 && y >= 0 && z >= 0 && x < sizeX && y < sizeY && z < sizeZ;
+    return inside ? at(x, y, z) : 0;
+}
+
+void TinyVolume::copyInto(VoxelObject& object) const
+{
+    object.allocateVolume(sizeX, sizeY, sizeZ, s32(palette.size()));
+    if (!cells.empty())
+        std::memcpy(object.cells, cells.data(), cells.size());
+    for (size_t i = 0; i < palette.size(); ++i)
+        object.palette[i] = palette[i];
+}
+
+video::SColor distinctColour(s32 i)
+{
+    // Channels of 16 steps each, none of them 0 or 255.
+    return video::SColor(255, 8 + 15 * (i & 15), 8 + 15 * ((i >> 4) & 15), 8 + 15 * ((i >> 8) & 15));
+}
+
+TinyVolume randomVolume(u32 seed, s32 sizeX, s32 sizeY, s32 sizeZ, u32 maxValue, double solidShare)
+{
+    TinyVolume volume(sizeX, sizeY, sizeZ);
+    std::mt19937 random(seed);
+    std::bernoulli_distribution solid(solidShare);
+    std::uniform_int_distribution<u32> value(1, maxValue);
+    for (u8& cell : volume.cells)
+        cell = solid(random) ? u8(value(random)) : 0;
+    return volume;
+}
+
+std::vector<MeshQuad> quadsOf(const CubeMeshBuffer& mesh)
+{
+    std::vector<MeshQuad> quads;
+    const video::S3DVertex* vertices = mesh.vertexBuffer->pointer();
+    const u32* indices = static_cast<const u32*>(mesh.indexBuffer->pointer());
+    const u32 count = mesh.vertexBuffer->size() / 4;
+    for (u32 q = 0; q < count && (q + 1) * 6 <= mesh.indexBuffer->size(); ++q)
+    {
+        MeshQuad quad;
+        for (int i = 0; i < 4; ++i)
+            quad.corner[i] = vertices[q * 4 + i];
+        for (int i = 0; i < 6; ++i)
+            quad.index[i] = indices[q * 6 + i] - q * 4;
+        quads.push_back(quad);
+    }
+    return quads;
+}
+
+u32 faceOfNormal(const core::vector3df& n)
+{
+    if (n == core::vector3df(0, 1, 0)) return FACE_TOP;
+    if (n == core::vector3df(0, -1, 0)) return FACE_BOTTOM;
+    if (n == core::vector3df(0, 0, -1)) return FACE_FRONT;
+    if (n == core::vector3df(0, 0, 1)) return FACE_BACK;
+    if (n == core::vector3df(-1, 0, 0)) return FACE_LEFT;
+    if (n == core::vector3df(1, 0, 0)) return FACE_RIGHT;
+    return 0;
+}
+
+std::string describe(const video::S3DVertex& v)
+{
+    std::ostringstream out;
+    out << "pos (" << v.Pos.X << ", " << v.Pos.Y << ", " << v.Pos.Z << ") normal (" << v.Normal.X
+        << ", " << v.Normal.Y << ", " << v.Normal.Z << ") colour 0x" << std::hex << v.Color.color
+        << std::dec << " uv (" << v.TCoords.X << ", " << v.TCoords.Y << ")";
+    return out.str();
+}
+
+FILE* streamOf(const std::vector<u8>& bytes)
+{
+    FILE* stream = std::tmpfile();
+    if (!stream)
+        return nullptr;
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    return stream;
+}

@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include "NullDevice.h"
+#include "SceneFixtures.h"
+#include "voxel/VoxelMapObject.h"
+
+#include <vector>
+
+using namespace irr;
+
+namespace {
+
+void collectLeaves(VoxelMapObjectNode* node, std::vector<VoxelMapObjectNode*>& leaves)
+{
+    if (node->children.empty())
+        leaves.push_back(node);
+    for (VoxelMapObjectNode* child : node->children)
+        collectLeaves(child, leaves);
+}
+
+std::vector<VoxelMapObjectNode*> leavesOf(VoxelMapObject& map)
+{
+    std::vector<VoxelMapObjectNode*> leaves;
+    collectLeaves(map.root, leaves);
+    return leaves;
+}
+
+VoxelMapObjectNode* leafAt(VoxelMapObject& map, s32 x, s32 y, s32 z)
+{
+    for (VoxelMapObjectNode* leaf : leavesOf(map))
+        if (leaf->originX == x && leaf->originY == y && leaf->originZ == z)
+            return leaf;
+    return nullptr;
+}
+
+core::aabbox3df windowAt(f32 x, f32 z)
+{
+    return core::aabbox3df(x, 0, z, x + 128, 64, z + 128);
+}
+
+// Which face directions the mesh holds, as CubeFace bits read from its normals.
+u32 facesInMesh(const CubeMeshBuffer& mesh)
+{
+    u32 faces = 0;
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(mesh.vertexBuffer->pointer());
+    for (u32 i = 0; i < mesh.vertexCount; ++i)
+    {
+        const core::vector3df& n = v[i].Normal;
+        if (n.Y > 0.5f) faces |= FACE_TOP;
+        if (n.Z < -0.5f) faces |= FACE_FRONT;
+        if (n.Z > 0.5f) faces |= FACE_BACK;
+        if (n.X < -0.5f) faces |= FACE_LEFT;
+        if (n.X > 0.5f) faces |= FACE_RIGHT;
+    }
+    return faces;
+}
+
+class MapObjectDrawing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // 256 by 32 by 256, solid below layer 8.
+        fillFlatTerrain(map, 256, 32, 256, 8);
+        map.buildTree();
+    }
+
+    u32 drawnPrimitives(const core::aabbox3df& view)
+    {
+        null.driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        map.root->drawVisible(null.driver, view);
+        null.driver->endScene();
+        return null.driver->getPrimitiveCountDrawn(0);
+    }
+
+    NullDevice null;
+    VoxelMapObject map;
+};
+
+} // namespace
+
+TEST(VoxelMapObjectTree, NoTreeUntilBuilt)
+{
+    VoxelMapObject map;
+    EXPECT_EQ(map.root, nullptr);
+}
+
+struct TreeShapeCase
+{
+    s32 sizeX, sizeY, sizeZ;
+    s32 keptX, keptY, keptZ;   // sizes after the build
+    size_t leafCount;
+    s32 leafX, leafY, leafZ;   // every leaf's span
+};
+
+void PrintTo(const TreeShapeCase& c, std::ostream* os)
+{
+    *os << c.sizeX << "x" << c.sizeY << "x" << c.sizeZ;
+}
+
+class VoxelMapObjectTreeShape : public ::testing::TestWithParam<TreeShapeCase> {};
+
+TEST_P(VoxelMapObjectTreeShape, LeavesTileTheCroppedVolume)
+{
+    const TreeShapeCase& c = GetParam();
+    VoxelMapObject map;
+    fillFlatTerrain(map, c.sizeX, c.sizeY, c.sizeZ, 1);
+    map.buildTree();
+    ASSERT_NE(map.root, nullptr);
+    EXPECT_EQ(map.sizeX, c.keptX);
+    EXPECT_EQ(map.sizeY, c.keptY);
+    EXPECT_EQ(map.sizeZ, c.keptZ);
+    EXPECT_EQ(map.root->spanX, c.keptX);
+    EXPECT_EQ(map.root->spanY, c.keptY);
+    EXPECT_EQ(map.root->spanZ, c.keptZ);
+
+    const std::vector<VoxelMapObjectNode*> leaves = leavesOf(map);
+    ASSERT_EQ(leaves.size(), c.leafCount);
+    // Each cell of the kept volume lies in exactly one leaf.
+    std::vector<int> cover(size_t(c.keptX) * c.keptY * c.keptZ, 0);
+    for (VoxelMapObjectNode* leaf : leaves)
+    {
+        EXPECT_EQ(leaf->spanX, c.leafX);
+        EXPECT_EQ(leaf->spanY, c.leafY);
+        EXPECT_EQ(leaf->spanZ, c.leafZ);
+        EXPECT_EQ(leaf->bounds, core::aabbox3df(f32(leaf->originX), f32(leaf->originY),
+                                                f32(leaf->originZ), f32(leaf->originX + leaf->spanX),
+                                                f32(leaf->originY + leaf->spanY),
+                                                f32(leaf->originZ + leaf->spanZ)));
+        EXPECT_EQ(leaf->faceMask, 0u);
+        EXPECT_FALSE(leaf->cutAtFront);
+        EXPECT_FALSE(leaf->knownEmpty);
+        for (s32 y = leaf->originY; y < leaf->originY + leaf->spanY; ++y)
+            for (s32 z = leaf->originZ; z < leaf->originZ + leaf->spanZ; ++z)
+                for (s32 x = leaf->originX; x < leaf->originX + leaf->spanX; ++x)
+                    ++cover[size_t(x) + size_t(c.keptX) * (size_t(z) + size_t(c.keptZ) * y)];
+    }
+    for (int n : cover)
+        ASSERT_EQ(n, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VoxelMapObjectTreeShape,
+    ::testing::Values(TreeShapeCase{256, 64, 256, 256, 64, 256, 512, 16, 32, 16},
+                      TreeShapeCase{48, 32, 48, 48, 32, 48, 16, 12, 32, 12},
+                      TreeShapeCase{100, 40, 100, 96, 32, 96, 64, 12, 32, 12},
+                      TreeShapeCase{16, 16, 16, 16, 16, 16, 1, 16, 16, 16},
+                      TreeShapeCase{128, 64, 48, 128, 64, 48, 64, 16, 32, 12}));
+
+TEST(VoxelMapObjectTree, ChildrenGoYOutermostThenXThenZ)
+{
+    VoxelMapObject map;
+    fillFlatTerrain(map, 256, 64, 256, 1);
+    map.buildTree();
+    const s32 expected[8][3] = {{0, 0, 0},    {0, 0, 128},  {128, 0, 0},  {128, 0, 128},
+                                {0, 32, 0},   {0, 32, 128}, {128, 32, 0}, {128, 32, 128}};
+    ASSERT_EQ(map.root->children.size(), 8u);
+    int i = 0;
+    for (VoxelMapObjectNode* child : map.root->children)
+    {
+        EXPECT_EQ(child->originX, expected[i][0]) << i;
+        EXPECT_EQ(child->originY, expected[i][1]) << i;
+        EXPECT_EQ(child->originZ, expected[i][2]) << i;
+        EXPECT_EQ(child->spanX, 128);
+        EXPECT_EQ(child->spanY, 32);
+        EXPECT_EQ(child->spanZ, 128);
+        EXPECT_EQ(child->children.size(), 4u);  // y is no longer split
+        ++i;
+    }
+}
+
+TEST(VoxelMapObjectTree, CropKeepsEveryKeptCellInPlace)
+{
+    // Sizes 100 by 40 by 37 crop to 96 by 32 by 32: each kept cell must keep
+    // its value at its own coordinates, not be read with the old stride.
+    const s32 sx = 100, sy = 40, sz = 37;
+    VoxelMapObject map;
+    map.allocateVolume(sx, sy, sz, 1);
+    auto pattern = [](s32 x, s32 y, s32 z) { return u8(1 + (x * 7 + y * 13 + z * 3) % 31); };
+    for (s32 y = 0; y < sy; ++y)
+        for (s32 z = 0; z < sz; ++z)
+            for (s32 x = 0; x < sx; ++x)
+                map.cells[x + sx * (z + sz * y)] = pattern(x, y, z);
+    map.buildTree();
+    ASSERT_EQ(map.sizeX, 96);
+    ASSERT_EQ(map.sizeY, 32);
+    ASSERT_EQ(map.sizeZ, 32);
+    for (s32 y = 0; y < 32; ++y)
+        for (s32 z = 0; z < 32; ++z)
+            for (s32 x = 0; x < 96; ++x)
+                ASSERT_EQ(map.getVoxel(x, y, z), pattern(x, y, z)) << x << "," << y << "," << z;
+}
+
+TEST(VoxelMapObjectTree, RebuildReplacesTheTreeAndForgetsMarks)
+{
+    NullDevice null;
+    VoxelMapObject map;
+    map.allocateVolume(32, 32, 32, 1);  // all empty: every leaf ends up known empty
+    map.buildTree();
+    map.root->drawVisible(null.driver, windowAt(0, 0));
+    for (VoxelMapObjectNode* leaf : leavesOf(map))
+        ASSERT_TRUE(leaf->knownEmpty);
+    map.buildTree();
+    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    {
+        EXPECT_FALSE(leaf->knownEmpty);
+        EXPECT_EQ(leaf->primitiveCount, 0u);
+    }
+}
+
+TEST(VoxelMapObjectTree, TooSmallTerrainHasNoGeometryButTheBackdrop)
+{
+    NullDevice null;
+    VoxelMapObject map;
+    fillFlatTerrain(map, 15, 40, 100, 5);
+    map.buildTree();
+    EXPECT_EQ(map.sizeX, 0);
+    null.driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    map.render(null.driver, windowAt(0, 0));
+    null.driver->endScene();
+    EXPECT_EQ(null.driver->getPrimitiveCountDrawn(0), 6u);  // three black walls
+}
+
+TEST_F(MapObjectDrawing, OnlyLeavesTouchingTheViewAreMeshedAndDrawn)
+{
+    const u32 drawn = drawnPrimitives(windowAt(0, 0));
+    u32 meshed = 0;
+    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    {
+        const bool touches = leaf->originX <= 128 && leaf->originZ <= 128;
+        EXPECT_EQ(leaf->primitiveCount > 0, touches)
+            << leaf->originX << "," << leaf->originY << "," << leaf->originZ;
+        meshed += leaf->primitiveCount;
+    }
+    EXPECT_EQ(drawn, meshed);
+    EXPECT_GT(leafAt(map, 128, 0, 0)->primitiveCount, 0u);  // touches the box at x = 128
+    EXPECT_EQ(leafAt(map, 144, 0, 0)->primitiveCount, 0u);
+}
+
+TEST_F(MapObjectDrawing, LeafLeavingTheViewDropsItsMesh)
+{
+    drawnPrimitives(windowAt(0, 0));
+    VoxelMapObjectNode* leaf = leafAt(map, 0, 0, 0);
+    ASSERT_GT(leaf->primitiveCount, 0u);
+    drawnPrimitives(windowAt(32, 0));
+    EXPECT_EQ(leaf->primitiveCount, 0u);
+    EXPECT_GT(leafAt(map, 144, 0, 0)->primitiveCount, 0u);
+}
+
+TEST_F(MapObjectDrawing, MeshIsKeptBetweenFrames)
+{
+    drawnPrimitives(windowAt(16, 0));
+    VoxelMapObjectNode* leaf = leafAt(map, 48, 0, 32);
+    ASSERT_GT(leaf->primitiveCount, 0u);
+    // A change of cells is not seen until something invalidates the leaf.
+    fillBox(map, 48, 8, 32, 64, 12, 48, 1);
+    const u32 before = leaf->primitiveCount;
+    const f32 topBefore = leaf->vertexBuffer->getLast().Pos.Y;
+    drawnPrimitives(windowAt(16, 0));
+    EXPECT_EQ(leaf->primitiveCount, before);
+    EXPECT_EQ(leaf->vertexBuffer->getLast().Pos.Y, topBefore);
+}
+
+struct FaceMaskCase
+{
+    f32 scrollX;
+    s32 leafX;
+    u32 mask;
+};
+
+void PrintTo(const FaceMaskCase& c, std::ostream* os)
+{
+    *os << "scroll " << c.scrollX << " leaf " << c.leafX;
+}
+
+class MapObjectFaceMask : public MapObjectDrawing, public ::testing::WithParamInterface<FaceMaskCase> {};
+
+TEST_P(MapObjectFaceMask, SidesFaceTheViewsMiddle)
+{
+    const FaceMaskCase& c = GetParam();
+    // A pillar in the leaf shows every side it is asked for.
+    fillBox(map, c.leafX + 6, 8, 70, c.leafX + 10, 20, 74, 1);
+    drawnPrimitives(windowAt(c.scrollX, 0));
+    VoxelMapObjectNode* leaf = leafAt(map, c.leafX, 0, 64);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->faceMask, c.mask);
+    EXPECT_EQ(facesInMesh(*leaf), c.mask);
+}
+
+// The view's middle is scroll x + 64; a leaf's centre is its x + 8.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapObjectFaceMask,
+    ::testing::Values(FaceMaskCase{1, 64, 30},   // centre 72 within 8 of 65
+                      FaceMaskCase{0, 64, 14},   // centre 72 is 8 right of 64: left faces only
+                      FaceMaskCase{0, 48, 22},   // centre 56 is 8 left of 64: right faces only
+                      FaceMaskCase{0, 112, 14},  // far right
+                      FaceMaskCase{0, 0, 22}));  // far left
+
+TEST_F(MapObjectDrawing, ChangedMaskRebuildsTheMesh)
+{
+    fillBox(map, 70, 8, 70, 74, 20, 74, 1);
+    drawnPrimitives(windowAt(1, 0));
+    VoxelMapObjectNode* leaf = leafAt(map, 64, 0, 64);
+    ASSERT_EQ(leaf->faceMask, 30u);
+    drawnPrimitives(windowAt(0, 0));
+    EXPECT_EQ(leaf->faceMask, 14u);
+    EXPECT_EQ(facesInMesh(*leaf), 14u);
+}
+
+TEST_F(MapObjectDrawing, FrontCutLeafIsMeshedFromTheWindowsEdge)
+{
+    drawnPrimitives(windowAt(0, 40));
+    VoxelMapObjectNode* cut = leafAt(map, 16, 0, 32);
+    VoxelMapObjectNode* whole = leafAt(map, 16, 0, 48);
+    ASSERT_GT(cut->primitiveCount, 0u);
+    EXPECT_TRUE(cut->cutAtFront);
+    EXPECT_FALSE(whole->cutAtFront);
+
+    // Its mesh spans terrain z 40 to 56, and the cross-section at z 40 has
+    // front faces although the cells in front of it are solid.
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(cut->vertexBuffer->pointer());
+    f32 minZ = 1e9f, maxZ = -1e9f;
+    bool frontAtEdge = false;
+    for (u32 i = 0; i < cut->vertexCount; ++i)
+    {
+        minZ = core::min_(minZ, v[i].Pos.Z);
+        maxZ = core::max_(maxZ, v[i].Pos.Z);
+        frontAtEdge |= v[i].Normal.Z < -0.5f && v[i].Pos.Z == 39.5f;
+    }
+    EXPECT_EQ(minZ, 39.5f);
+    EXPECT_EQ(maxZ, 55.5f);
+    EXPECT_TRUE(frontAtEdge);
+    EXPECT_FALSE(map.builder.keepFrontSlice);
+
+    // The uncut leaf behind it has no front faces inside the solid ground.
+    EXPECT_EQ(facesInMesh(*whole) & FACE_FRONT, 0u);
+}
+
+TEST_F(MapObjectDrawing, KnownEmptyLeafIsBuiltOnceUntilInvalidated)
+{
+    // Leaf (0, 0, 0) emptied: the first draw marks it, later draws skip it.
+    fillBox(map, 0, 0, 0, 16, 32, 16, 0);
+    drawnPrimitives(windowAt(0, 0));
+    VoxelMapObjectNode* leaf = leafAt(map, 0, 0, 0);
+    ASSERT_TRUE(leaf->knownEmpty);
+    EXPECT_EQ(leaf->primitiveCount, 0u);
+
+    fillBox(map, 0, 0, 0, 16, 4, 16, 1);
+    drawnPrimitives(windowAt(0, 0));
+    EXPECT_EQ(leaf->primitiveCount, 0u);  // not rebuilt
+
+    map.root->invalidateBox(core::aabbox3df(16, 0, 16, 20, 5, 20));  // touches its corner
+    EXPECT_FALSE(leaf->knownEmpty);
+    drawnPrimitives(windowAt(0, 0));
+    EXPECT_GT(leaf->primitiveCount, 0u);
+    EXPECT_FALSE(leaf->knownEmpty);
+}
+
+TEST_F(MapObjectDrawing, InvalidateBoxEmptiesOnlyTouchedLeaves)
+{
+    drawnPrimitives(windowAt(0, 0));
+    map.root->invalidateBox(core::aabbox3df(20, 2, 20, 30, 6, 30));
+    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    {
+        const bool touched = leaf->originX <= 30 && leaf->originX + 16 >= 20 &&
+                             leaf->originZ <= 30 && leaf->originZ + 16 >= 20;
+        const bool inView = leaf->originX <= 128 && leaf->originZ <= 128;
+        EXPECT_EQ(leaf->primitiveCount > 0, inView && !touched)
+            << leaf->originX << "," << leaf->originZ;
+    }
+    // The next draw rebuilds them from the current cells.
+    fillBox(map, 16, 4, 16, 32, 8, 32, 0);
+    drawnPrimitives(windowAt(0, 0));
+    VoxelMapObjectNode* leaf = leafAt(map, 16, 0, 16);
+    ASSERT_GT(leaf->primitiveCount, 0u);
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(leaf->vertexBuffer->pointer());
+    for (u32 i = 0; i < leaf->vertexCount; ++i)
+        EXPECT_LE(v[i].Pos.Y, 3.5f);
+}
+
+TEST_F(MapObjectDrawing, ResetCutNodesEmptiesOnlyCutLeaves)
+{
+    drawnPrimitives(windowAt(0, 40));
+    map.root->resetCutNodes();
+    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    {
+        if (leaf->cutAtFront)
+        {
+            EXPECT_EQ(leaf->primitiveCount, 0u) << leaf->originX << "," << leaf->originZ;
+        }
+        else if (leaf->originX <= 128 && leaf->originZ >= 48 && leaf->originZ <= 168)
+        {
+            EXPECT_GT(leaf->primitiveCount, 0u) << leaf->originX << "," << leaf->originZ;
+        }
+    }
+    EXPECT_TRUE(leafAt(map, 0, 0, 32)->cutAtFront);  // the flag stays
+}
+
+TEST_F(MapObjectDrawing, ViewBeyondTheTerrainsEndReadsOnlyInside)
+{
+    // The front edge at z 250 cuts the last row of leaves, whose read runs
+    // past the volume's far face. The 40 layers cropped to 32 leave solid
+    // bytes after each layer's last row, which such a read must not show.
+    fillFlatTerrain(map, 256, 40, 256, 8);
+    map.buildTree();
+    drawnPrimitives(windowAt(0, 250));
+    VoxelMapObjectNode* leaf = leafAt(map, 0, 0, 240);
+    ASSERT_TRUE(leaf->cutAtFront);
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(leaf->vertexBuffer->pointer());
+    for (u32 i = 0; i < leaf->vertexCount; ++i)
+        EXPECT_LE(v[i].Pos.Z, 255.5f);
+}
+
+TEST_F(MapObjectDrawing, RenderDrawsChunksThenTheBlackBackdrop)
+{
+    null.driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    map.render(null.driver, windowAt(16, 40));
+    null.driver->endScene();
+    u32 chunkPrimitives = 0;
+    for (VoxelMapObjectNode* leaf : leavesOf(map))
+        chunkPrimitives += leaf->primitiveCount;
+    EXPECT_EQ(null.driver->getPrimitiveCountDrawn(0), chunkPrimitives + 6);
+
+    // The backdrop: walls at x 16 and 144 and at z 40 + 126, 128 high around y 32.
+    ASSERT_EQ(map.primitiveCount, 6u);
+    ASSERT_EQ(map.vertexCount, 12u);
+    EXPECT_EQ(facesInMesh(map), u32(FACE_LEFT | FACE_RIGHT | FACE_BACK));
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(map.vertexBuffer->pointer());
+    for (u32 i = 0; i < map.vertexCount; ++i)
+    {
+        EXPECT_EQ(v[i].Color, video::SColor(0xFF000000));
+        EXPECT_TRUE(v[i].Pos.Y == -32.0f || v[i].Pos.Y == 96.0f);
+        const f32 expectedPlane = v[i].Normal.X < -0.5f ? 16.0f : v[i].Normal.X > 0.5f ? 144.0f : 166.0f;
+        EXPECT_EQ(v[i].Normal.X != 0 ? v[i].Pos.X : v[i].Pos.Z, expectedPlane);
+    }
+
+    // Rebuilt, not appended, on the next render.
+    map.render(null.driver, windowAt(0, 0));
+    EXPECT_EQ(map.primitiveCount, 6u);
+}
+
+TEST(VoxelMapObjectRender, BuildsTheTreeWhenThereIsNone)
+{
+    NullDevice null;
+    VoxelMapObject map;
+    fillFlatTerrain(map, 64, 32, 64, 4);
+    map.render(null.driver, windowAt(0, 0));
+    ASSERT_NE(map.root, nullptr);
+    EXPECT_GT(leafAt(map, 0, 0, 0)->primitiveCount, 0u);
+}

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "VolumeBuilder.h"
+#include "voxel/VoxelObject.h"
+#include "voxel/VxoFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace irr;
+
+namespace {
+
+void put32(std::vector<u8>& bytes, s32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(u8(u32(value) >> shift));
+}
+
+// A header written by hand: magic, a free byte, then x, z, y and the
+// palette size.
+std::vector<u8> header(const char* magic, s32 sizeX, s32 sizeZ, s32 sizeY, s32 paletteSize,
+                       u8 freeByte = 0)
+{
+    std::vector<u8> bytes = {u8(magic[0]), u8(magic[1]), u8(magic[2]), freeByte};
+    put32(bytes, sizeX);
+    put32(bytes, sizeZ);
+    put32(bytes, sizeY);
+    put32(bytes, paletteSize);
+    return bytes;
+}
+
+std::vector<u8> operator+(std::vector<u8> a, const std::vector<u8>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+bool descriptorOpen(int fd)
+{
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+// loadVXO on the bytes: its result, what it printed and whether it closed
+// the stream.
+struct LoadOutcome
+{
+    bool result;
+    std::string printed;
+    bool closed;
+};
+
+LoadOutcome load(VoxelObject& object, const std::vector<u8>& bytes)
+{
+    FILE* stream = streamOf(bytes);
+    EXPECT_NE(stream, nullptr);
+    if (!stream)
+        return {false, "", false};
+    const int fd = fileno(stream);
+    std::fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    const bool result = object.loadVXO(stream);
+    std::fflush(stdout);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    return {result, printed, !descriptorOpen(fd)};
+}
+
+TEST(VxoPalette, StoredEntriesAreAssembledThenLightenedHalfWayToWhite)
+{
+    struct Case { u8 r, g, b, a; u32 expected; };
+    const Case cases[] = {
+        {200, 100, 50, 255, 0xFFE4B299},
+        {0, 0, 0, 0, 0x80808080},
+        {255, 255, 255, 255, 0xFFFFFFFF},
+        {1, 2, 3, 4, 0x82808181},  // alpha stored last comes out first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vxoPaletteColor(c.r, c.g, c.b, c.a).color, c.expected)
+            << int(c.r) << " " << int(c.g) << " " << int(c.b) << " " << int(c.a);
+    // Every channel value c becomes 128 + (c >> 1), halves going up.
+    for (u32 c = 0; c < 256; ++c)
+    {
+        const video::SColor red = vxoPaletteColor(u8(c), 0, 0, 0);
+        const video::SColor alpha = vxoPaletteColor(0, 0, 0, u8(c));
+        ASSERT_EQ(red.getRed(), 128 + (c >> 1)) << c;
+        ASSERT_EQ(alpha.getAlpha(), 128 + (c >> 1)) << c;
+        ASSERT_EQ(red.getGreen(), 128u);
+    }
+}
+
+TEST(VxoLoad, HeaderGivesXThenZThenHeightAndCellsRunXThenZThenY)
+{
+    std::vector<u8> cells;
+    for (int i = 0; i < 24; ++i)
+        cells.push_back(u8(i + 1));
+    const std::vector<u8> palette = {200, 100, 50, 255, 0, 0, 0, 0};
+    VoxelObject object;
+    const LoadOutcome outcome = load(object, header("VXO", 3, 4, 2, 2) + palette + cells);
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.printed, "");
+    EXPECT_TRUE(outcome.closed);
+    EXPECT_EQ(object.sizeX, 3);
+    EXPECT_EQ(object.sizeZ, 4);
+    EXPECT_EQ(object.sizeY, 2);
+    ASSERT_EQ(object.paletteSize, 2);
+    EXPECT_EQ(object.palette[0].color, 0xFFE4B299u);
+    EXPECT_EQ(object.palette[1].color, 0x80808080u);
+    EXPECT_EQ(object.getVoxel(2, 1, 3), 24u);  // the last byte
+    EXPECT_EQ(object.getVoxel(1, 0, 0), 2u);   // the second
+    EXPECT_EQ(object.getVoxel(0, 0, 1), 4u);   // a row of 3 further on
+    EXPECT_EQ(object.getVoxel(0, 1, 0), 13u);  // a layer of 12 further on
+    for (s32 y = 0; y < 2; ++y)
+        for (s32 z = 0; z < 4; ++z)
+            for (s32 x = 0; x < 3; ++x)
+                ASSERT_EQ(object.getVoxel(x, y, z), u32(1 + x + 3 * (z + 4 * y)));
+}
+
+TEST(VxoLoad, LoadingEmptiesTheMeshAndReplacesTheVolume)
+{
+    VoxelObject object;
+    object.allocateVolume(4, 4, 4, 3);
+    object.builder.addCube(0, 0, 0, video::SColor(0xFF00FF00), object, FACE_TOP | FACE_LEFT);
+    ASSERT_EQ(object.primitiveCount, 4u);
+    const LoadOutcome outcome = load(object, header("VXO", 1, 1, 1, 1) + std::vector<u8>{9, 9, 9, 9, 1});
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(object.primitiveCount, 0u);
+    EXPECT_EQ(object.vertexCount, 0u);
+    EXPECT_EQ(object.indexBuffer->size(), 0u);
+    EXPECT_EQ(object.vertexBuffer->size(), 0u);
+    EXPECT_EQ(object.sizeX * object.sizeY * object.sizeZ, 1);
+    EXPECT_EQ(object.getVoxel(0, 0, 0), 1u);
+}
+
+// A file that fails or loads partly. The object held a 2 by 2 by 2 volume
+// and a mesh before.
+struct MalformedCase
+{
+    const char* name;
+    std::vector<u8> bytes;
+    bool loads;
+    // When it loads: the sizes, palette and first cells that result.
+    s32 sizeX, sizeY, sizeZ;
+    std::vector<u32> palette;
+    std::vector<u8> cells;  // all cells, x fastest
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
+MalformedCase rejected(const char* name, const std::vector<u8>& bytes)
+{
+    return MalformedCase{name, bytes, false, 0, 0, 0, {}, {}};
+}
+
+class VxoMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(VxoMalformed, IsRejectedWholeOrReadAsFarAsItGoes)
+{
+    const MalformedCase& c = GetParam();
+    VoxelObject object;
+    object.allocateVolume(2, 2, 2, 1);
+    object.cells[3] = 7;
+    object.palette[0] = video::SColor(0xFF112233);
+    object.builder.addCube(0, 0, 0, video::SColor(0xFF00FF00), object, FACE_TOP);
+    const u8* cellsBefore = object.cells;
+    const video::SColor* paletteBefore = object.palette;
+
+    const LoadOutcome outcome = load(object, c.bytes);
+    EXPECT_TRUE(outcome.closed);
+    EXPECT_EQ(outcome.result, c.loads);
+    if (!c.loads)
+    {
+        EXPECT_EQ(outcome.printed, "not a VXO file\n");
+        // Untouched: the same arrays, sizes, contents and mesh.
+        EXPECT_EQ(object.cells, cellsBefore);
+        EXPECT_EQ(object.palette, paletteBefore);
+        EXPECT_EQ(object.sizeX, 2);
+        EXPECT_EQ(object.sizeY, 2);
+        EXPECT_EQ(object.sizeZ, 2);
+        EXPECT_EQ(object.paletteSize, 1);
+        EXPECT_EQ(object.getVoxel(1, 0, 1), 7u);
+        EXPECT_EQ(object.palette[0].color, 0xFF112233u);
+        EXPECT_EQ(object.primitiveCount, 2u);
+        EXPECT_EQ(object.vertexCount, 4u);
+        return;
+    }
+    EXPECT_EQ(outcome.printed, "");
+    EXPECT_EQ(object.sizeX, c.sizeX);
+    EXPECT_EQ(object.sizeY, c.sizeY);
+    EXPECT_EQ(object.sizeZ, c.sizeZ);
+    ASSERT_EQ(object.paletteSize, s32(c.palette.size()));
+    for (size_t i = 0; i < c.palette.size(); ++i)
+        EXPECT_EQ(object.palette[i].color, c.palette[i]) << "entry " << i;
+    ASSERT_EQ(size_t(c.sizeX) * c.sizeY * c.sizeZ, c.cells.size());
+    for (size_t i = 0; i < c.cells.size(); ++i)
+        EXPECT_EQ(object.cells[i], c.cells[i]) << "cell " << i;
+    EXPECT_EQ(object.primitiveCount, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VxoMalformed,
+    ::testing::Values(
+        rejected("WrongMagic", header("VXQ", 1, 1, 1, 0) + std::vector<u8>{1}),
+        rejected("LowerCaseMagic", header("vxo", 1, 1, 1, 0) + std::vector<u8>{1}),
+        rejected("EmptyFile", {}),
+        rejected("MagicOnly", {'V', 'X', 'O'}),
+        rejected("HeaderOneByteShort", [] { auto h = header("VXO", 1, 1, 1, 0); h.pop_back(); return h; }()),
+        rejected("NegativeX", header("VXO", -1, 1, 1, 0)),
+        rejected("NegativeZ", header("VXO", 1, -2, 1, 0)),
+        rejected("NegativeHeight", header("VXO", 1, 1, INT32_MIN, 0)),
+        rejected("AllSizesNegative", header("VXO", -4, -4, -4, 0)),
+        rejected("CellCountOverflows32Bits", header("VXO", 65536, 65536, 1, 0)),
+        rejected("NegativeSizesWhoseProductIsPositive", header("VXO", -1024, -1024, 1, 0)),
+        rejected("MoreThan2To28Cells", header("VXO", 1024, 1024, 257, 0)),
+        rejected("HugeSizes", header("VXO", INT32_MAX, INT32_MAX, INT32_MAX, 0)),
+        rejected("NegativePaletteSize", header("VXO", 1, 1, 1, -1)),
+        rejected("PaletteAbove65536", header("VXO", 1, 1, 1, 65537)),
+        MalformedCase{"AnyFourthByte", header("VXO", 1, 1, 1, 1, 0xFF) + std::vector<u8>{0, 0, 0, 0, 5},
+                      true, 1, 1, 1, {0x80808080}, {5}},
+        MalformedCase{"NoPalette", header("VXO", 2, 1, 1, 0) + std::vector<u8>{3, 4}, true, 2, 1, 1, {}, {3, 4}},
+        MalformedCase{"NoCells", header("VXO", 0, 5, 5, 1) + std::vector<u8>{255, 255, 255, 255}, true,
+                      0, 5, 5, {0xFFFFFFFF}, {}},
+        MalformedCase{"BytesAfterTheCellsAreIgnored", header("VXO", 1, 1, 1, 0) + std::vector<u8>{6, 7, 8},
+                      true, 1, 1, 1, {}, {6}},
+        // Entries not in the file read as zero bytes; cells not in it stay 0.
+        MalformedCase{"PaletteEndsInsideAnEntry",
+                      header("VXO", 2, 1, 1, 3) + std::vector<u8>{200, 100, 50, 255, 255, 255}, true,
+                      2, 1, 1, {0xFFE4B299, 0x80FFFF80, 0x80808080}, {0, 0}},
+        MalformedCase{"CellsEndEarly",
+                      header("VXO", 2, 2, 2, 1) + std::vector<u8>{0, 0, 0, 255, 1, 2, 3, 4, 5},
+                      true, 2, 2, 2, {0xFF808080}, {1, 2, 3, 4, 5, 0, 0, 0}},
+        MalformedCase{"HeaderOnly", header("VXO", 1, 2, 1, 1), true, 1, 1, 2, {0x80808080}, {0, 0}}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+TEST(VxoHeader, AcceptsUpTo2To28CellsAnd65536Colours)
+{
+    struct Case { s32 sizeX, sizeZ, sizeY, paletteSize; bool accepted; };
+    const Case cases[] = {
+        {1024, 1024, 256, 0, true},       // exactly 2^28 cells
+        {1024, 1024, 256, 65536, true},
+        {16385, 16384, 1, 0, false},      // 2^28 + 2^14
+        {1, 1, 1, 65536, true},
+        {1, 1, 1, 65537, false},
+        {0, 0, 0, 0, true},
+        {1 << 30, 0, 1 << 30, 0, true},   // no cells at all, whatever the other sizes
+        {1 << 30, 1 << 30, 0, 0, true},
+        {1 << 20, 1 << 20, 1, 0, false},  // 2^40 cells
+    };
+    for (const Case& c : cases)
+    {
+        FILE* stream = streamOf(header("VXO", c.sizeX, c.sizeZ, c.sizeY, c.paletteSize));
+        ASSERT_NE(stream, nullptr);
+        VxoHeader h;
+        EXPECT_EQ(readVxoHeader(stream, h), c.accepted)
+            << c.sizeX << " " << c.sizeZ << " " << c.sizeY << " " << c.paletteSize;
+        std::fclose(stream);
+    }
+}
+
+TEST(VxoWriter, WritesTheHeaderInXZYOrderThePaletteAsGivenAndTheCells)
+{
+    VxoVolume volume;
+    volume.sizeX = 3;
+    volume.sizeY = 2;
+    volume.sizeZ = 1;
+    volume.paletteRGBA = {200, 100, 50, 255};
+    volume.cells = {1, 0, 1, 0, 1, 0};
+    volume.at(2, 1, 0) = 9;
+    const std::vector<u8> bytes = encodeVxo(volume);
+    const std::vector<u8> expected =
+        header("VXO", 3, 1, 2, 1) + std::vector<u8>{200, 100, 50, 255, 1, 0, 1, 0, 1, 9};
+    EXPECT_EQ(bytes, expected);
+
+    // Written to a file and read back by the loader.
+    const std::string path = ::testing::TempDir() + "vxo-writer-test.vxo";
+    ASSERT_TRUE(writeVxoFile(path.c_str(), volume));
+    VoxelObject object;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(object.loadVXO(file));
+    EXPECT_EQ(object.palette[0].color, 0xFFE4B299u);
+    EXPECT_EQ(object.getVoxel(2, 1, 0), 9u);
+    EXPECT_EQ(object.getVoxel(1, 0, 0), 0u);
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(writeVxoFile((::testing::TempDir() + "no-such-folder/x.vxo").c_str(), volume));
+}
+
+} // namespace
