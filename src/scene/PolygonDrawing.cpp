@@ -19,8 +19,8 @@ const f32 kWindowHeight = 64.0f;
 // Where the voxel text stands in the window, and how far it leans back
 // (degrees about x) to face the camera.
 const f32 kTextInsetX = 1.0f;
-const f32 kTextHeight = 44.0f;
-const f32 kTextDepth = 110.0f;
+const f32 kTextHeight = 40.0f;
+const f32 kTextDepth = 108.0f;
 const f32 kTextLean = 20.0f;
 
 } // namespace
@@ -65,14 +65,18 @@ void VoxSceneNode::render()
     particleSystem.render(driver, box);
 
     // The text stands near the back of the window, leaning back so that it
-    // faces the camera. Without a built text there is nothing to show: an
-    // empty mesh would make render mesh the whole glyph sheet.
+    // faces the camera, in front of whatever terrain rises there: it gets a
+    // depth buffer of its own. Without a built text there is nothing to
+    // show: an empty mesh would make render mesh the whole glyph sheet.
     textObject.material.Wireframe = mapObject.material.Wireframe;
     if (textObject.primitiveCount > 0)
+    {
+        driver->clearZBuffer();
         textObject.drawAt(driver,
                           core::vector3df(scrollPosition.X + kTextInsetX, kTextHeight,
                                           scrollPosition.Z + kTextDepth),
                           core::vector3df(kTextLean, 0, 0), box);
+    }
 
     if (DebugDataVisible & scene::EDS_BBOX)
         driver->draw3DBox(box, video::SColor(255, 255, 255, 255));
