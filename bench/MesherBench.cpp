@@ -5,7 +5,8 @@
 //
 // The counter time_per_cell is the time per cell of meshed region: 5n reads
 // as 5 ns per cell. Both volumes are made here from fixed seeds, so every
-// run meshes the same cells.
+// run meshes the same cells. From the build folder:
+//   bin/tessara_bench --benchmark_filter='TerrainChunks|WholeModel' --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +104,13 @@ Volume model()
     return v;
 }
 
+// Time per cell of the volume, each iteration meshing every cell once.
+benchmark::Counter perCell(const Volume& volume)
+{
+    return benchmark::Counter(double(volume.cells.size()),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void TerrainChunks(benchmark::State& state)
 {
     static const Volume terrain = hillyTerrain();
@@ -132,8 +140,7 @@ void TerrainChunks(benchmark::State& state)
                 }
         benchmark::ClobberMemory();
     }
-    state.counters["time_per_cell"] = benchmark::Counter(
-        double(terrain.cells.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_cell"] = perCell(terrain);
     state.counters["quads"] = double(quads);
 }
 BENCHMARK(TerrainChunks)->Unit(benchmark::kMillisecond);
@@ -153,8 +160,7 @@ void WholeModel(benchmark::State& state)
                           s32(object.palette.size()));
         benchmark::ClobberMemory();
     }
-    state.counters["time_per_cell"] = benchmark::Counter(
-        double(object.cells.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_cell"] = perCell(object);
     state.counters["quads"] = double(mesh.vertexCount / 4);
 }
 BENCHMARK(WholeModel)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, unit and end-to-end; ends with
-# CTest's summary. The end-to-end tests start their own virtual X servers.
+# CTest's summary. The unit tests run twice: in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then in the normal build
+# with the end-to-end tests, which start their own virtual X servers.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/tools/setup.sh"
 build=${TESSARA_BUILD_DIR:-$root/build}
 jobs=$(nproc 2>/dev/null || echo 2)
+
+sanitized=$build-sanitize
+echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DTESSARA_SANITIZE=ON \
+      -DTESSARA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$sanitized" -j "$jobs" >/dev/null
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$sanitized" -L unit --output-on-failure -j "$jobs"
+
+echo "== All tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

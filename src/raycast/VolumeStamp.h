@@ -11,7 +11,8 @@
 // value, or 0 when carve is set. Empty source cells leave the destination
 // alone. At most extentX by extentY by extentZ source cells are read, never
 // more than the source holds, and whatever falls outside the destination is
-// clipped away on every side.
+// clipped away on every side. The source's cells must not be the
+// destination's own.
 void stampVolume(VoxelObject* destination,
                  irr::s32 offsetX, irr::s32 offsetY, irr::s32 offsetZ,
                  irr::s32 extentX, irr::s32 extentY, irr::s32 extentZ,

@@ -148,48 +148,47 @@ void VoxelRaycaster::traceRay(VoxelRay& ray)
     if (start >= ray.exitStep)
         return;
 
-    // Locals, so that the walk keeps them in registers: the cell reads could
-    // otherwise alias every field.
     const u8* cells = grid->cells;
     const s32 sizeX = grid->sizeX;
     const s32 sizeY = grid->sizeY;
     const s32 sizeZ = grid->sizeZ;
-    const core::vector3df direction = ray.direction;
-    const s32 exitStep = ray.exitStep;
     s32 k = start;
-    s32 ix, iy, iz;
-    u8 value = 0;
     do
     {
+        ++traceCount;
         ++k;
-        p += direction;
-        ix = s32(p.X);
-        iy = s32(p.Y);
-        iz = s32(p.Z);
-        // Still outside in front of, below or beside the grid: keep going.
+        p += ray.direction;
+        const s32 ix = s32(p.X);
+        const s32 iy = s32(p.Y);
+        const s32 iz = s32(p.Z);
+        // Still in front of, below or beside the grid: keep going.
         if (ix < 0 || iy < 0 || iz < 0)
             continue;
         if (ix >= sizeX || iy >= sizeY || iz >= sizeZ)
-            break;
-        value = cells[ix + sizeX * (iz + sizeZ * iy)];
-    } while (value == 0 && k < exitStep);
-    traceCount += k - start;
-    if (value == 0)
+            return;
+        const u8 value = cells[ix + sizeX * (iz + sizeZ * iy)];
+        if (value == 0)
+            continue;
+
+        ray.hitStep = k;
+        ray.faceFlags = computeFaceFlags(ix, iy, iz);
+        video::SColor colour =
+            value <= grid->paletteSize ? grid->palette[value - 1] : kUnnamedColour;
+        // Faces toward the eye darker than the sides; then nearer and higher
+        // cells brighter.
+        const f32 height = f32(0.035 * p.Y + 0.25);
+        const f32 brightness = f32((1.2f - 0.0075 * k) + height);
+        if (ray.faceFlags & FACE_FRONT)
+            colour = colour.getInterpolated(kOpaqueBlack, 0.8f);
+        else if (ray.faceFlags & (FACE_LEFT | FACE_RIGHT))
+            colour = colour.getInterpolated(kOpaqueBlack, 0.7f);
+        // Interpolating by 1 or more gives the colour back unchanged, and
+        // most hits are that bright: skip the work.
+        if (brightness < 1.0f)
+            colour = colour.getInterpolated(kOpaqueBlack, brightness);
+        ray.color = colour;
         return;
-
-    ray.hitStep = k;
-    ray.faceFlags = computeFaceFlags(ix, iy, iz);
-    video::SColor colour = value <= grid->paletteSize ? grid->palette[value - 1] : kUnnamedColour;
-
-    // Faces toward the eye darker than the sides; then nearer and higher
-    // cells brighter.
-    const f32 height = f32(0.035 * p.Y + 0.25);
-    const f32 brightness = f32((1.2f - 0.0075 * k) + height);
-    if (ray.faceFlags & FACE_FRONT)
-        colour = colour.getInterpolated(kOpaqueBlack, 0.8f);
-    else if (ray.faceFlags & (FACE_LEFT | FACE_RIGHT))
-        colour = colour.getInterpolated(kOpaqueBlack, 0.7f);
-    ray.color = colour.getInterpolated(kOpaqueBlack, brightness);
+    } while (k < ray.exitStep);
 }
 
 s32 VoxelRaycaster::computeFaceFlags(s32 x, s32 y, s32 z) const

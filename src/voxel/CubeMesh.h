@@ -52,14 +52,13 @@ public:
     // the mesh. Neighbours are looked up in the whole volume; cells of the
     // region that lie outside the volume count as empty. The palette holds
     // paletteSize entries: a cell value v is drawn in palette[v - 1], and a
-    // value above paletteSize in opaque white. The default names an entry
-    // for every value a cell can hold.
+    // value above paletteSize in opaque white.
     void addVolume(const irr::core::vector3df& readOrigin,
                    const irr::core::vector3df& worldOrigin,
                    const irr::core::vector3di& regionSize,
                    const irr::core::vector3di& volumeSize,
                    const irr::u8* cells, const irr::video::SColor* palette,
-                   CubeMeshBuffer& mesh, irr::u32 faces, irr::s32 paletteSize = 255);
+                   CubeMeshBuffer& mesh, irr::u32 faces, irr::s32 paletteSize);
 
     // One slice of one face direction; called by addVolume only.
     void addSlice(const irr::core::vector3df& readOrigin,
@@ -68,7 +67,7 @@ public:
                   const irr::core::vector3di& volumeSize,
                   const irr::u8* cells, const irr::video::SColor* palette,
                   CubeMeshBuffer& mesh, CubeFace direction, irr::s32 s,
-                  irr::s32 paletteSize = 255);
+                  irr::s32 paletteSize);
 
     irr::f32 cubeSize;      // edge length; faces lie cubeSize / 2 from a cube's centre
     bool centred;           // addVolume centres the region on its world origin

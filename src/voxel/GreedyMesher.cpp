@@ -29,7 +29,6 @@ void ScratchTable<T>::reserve(size_t count)
 {
     if (count <= capacity)
         return;
-    // The tables hold nothing between uses, so their contents need no copy.
     delete[] cells;
     cells = new T[count]();
     capacity = count;
@@ -47,9 +46,29 @@ void prepareSliceMask()
     sliceMask.reserve(1024);
 }
 
+// The engine's blend costs four roundings, and the faces of a volume share
+// few colours and heights. A slot holds one (colour, d) pair and its blend;
+// a pair that maps to a taken slot replaces it.
+video::SColor towardBlack(video::SColor colour, f32 d)
+{
+    struct Blend
+    {
+        bool filled;
+        u32 colour;
+        u32 d;  // the bits of d
+        video::SColor result;
+    };
+    static Blend remembered[1024] = {};
+    u32 dBits;
+    std::memcpy(&dBits, &d, sizeof dBits);
+    Blend& slot = remembered[((colour.color * 0x9E3779B1u) ^ (dBits * 0x85EBCA77u)) >> 22];
+    if (!slot.filled || slot.colour != colour.color || slot.d != dBits)
+        slot = Blend{true, colour.color, dBits, colour.getInterpolated(video::SColor(0xFF000000), d)};
+    return slot.result;
+}
+
 namespace {
 
-const video::SColor kBlack(0xFF000000);
 const video::SColor kWhite(0xFFFFFFFF);
 
 // Read origins are whole numbers of cells; beyond this no volume is reached.
@@ -420,19 +439,17 @@ void emitQuad(const SliceJob& job, QuadAppender& out, s32 c, s32 r, s32 s, s32 w
     video::SColor upper, lower;
     if constexpr (Face == FACE_TOP)
     {
-        upper = lower = job.heightShading
-                            ? color.getInterpolated(kBlack, first.Y * 0.03125f + 0.25f)
-                            : color;
+        upper = lower = job.heightShading ? towardBlack(color, first.Y * 0.03125f + 0.25f) : color;
     }
     else
     {
         const f32 darkening = (Face == FACE_FRONT || Face == FACE_BACK) ? 0.9f : 0.7f;
-        const video::SColor base = color.getInterpolated(kBlack, darkening);
+        const video::SColor base = towardBlack(color, darkening);
         upper = lower = base;
         if (job.heightShading)
         {
-            upper = base.getInterpolated(kBlack, (first.Y + t) * 0.03125f + 0.25f);
-            lower = base.getInterpolated(kBlack, first.Y * 0.03125f + 0.25f);
+            upper = towardBlack(base, (first.Y + t) * 0.03125f + 0.25f);
+            lower = towardBlack(base, first.Y * 0.03125f + 0.25f);
         }
     }
     out.add(q, normal, upper, lower);

@@ -13,9 +13,9 @@
 // left to right along each row.
 //
 // regionBits holds, for the region being meshed and a border of one cell
-// around it, one bit per cell that is set when the cell is solid: rows of
-// bits along x and rows of bits along z, so that every face direction finds
-// the cells of a mask row and of their neighbours as two rows of bits.
+// around it, one bit per cell that is set when the cell is solid, in rows
+// along x; and the visible left or right faces of the region in rows along
+// z, the rows of those slices' masks.
 //
 // The tables grow to the largest slice or region meshed and never shrink:
 // once they have seen their largest input, meshing allocates nothing but the
@@ -31,8 +31,8 @@ struct ScratchTable
     T* cells = nullptr;
     size_t capacity = 0;
 
-    // Makes room for count cells. Cells gained are zero; cells kept keep
-    // their values.
+    // Makes room for count cells. A table that grows starts again all zero:
+    // the tables hold nothing between uses, so nothing is copied.
     void reserve(size_t count);
 };
 
@@ -40,5 +40,10 @@ extern ScratchTable<irr::u64> sliceMask;
 extern ScratchTable<irr::u32> sliceRuns;
 extern ScratchTable<irr::u64> regionBits;
 
-// Clears the tables once, on the first builder ever constructed.
+// Makes sliceMask, all zeros, for the first builder ever constructed;
+// later builders find it made.
 void prepareSliceMask();
+
+// colour.getInterpolated(opaque black, d), the blend that shades faces;
+// results are remembered, as a mesh asks for the same few many times.
+irr::video::SColor towardBlack(irr::video::SColor colour, irr::f32 d);

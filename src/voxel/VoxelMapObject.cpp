@@ -43,7 +43,12 @@ VoxelMapObjectNode::~VoxelMapObjectNode()
 
 void VoxelMapObjectNode::subdivide(s32 leafX, s32 leafY, s32 leafZ)
 {
-    // A span of one cell is never split, so limits below 1 still end.
+    // A region without cells (a terrain too low or narrow to keep any) is
+    // one leaf, however long its other sides: splitting it would only make
+    // empty chunks. A span of one cell is never split, so limits below 1
+    // still end.
+    if (spanX <= 0 || spanY <= 0 || spanZ <= 0)
+        return;
     const bool splitX = spanX > leafX && spanX > 1;
     const bool splitY = spanY > leafY && spanY > 1;
     const bool splitZ = spanZ > leafZ && spanZ > 1;
@@ -122,13 +127,14 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
 
 void VoxelMapObjectNode::invalidateBox(core::aabbox3df box)
 {
+    // A child lies inside its parent, so a subtree the box misses has
+    // nothing to drop.
+    if (!box.intersectsWithBox(bounds))
+        return;
     for (VoxelMapObjectNode* child : children)
         child->invalidateBox(box);
-    if (box.intersectsWithBox(bounds))
-    {
-        knownEmpty = false;
-        clear();
-    }
+    knownEmpty = false;
+    clear();
 }
 
 void VoxelMapObjectNode::resetCutNodes()

@@ -20,6 +20,7 @@ public:
     VoxelObject& operator=(const VoxelObject&) = delete;
 
     // Builds the mesh if it is empty and draws it in the current transform.
+    // A cell value with no palette entry is drawn opaque white.
     virtual void render(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox);
 
     // Draws the object turned by rotation (degrees) and moved to position,
@@ -28,7 +29,8 @@ public:
                         irr::core::vector3df rotation, irr::core::aabbox3df viewBox);
 
     // Replaces the volume by an empty one (cells 0, palette white) and
-    // empties the mesh.
+    // empties the mesh. The sizes are stored as given; a negative one gets
+    // no cells (and a negative palette size no colours) allocated.
     void allocateVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 paletteSize);
 
     // Reads a VXO file from an open stream and closes it. False, with the

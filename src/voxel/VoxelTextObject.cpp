@@ -52,14 +52,14 @@ void VoxelTextObject::setText(core::stringc text, video::SColor color)
             continue;
         const s32 readX = kGlyphCells * (j % kGlyphsPerRow);
         const s32 readY = sizeY - kGlyphCells * (j / kGlyphsPerRow + 1);
-        // The mesher reads its whole region unchecked, so a glyph that a
-        // small sheet lacks is left out; it still advances the cursor, so the
-        // rest of the line stands where the full sheet would put it.
+        // A glyph that a small sheet lacks (even in part) is left out rather
+        // than drawn cut; it still advances the cursor, so the rest of the
+        // line stands where the full sheet would put it.
         const bool inSheet = readX + kGlyphCells <= sizeX && readY >= 0 && kGlyphDepth <= sizeZ;
         if (inSheet)
             builder.addVolume(core::vector3df(f32(readX), f32(readY), 0),
                               core::vector3df(f32(x), f32(y), 0), glyphSize, volumeSize,
-                              cells, palette, *this, faces);
+                              cells, palette, *this, faces, paletteSize);
         x += kGlyphAdvance;
     }
 }

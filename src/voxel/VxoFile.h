@@ -20,8 +20,9 @@ struct VxoHeader
 };
 
 // Reads and checks the header: the magic, sizes that are not negative and
-// describe at most kVxoMaxCells cells, a palette of 0 to kVxoMaxPaletteSize
-// entries. False for a short or unacceptable header.
+// whose exact product is at most kVxoMaxCells (a zero size makes it 0), a
+// palette of 0 to kVxoMaxPaletteSize entries. False for a header shorter
+// than kVxoHeaderBytes or one that fails a check.
 bool readVxoHeader(FILE* stream, VxoHeader& header);
 
 // A stored entry as the program uses it: assembled to ARGB, then lightened

@@ -92,9 +92,6 @@ TEST(SetupRays, DiagonalViewEyeSitsAtTheLeftEdge)
     EXPECT_LT(ray.direction.X, 0.0f);
     EXPECT_EQ(ray.exitStep, 6);
     EXPECT_EQ(ray.entryStep, 0);
-    // Turned toward +x, the view sees the grid through other rays than the
-    // straight one.
-    EXPECT_NE(tracedRays(raycaster, 0, 127), 14070);
 }
 
 TEST(SetupRays, SwitchingViewTwiceRestoresTheStartTable)

@@ -81,17 +81,22 @@ TEST(TraceRay, ShadesByDistanceAndHeight)
     {
         s32 step;
         f32 height;
-        u32 expected;  // brightness 1.05 keeps, 0.395 darkens, below 0 is black
+        u32 colour;
+        u32 expected;
     };
     const Case cases[] = {
-        {100, 10.0f, kColourFront},
-        {150, 2.0f, 0xFF3F3320},
-        {200, 0.5f, 0xFF000000},
+        {100, 10.0f, kColour, kColourFront},  // brightness 1.05 keeps the colour
+        {150, 2.0f, kColour, 0xFF3F3320},     // 0.395
+        {200, 0.5f, kColour, 0xFF000000},     // below 0: black
+        // 0.9925 from 200 lands on 198.5: the brightness is summed in double
+        // precision and rounded once, which puts it just above and gives 199;
+        // summed in single precision it would fall just below and give 198.
+        {180, 25.5f, 0xFFFAFAFA, 0xFFC7C7C7},
     };
     for (const Case& c : cases)
     {
         VoxelRaycaster raycaster;
-        raycaster.grid->palette[0] = video::SColor(kColour);
+        raycaster.grid->palette[0] = video::SColor(c.colour);
         setCell(*raycaster.grid, 5, s32(c.height), 10, 1);
         VoxelRay& ray = aimRay(raycaster, 0, 3, vector3df(5.5f, c.height, 10.5f - f32(c.step)),
                                vector3df(0, 0, 1), c.step - 20, c.step + 50);

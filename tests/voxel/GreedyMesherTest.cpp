@@ -5,10 +5,11 @@
 #include "voxel/CubeMesh.h"
 #include "voxel/GreedyMesher.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
-#include <set>
 #include <tuple>
+#include <vector>
 
 using namespace irr;
 using core::vector3df;
@@ -449,7 +450,8 @@ TEST(GreedyMesherLimits, RegionBeyondTheVolumeMeshesOnlyItsCells)
     mesh(builder, volume, vector3di(5, 0, 0), vector3df(0, 0, 0), vector3di(3, 3, 3), kAllFaces, none);
     mesh(builder, volume, vector3di(-3, 0, 0), vector3df(0, 0, 0), vector3di(3, 3, 3), kAllFaces, none);
     builder.addVolume(vector3df(0, 0, 0), vector3df(0, 0, 0), volume.size(), volume.size(), nullptr,
-                      volume.palette.data(), none, kAllFaces);
+                      volume.palette.data(), none, kAllFaces,
+                      s32(volume.palette.size()));
     EXPECT_EQ(none.vertexCount, 0u);
 }
 
@@ -461,15 +463,42 @@ TEST(GreedyMesherSlices, AddSliceOnItsOwnGivesTheSlicesOfAddVolume)
     CubeMeshBuilder builder;
     CubeMeshBuffer whole, sliced;
     builder.addVolume(read, world, region, volume.size(), volume.cells.data(), volume.palette.data(),
-                      whole, kAllFaces);
+                      whole, kAllFaces, s32(volume.palette.size()));
     for (CubeFace face : {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_RIGHT})
     {
-        const s32 slices = face == FACE_TOP ? region.Y : (face == FACE_FRONT || face == FACE_BACK) ? region.Z : region.X;
+        const s32 slices = face == FACE_TOP                           ? region.Y
+                           : face == FACE_FRONT || face == FACE_BACK ? region.Z
+                                                                     : region.X;
         for (s32 s = 0; s < slices; ++s)
             builder.addSlice(read, world, region, volume.size(), volume.cells.data(),
-                             volume.palette.data(), sliced, face, s);
+                             volume.palette.data(), sliced, face, s, s32(volume.palette.size()));
     }
     expectSameMesh(sliced, whole);
+}
+
+TEST(GreedyMesherShading, RememberedBlendsAreTheEnginesForEveryPair)
+{
+    // An empty slot must not pass for the pair (0, 0).
+    EXPECT_EQ(towardBlack(video::SColor(0), 0.0f).color, 0xFF000000u);
+    // Far more pairs than the memory has slots, each asked for twice in
+    // between others, so pairs share slots and replace each other: pairs
+    // of many colours, and one colour with many blends.
+    std::mt19937 random(3);
+    std::vector<std::pair<video::SColor, f32>> pairs;
+    for (int i = 0; i < 4096; ++i)
+        pairs.push_back({video::SColor(0xFF8040C0), f32(i) / 4096.0f});
+    for (int i = 0; i < 5000; ++i)
+    {
+        const video::SColor colour(random());
+        const f32 d = i % 3 == 0 ? 0.9f : i % 3 == 1 ? 0.7f : f32(random() % 64) * 0.03125f + 0.25f;
+        pairs.push_back({colour, d});
+        pairs.push_back({colour, i % 2 ? 0.9f : 0.7f});  // the same colour, another d
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const auto& p : pairs)
+            ASSERT_EQ(towardBlack(p.first, p.second),
+                      p.first.getInterpolated(video::SColor(0xFF000000), p.second))
+                << std::hex << p.first.color << " " << p.second;
 }
 
 // ---------------------------------------------------------------------------
@@ -549,7 +578,8 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
     for (int seed = 1; seed <= c.volumes; ++seed)
     {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
-        const TinyVolume volume = randomVolume(u32(seed), c.size.X, c.size.Y, c.size.Z, c.maxValue, c.solidShare);
+        const TinyVolume volume =
+            randomVolume(u32(seed), c.size.X, c.size.Y, c.size.Z, c.maxValue, c.solidShare);
         std::mt19937 random(u32(seed) * 7919u);
         auto pick = [&](s32 lo, s32 hi) { return std::uniform_int_distribution<s32>(lo, hi)(random); };
 

@@ -221,6 +221,18 @@ TEST(VoxelMapObjectTree, TooSmallTerrainHasNoGeometryButTheBackdrop)
     EXPECT_EQ(null.driver->getPrimitiveCountDrawn(0), 6u);  // three black walls
 }
 
+TEST(VoxelMapObjectTree, TerrainWithoutLayersIsOneLeafHoweverWide)
+{
+    // A file may announce a huge flat-zero volume: no cells, but sides that
+    // would otherwise split into millions of chunks.
+    VoxelMapObject map;
+    map.allocateVolume(1 << 20, 0, 1 << 20, 1);
+    map.buildTree();
+    ASSERT_NE(map.root, nullptr);
+    EXPECT_TRUE(map.root->children.empty());
+    EXPECT_EQ(map.root->spanY, 0);
+}
+
 TEST_F(MapObjectDrawing, OnlyLeavesTouchingTheViewAreMeshedAndDrawn)
 {
     const u32 drawn = drawnPrimitives(windowAt(0, 0));

@@ -102,7 +102,8 @@ void buildReference(VoxelObject& reference, const VxoVolume& sheet, video::SColo
         reference.builder.addVolume(core::vector3df(p.readX, p.readY, 0),
                                     core::vector3df(p.worldX, p.worldY, 0),
                                     core::vector3di(8, 8, 2), volumeSize, reference.cells,
-                                    reference.palette, reference, kAllFaces);
+                                    reference.palette, reference, kAllFaces,
+                                    reference.paletteSize);
 }
 
 ::testing::AssertionResult sameMesh(const CubeMeshBuffer& actual, const CubeMeshBuffer& expected)
