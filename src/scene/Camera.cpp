@@ -4,9 +4,6 @@ using namespace irr;
 
 namespace {
 
-// The window's width and depth in cells.
-const f32 kWindowSide = 128.0f;
-
 // The camera hovers this high, this far in front of the window's near edge,
 // and looks at a point this much lower and this much further in.
 const f32 kCameraHeight = 90.0f;

@@ -12,10 +12,6 @@ const s32 kRowStartX = 30;
 const s32 kRowGap = 8;
 const s32 kRowZ = 64;
 
-// The window's width and depth, and the height of the view box.
-const f32 kWindowSide = 128.0f;
-const f32 kWindowHeight = 64.0f;
-
 // Where the voxel text stands in the window, and how far it leans back
 // (degrees about x) to face the camera.
 const f32 kTextInsetX = 1.0f;

@@ -14,6 +14,11 @@
 #include "voxel/VoxelObject.h"
 #include "voxel/VoxelTextObject.h"
 
+// The shown window of the terrain: its width and depth in cells, and the
+// height of the view box (the ray caster's grid has the same sizes).
+const irr::f32 kWindowSide = 128.0f;
+const irr::f32 kWindowHeight = 64.0f;
+
 // Number (1 to 4) of the heightmap the next loadScene reads.
 extern irr::s32 gMapIndex;
 
