@@ -2,7 +2,8 @@
 # Builds everything and runs every test, unit and end-to-end; ends with
 # CTest's summary. The unit tests run twice: in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then in the normal build
-# with the end-to-end tests, which start their own virtual X servers.
+# with the end-to-end tests, which start their own virtual X servers. The
+# Windows program is cross-compiled and its end-to-end tests run under wine.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +18,11 @@ cmake -S "$root" -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DTESSARA_SANITIZE=ON 
 cmake --build "$sanitized" -j "$jobs" >/dev/null
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$sanitized" -L unit --output-on-failure -j "$jobs"
+
+echo "== The Windows package (cross-compiled; tested under wine with the other end-to-end tests)"
+bash "$root/tools/windows/build.sh"
+cmake -S "$root" -B "$build" -DTESSARA_WINDOWS_TESTS=ON >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
 
 echo "== All tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TESSARA_BUILD_DIR:-$root/build}
 
 packages=(build-essential cmake pkg-config libirrlicht-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth libx11-dev libxtst-dev)
+          libbenchmark-dev xvfb xauth libx11-dev libxtst-dev xdotool)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 // The keyboard commands of the Windows program with the Direct3D 9 driver:
 // R to the ray caster and back, P between its two views, M to the next
-// map, W wireframe, and Q to the end with status 0. The models turn and the
+// map, W wireframe (Q is in every driver test). The models turn and the
 // particles fly all the time, so "unchanged" means: only a few per cent of
 // the pixels differ.
 
@@ -77,19 +77,6 @@ TEST_F(WindowsDemoTest, MShowsTheNextMapAndWTogglesWireframe)
     });
     EXPECT_LT(changedFraction(second, solid, kTolerance), kStill);
     EXPECT_TRUE(demo->process().running());
-}
-
-TEST_F(WindowsDemoTest, HoldingQEndsWithStatusZeroAndTheWindowGoes)
-{
-    ASSERT_NO_FATAL_FAILURE(startDemo());
-    const Picture before = waitForScene("before");
-    ASSERT_EQ(sceneProblem(before), "");
-    ASSERT_TRUE(demo->process().running());
-
-    ASSERT_TRUE(quitWithQ()) << "still running " << kExitTimeout.count() << " ms after Q";
-    EXPECT_TRUE(demo->process().status().exited) << describe(demo->process().status());
-    EXPECT_EQ(demo->process().status().code, 0);
-    EXPECT_TRUE(x->waitForNoWindow(kTitle, kExitTimeout));
 }
 
 } // namespace

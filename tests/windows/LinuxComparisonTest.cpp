@@ -7,8 +7,10 @@
 // pictures, a picture of their difference and the measures are kept for
 // the reader.
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <map>
+#include <set>
 
 #include "TessaraProcess.h"
 #include "WindowsFixture.h"
@@ -53,20 +55,51 @@ MeanColour meanColour(const Picture& picture, Region region)
     return mean;
 }
 
+Picture cut(const Picture& picture, Region region)
+{
+    region = clip(picture, region);
+    Picture part;
+    part.width = region.right - region.left;
+    part.height = region.bottom - region.top;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x)
+            part.pixels.push_back(picture.at(x, y));
+    return part;
+}
+
 double meanDifferenceIn(const Picture& a, const Picture& b, Region region)
 {
-    Picture cutA, cutB;
-    for (const Picture* source : {&a, &b})
-    {
-        Picture& cut = source == &a ? cutA : cutB;
-        const Region r = clip(*source, region);
-        cut.width = r.right - r.left;
-        cut.height = r.bottom - r.top;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                cut.pixels.push_back(source->at(x, y));
-    }
-    return meanDifference(cutA, cutB);
+    return meanDifference(cut(a, region), cut(b, region));
+}
+
+// The count most frequent colours of the region: the faces' own colours,
+// whatever the edges between them do.
+std::set<Rgb> commonColours(const Picture& picture, Region region, size_t count)
+{
+    region = clip(picture, region);
+    std::map<Rgb, long> histogram;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x)
+            ++histogram[picture.at(x, y)];
+    std::vector<std::pair<long, Rgb>> byCount;
+    for (const auto& entry : histogram)
+        byCount.push_back({entry.second, entry.first});
+    std::sort(byCount.rbegin(), byCount.rend());
+    std::set<Rgb> colours;
+    for (size_t i = 0; i < byCount.size() && i < count; ++i)
+        colours.insert(byCount[i].second);
+    return colours;
+}
+
+// Pixels of the region that are white in one picture and not in the other.
+int whiteMismatches(const Picture& a, const Picture& b, Region region)
+{
+    region = clip(a, clip(b, region));
+    int mismatches = 0;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x)
+            mismatches += (a.at(x, y) == kWhite) != (b.at(x, y) == kWhite) ? 1 : 0;
+    return mismatches;
 }
 
 // Share of horizontally adjacent pixel pairs of exactly one colour: a
@@ -141,25 +174,27 @@ protected:
         ASSERT_TRUE(linuxX->focus(linuxWindow));
     }
 
-    // Waits until both show a picture that passes condition, then grabs
-    // both at once; saves them as <test>-<label>-{direct3d9,linux}.png with
-    // their difference.
-    void grabBoth(const std::string& label, const std::function<bool(const Picture&)>& condition,
-                  Picture& windows, Picture& linux)
+    // Waits until each shows a picture that passes its condition, then
+    // grabs both at once; saves them as <test>-<label>-{direct3d9,linuxShot}.png
+    // with their difference.
+    void grabBoth(const std::string& label,
+                  const std::function<bool(const Picture&)>& windowsReady,
+                  const std::function<bool(const Picture&)>& linuxReady, Picture& windowsShot,
+                  Picture& linuxShot)
     {
-        waitForPicture(label + "-direct3d9-first", condition);
+        waitForPicture(label + "-direct3d9-ready", windowsReady);
         waitUntil([&] {
             const Picture p = linuxX->grab(linuxWindow);
-            return !p.empty() && condition(p);
+            return !p.empty() && linuxReady(p);
         }, kPictureTimeout, Milliseconds(100));
-        windows = x->grab(window);
-        linux = linuxX->grab(linuxWindow);
+        windowsShot = x->grab(window);
+        linuxShot = linuxX->grab(linuxWindow);
         const std::string stem = shotsFolder() + "/" + testName() + "-" + label;
-        if (!windows.empty())
-            savePng(windows, stem + "-direct3d9.png");
-        if (!linux.empty())
-            savePng(linux, stem + "-linux.png");
-        const Picture difference = differencePicture(windows, linux);
+        if (!windowsShot.empty())
+            savePng(windowsShot, stem + "-direct3d9.png");
+        if (!linuxShot.empty())
+            savePng(linuxShot, stem + "-linux.png");
+        const Picture difference = differencePicture(windowsShot, linuxShot);
         if (!difference.empty())
             savePng(difference, stem + "-difference.png");
     }
@@ -190,16 +225,18 @@ protected:
 TEST_F(LinuxComparisonTest, PolygonViewMatchesTheLinuxProgram)
 {
     ASSERT_NO_FATAL_FAILURE(startBoth());
-    Picture windows, linux;
-    grabBoth("polygons", [](const Picture& p) { return sceneProblem(p).empty(); }, windows, linux);
-    ASSERT_EQ(sceneProblem(windows), "") << "Direct3D 9";
-    ASSERT_EQ(sceneProblem(linux), "") << "Linux";
+    const auto showsScene = [](const Picture& p) { return sceneProblem(p).empty(); };
+    Picture windowsShot, linuxShot;
+    grabBoth("polygons", showsScene, showsScene, windowsShot, linuxShot);
+    ASSERT_EQ(sceneProblem(windowsShot), "") << "Direct3D 9";
+    ASSERT_EQ(sceneProblem(linuxShot), "") << "Linux";
 
     // The same bitmap font at the same places: the key help is the same
-    // text on both, pixel for pixel.
-    EXPECT_EQ(meanDifferenceIn(windows, linux, kHelpArea), 0.0);
-    const std::vector<Band> windowsStatus = rowBands(windows, kStatusArea, kWhite);
-    const std::vector<Band> linuxStatus = rowBands(linux, kStatusArea, kWhite);
+    // text on both, pixel for pixel (the voxel text behind it is not).
+    ASSERT_GT(countPixels(windowsShot, kHelpArea, kWhite), 0);
+    EXPECT_EQ(whiteMismatches(windowsShot, linuxShot, kHelpArea), 0);
+    const std::vector<Band> windowsStatus = rowBands(windowsShot, kStatusArea, kWhite);
+    const std::vector<Band> linuxStatus = rowBands(linuxShot, kStatusArea, kWhite);
     ASSERT_EQ(windowsStatus.size(), linuxStatus.size());
     for (size_t i = 0; i < windowsStatus.size(); ++i)
     {
@@ -208,53 +245,65 @@ TEST_F(LinuxComparisonTest, PolygonViewMatchesTheLinuxProgram)
     }
 
     // The same camera over the same terrain.
-    const Shift shift = bestShift(linux, windows, kNearBand, 12, 12);
+    const Shift shift = bestShift(linuxShot, windowsShot, kNearBand, 12, 12);
     EXPECT_EQ(shift.dx, 0);
     EXPECT_EQ(shift.dy, 0);
 
-    const double quiet = meanDifferenceIn(windows, linux, kQuietTerrain);
+    const double quiet = meanDifferenceIn(windowsShot, linuxShot, kQuietTerrain);
     note("polygons.quietTerrain.meanDifference", quiet);
-    note("polygons.scene.meanDifference", meanDifferenceIn(windows, linux, kScene));
-    note("polygons.quietTerrain.changed", changedFraction(windows, linux, 8));
-    noteColours("polygons.direct3d9", windows, kQuietTerrain);
-    noteColours("polygons.linux", linux, kQuietTerrain);
+    note("polygons.scene.meanDifference", meanDifferenceIn(windowsShot, linuxShot, kScene));
+    note("polygons.whole.changed", changedFraction(windowsShot, linuxShot, 8));
+    noteColours("polygons.direct3d9", windowsShot, kQuietTerrain);
+    noteColours("polygons.linux", linuxShot, kQuietTerrain);
+    // No gamma, no colour order or precision of its own: the faces come out
+    // in exactly the same colours, only the pixels along their edges differ.
+    EXPECT_EQ(commonColours(windowsShot, kQuietTerrain, 5),
+              commonColours(linuxShot, kQuietTerrain, 5));
     EXPECT_LT(quiet, 6.0) << "the terrain's colours differ";
 }
 
 TEST_F(LinuxComparisonTest, RayCasterPictureMatchesTheLinuxProgram)
 {
     ASSERT_NO_FATAL_FAILURE(startBoth());
-    Picture windows, linux;
-    grabBoth("polygons", [](const Picture& p) { return sceneProblem(p).empty(); }, windows, linux);
-    ASSERT_EQ(sceneProblem(windows), "") << "Direct3D 9";
-    ASSERT_EQ(sceneProblem(linux), "") << "Linux";
+    const auto showsScene = [](const Picture& p) { return sceneProblem(p).empty(); };
+    Picture windowsShot, linuxShot;
+    grabBoth("polygons", showsScene, showsScene, windowsShot, linuxShot);
+    ASSERT_EQ(sceneProblem(windowsShot), "") << "Direct3D 9";
+    ASSERT_EQ(sceneProblem(linuxShot), "") << "Linux";
 
     ASSERT_TRUE(x->tapKey("r"));
     ASSERT_TRUE(linuxX->tapKey("r"));
-    const Picture windowsPolygons = windows;
-    const Picture linuxPolygons = linux;
-    grabBoth("voxels", [&](const Picture& p) {
-        const Picture& before = p.pixels.size() == windowsPolygons.pixels.size() &&
-                                        meanDifference(p, windowsPolygons) <
-                                            meanDifference(p, linuxPolygons)
-                                    ? windowsPolygons
-                                    : linuxPolygons;
-        return changedFraction(before, p, 8) > 0.5 && sceneProblem(p).empty();
-    }, windows, linux);
-    ASSERT_GT(changedFraction(windowsPolygons, windows, 8), 0.5) << "Direct3D 9 did not switch";
-    ASSERT_GT(changedFraction(linuxPolygons, linux, 8), 0.5) << "Linux did not switch";
+    const Picture windowsPolygons = windowsShot;
+    const Picture linuxPolygons = linuxShot;
+    const auto switchedFrom = [](const Picture& polygons) {
+        return [&polygons](const Picture& p) {
+            return changedFraction(polygons, p, 8) > 0.5 && sceneProblem(p).empty();
+        };
+    };
+    grabBoth("voxels", switchedFrom(windowsPolygons), switchedFrom(linuxPolygons), windowsShot,
+             linuxShot);
+    ASSERT_GT(changedFraction(windowsPolygons, windowsShot, 8), 0.5)
+        << "Direct3D 9 did not switch";
+    ASSERT_GT(changedFraction(linuxPolygons, linuxShot, 8), 0.5) << "Linux did not switch";
 
-    const Shift shift = bestShift(linux, windows, kNearBand, 12, 12);
+    const Shift shift = bestShift(linuxShot, windowsShot, kNearBand, 12, 12);
     EXPECT_EQ(shift.dx, 0);
     EXPECT_EQ(shift.dy, 0);
 
-    const double quiet = meanDifferenceIn(windows, linux, kQuietTerrain);
+    const double quiet = meanDifferenceIn(windowsShot, linuxShot, kQuietTerrain);
     note("voxels.quietTerrain.meanDifference", quiet);
-    note("voxels.scene.meanDifference", meanDifferenceIn(windows, linux, kScene));
-    note("voxels.direct3d9.repeatedNeighbours", repeatedNeighbours(windows, kScene));
-    note("voxels.linux.repeatedNeighbours", repeatedNeighbours(linux, kScene));
-    noteColours("voxels.direct3d9", windows, kQuietTerrain);
-    noteColours("voxels.linux", linux, kQuietTerrain);
+    note("voxels.scene.meanDifference", meanDifferenceIn(windowsShot, linuxShot, kScene));
+    const double windowsRepeats = repeatedNeighbours(windowsShot, kScene);
+    const double linuxRepeats = repeatedNeighbours(linuxShot, kScene);
+    note("voxels.direct3d9.repeatedNeighbours", windowsRepeats);
+    note("voxels.linux.repeatedNeighbours", linuxRepeats);
+    noteColours("voxels.direct3d9", windowsShot, kQuietTerrain);
+    noteColours("voxels.linux", linuxShot, kQuietTerrain);
+    // The texture is stretched alike, without filtering on both, and its
+    // texels come through in exactly their colours.
+    EXPECT_NEAR(windowsRepeats, linuxRepeats, 0.05);
+    EXPECT_EQ(commonColours(windowsShot, kQuietTerrain, 5),
+              commonColours(linuxShot, kQuietTerrain, 5));
     EXPECT_LT(quiet, 6.0) << "the ray caster's colours differ";
 }
 

@@ -16,7 +16,9 @@ namespace {
 const Milliseconds kPrefixTimeout(180000);
 const Milliseconds kWineEndTimeout(30000);
 
-const char* const kAlwaysOverridden = "mscoree,mshtml=";
+// No .NET or HTML engine (a new prefix would offer to download them), and
+// no menu builder (it writes menu entries and file types into $HOME).
+const char* const kAlwaysOverridden = "mscoree,mshtml=;winemenubuilder.exe=d";
 
 bool startsWith(const std::string& text, const char* prefix)
 {

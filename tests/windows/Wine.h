@@ -31,9 +31,9 @@ void endWine();
 
 // The environment of a run: no DISPLAY but the given one, this prefix, the
 // loader's trace of every module load (WINEDEBUG=+pid,+loaddll, on stderr),
-// and WINEDLLOVERRIDES. The .NET and HTML engines are always disabled: a new
-// prefix would otherwise offer to download them. extraOverrides is added to
-// them as it stands, e.g. "d3d9=" to make d3d9.dll unavailable.
+// and WINEDLLOVERRIDES. The .NET and HTML engines and the menu builder are
+// always disabled; extraOverrides is added to them as it stands, e.g.
+// "d3d9=" to make d3d9.dll unavailable.
 std::vector<std::string> wineEnvironment(const std::string& display,
                                          const std::string& extraOverrides);
 

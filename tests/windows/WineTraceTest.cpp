@@ -23,7 +23,8 @@ const char* const kFallbackLog =
 
 TEST(EngineLog, NamesEveryRendererTriedInOrder)
 {
-    EXPECT_EQ(renderersTried(kFallbackLog), (std::vector<std::string>{"Direct3D 9.0", "OpenGL 4.5"}));
+    EXPECT_EQ(renderersTried(kFallbackLog),
+              (std::vector<std::string>{"Direct3D 9.0", "OpenGL 4.5"}));
     EXPECT_TRUE(direct3D9Failed(kFallbackLog));
 
     const std::string direct3D9 = "Irrlicht Engine version 1.8.5\nUsing renderer: Direct3D 9.0\n"
@@ -38,17 +39,26 @@ TEST(EngineLog, NamesEveryRendererTriedInOrder)
     EXPECT_TRUE(renderersTried("").empty());
 }
 
+// A load as wine's loader traces it: "process:thread:" first, then the
+// path with its backslashes escaped (hence the raw strings below).
+std::string loaded(const char* ids, const char* path)
+{
+    return std::string(ids) + ":trace:loaddll:build_module Loaded L\"" + path +
+           "\" at 0000000140000000: builtin\n";
+}
+
 // Two processes write to the trace: a wine service (0030) that loads
 // d3d9 of its own, and the program (0020), whose loads interleave.
-const char* const kTrace =
-    "0030:0034:trace:loaddll:build_module Loaded L\"C:\\\\windows\\\\system32\\\\services.exe\" at 0000000140000000: builtin\n"
-    "0030:0034:trace:loaddll:build_module Loaded L\"C:\\\\windows\\\\system32\\\\D3D9.dll\" at 0000000002290000: builtin\n"
-    "0020:0024:trace:loaddll:build_module Loaded L\"Z:\\\\work\\\\pkg\\\\tessara.exe\" at 0000000140000000: native\n"
-    "0020:0024:trace:loaddll:build_module Loaded L\"C:\\\\windows\\\\system32\\\\OPENGL32.dll\" at 000000007A800000: builtin\n"
-    "0030:0034:trace:loaddll:build_module Loaded L\"C:\\\\windows\\\\system32\\\\rpcrt4.dll\" at 0000000002290000: builtin\n"
-    "0020:0028:trace:loaddll:build_module Loaded L\"C:\\\\windows\\\\system32\\\\wined3d.dll\" at 0000000002290000: builtin\n"
+const std::string kTrace =
+    loaded("0030:0034", R"(C:\\windows\\system32\\services.exe)") +
+    loaded("0030:0034", R"(C:\\windows\\system32\\D3D9.dll)") +
+    loaded("0020:0024", R"(Z:\\work\\pkg\\tessara.exe)") +
+    loaded("0020:0024", R"(C:\\windows\\system32\\OPENGL32.dll)") +
+    loaded("0030:0034", R"(C:\\windows\\system32\\rpcrt4.dll)") +
+    loaded("0020:0028", R"(C:\\windows\\system32\\wined3d.dll)") +
     "0020:0024:warn:module:load_dll Failed to load module L\"d3dx9_43.dll\"; status=c0000135\n"
-    "0020:0024:trace:loaddll:free_modref Unloaded module L\"C:\\\\windows\\\\system32\\\\imm32.dll\" : builtin\n";
+    "0020:0024:trace:loaddll:free_modref Unloaded module "
+    "L\"C:\\\\windows\\\\imm32.dll\" : builtin\n";
 
 TEST(LoaderTrace, KeepsOnlyTheProgramsOwnProcessAndAllItsThreads)
 {

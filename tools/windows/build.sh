@@ -56,7 +56,9 @@ recipe=$( (cat "$here/engine.mk" "$here/libpng.mk"; "$triple-g++-posix" -dumpful
 prefix=
 if [ "${TESSARA_WINDOWS_REFRESH:-0}" != 1 ]; then
   for candidate in "$deps"/engine-*-"$recipe"; do
-    [ -f "$candidate/.complete" ] && prefix=$candidate
+    if [ -f "$candidate/.complete" ]; then
+      prefix=$candidate
+    fi
   done
 fi
 
@@ -85,7 +87,9 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   local options=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources.list.d"
                  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
-  [ "$(id -u)" = 0 ] && options+=(-o APT::Sandbox::User=root)
+  if [ "$(id -u)" = 0 ]; then
+    options+=(-o APT::Sandbox::User=root)
+  fi
   say "fetching the engine's and libpng's sources"
   apt-get "${options[@]}" update >/dev/null
   rm -rf "$deps/src"/*
@@ -134,7 +138,9 @@ else
 fi
 # Older builds with another key are of no further use.
 for old in "$deps"/engine-*; do
-  [ "$old" != "$prefix" ] && rm -rf "$old"
+  if [ "$old" != "$prefix" ]; then
+    rm -rf "$old"
+  fi
 done
 
 # --- The data files, from the native build -----------------------------------

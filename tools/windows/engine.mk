@@ -36,7 +36,8 @@ DEFINES := -D_IRR_STATIC_LIB_ -DIRR_COMPILE_WITH_DX9_DEV_PACK \
 CXXFLAGS := -O2 -fno-exceptions -fno-rtti -ffp-contract=off -w
 INCLUDES := -I$(SRC)/include -I$(SRC)/source/Irrlicht -I$(PNG)/include
 
-SOURCES := $(wildcard $(SRC)/source/Irrlicht/*.cpp) $(wildcard $(SRC)/source/Irrlicht/aesGladman/*.cpp)
+SOURCES := $(wildcard $(SRC)/source/Irrlicht/*.cpp) \
+           $(wildcard $(SRC)/source/Irrlicht/aesGladman/*.cpp)
 ifeq ($(SOURCES),)
 $(error no engine sources under $(SRC)/source/Irrlicht)
 endif

@@ -1,0 +1,39 @@
+#pragma once
+// The demo's start-up and one pass of its frame loop, shared by the program
+// and the frame-rate tool so that both run exactly the same frame.
+
+#include <irrlicht.h>
+
+#include "app/EventReceiver.h"
+#include "app/FrameClock.h"
+
+class VoxSceneNode;
+
+// Everything the loop holds for the whole run. The device owns the engine
+// objects; the receiver lives here, so it outlives the dropped device.
+struct DemoLoop
+{
+    irr::IrrlichtDevice* device = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    irr::scene::ISceneManager* smgr = nullptr;
+    irr::gui::IGUIEnvironment* guienv = nullptr;
+    irr::gui::IGUIFont* font = nullptr;             // null: no HUD
+    VoxSceneNode* node = nullptr;                   // kept alive by the root node
+    irr::scene::ICameraSceneNode* camera = nullptr;
+    MyEventReceiver receiver;
+    FrameClock clock;
+    irr::video::ITexture* target = nullptr;         // null: voxel mode shows black
+    bool traceable = false;                         // target is what the ray caster writes
+    char text[256] = {};                            // the HUD's formatted lines
+};
+
+// Opens the 800 by 600 window and builds the scene, the camera, the receiver
+// and the first camera placement. False when no driver gives a device.
+bool startDemo(DemoLoop& loop);
+
+// One frame: clock, scrolling, camera, particles, grid, drawing, HUD.
+// False when Q is held: the loop ends before anything is drawn.
+bool runFrame(DemoLoop& loop);
+
+// Drops the device; the loop's engine pointers are dead afterwards.
+void stopDemo(DemoLoop& loop);

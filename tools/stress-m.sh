@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Stress run of the map change: presses M two hundred times as fast as the
+# key events go (12 ms between repeats of one key; shorter gaps lose
+# releases) in the demo's own virtual X server, records the program's
+# resident memory once a second while it works through them and for a while
+# after, and prints a summary. Every press reloads the models, the next
+# heightmap, the emitters and the text, so memory must come back to the
+# same level whatever the number of presses.
+#
+#   bash tools/stress-m.sh [PRESSES]        default 200
+#
+# The CSV (seconds since start, VmRSS in KiB) is left in $TESSARA_STRESS_OUT
+# or build/bin/stress-m-rss.csv. Uses the program in
+# ${TESSARA_BUILD_DIR:-build}/bin, which must have been built. Needs Xvfb and
+# xdotool. Not run by CI.
+set -euo pipefail
+
+presses=${1:-200}
+settle=60   # seconds of sampling after the last press was sent: the heap settles within a minute
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bin=${TESSARA_BUILD_DIR:-$root/build}/bin
+csv=${TESSARA_STRESS_OUT:-$bin/stress-m-rss.csv}
+warmup=5
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "stress-m: $tool is missing" >&2; exit 1; }
+done
+[ -x "$bin/tessara" ] || { echo "stress-m: no program at $bin/tessara: build first" >&2; exit 1; }
+cd "$bin"
+
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r display <"$fifo"
+rm -f "$fifo"
+export DISPLAY=:$display
+
+./tessara >"$bin/stress-m.log" 2>&1 &
+demo=$!
+sampler=
+cleanup() {
+  [ -n "$sampler" ] && kill "$sampler" 2>/dev/null || true
+  kill "$demo" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+window=
+for _ in $(seq 150); do
+  window=$(xdotool search --name '^Tessara Demo$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "stress-m: the window never appeared" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+
+echo "seconds,rss_kib" >"$csv"
+start=$(date +%s)
+(
+  while kill -0 "$demo" 2>/dev/null; do
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$demo/status" 2>/dev/null || true)
+    [ -n "$rss" ] && echo "$(( $(date +%s) - start )),$rss" >>"$csv"
+    sleep 1
+  done
+) &
+sampler=$!
+
+sleep "$warmup"
+echo "stress-m: $presses presses of M on display $DISPLAY, memory each second in $csv"
+sent=$(date +%s)
+keys=()
+for _ in $(seq "$presses"); do keys+=(m); done
+xdotool key --delay 12 "${keys[@]}"
+pressedAt=$(( $(date +%s) - start ))
+sleep "$settle"
+
+status=running
+if kill -0 "$demo" 2>/dev/null; then
+  xdotool keydown q; sleep 0.5; xdotool keyup q
+  for _ in $(seq 50); do kill -0 "$demo" 2>/dev/null || break; sleep 0.2; done
+fi
+if kill -0 "$demo" 2>/dev/null; then
+  status="still running after Q"
+else
+  set +e; wait "$demo"; code=$?; set -e
+  status="exit status $code"
+fi
+kill "$sampler" 2>/dev/null || true
+sampler=
+
+echo "stress-m: presses sent in $(( pressedAt - (sent - start) )) s; program ended: $status"
+awk -F, -v warm="$warmup" -v pressed="$(( pressedAt + settle / 2 ))" '
+  NR == 1 { next }
+  { n++; if ($2 > max) max = $2; last = $2; lastT = $1 }
+  $1 <= warm { before = $2 }
+  $1 >= pressed {
+    m++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2
+  }
+  END {
+    printf "samples: %d over %d s\n", n, lastT
+    printf "after warm-up, before the presses (%d s): %d KiB\n", warm, before
+    printf "last: %d KiB\n", last
+    printf "max: %d KiB\n", max
+    if (m > 1 && m * sxx != sx * sx) {
+      slope = (m * sxy - sx * sy) / (m * sxx - sx * sx)
+      printf "slope over the last half of the settling time: %.2f KiB per minute\n", slope * 60
+    }
+  }' "$csv"
+[ "$status" = "exit status 0" ]
