@@ -4,6 +4,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, then in the normal build
 # with the end-to-end tests, which start their own virtual X servers. The
 # Windows program is cross-compiled and its end-to-end tests run under wine.
+# A bounded fuzzing run of the VXO reader and a memcheck run of the real
+# program come along.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,6 +20,12 @@ cmake -S "$root" -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DTESSARA_SANITIZE=ON 
 cmake --build "$sanitized" -j "$jobs" >/dev/null
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$sanitized" -L unit --output-on-failure -j "$jobs"
+
+echo "== Fuzzing the VXO reader (a bounded run; tests/fuzz/run-fuzz.sh runs longer)"
+fuzz=$build-fuzz
+cmake -S "$root/tests/fuzz" -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$fuzz" -j "$jobs" >/dev/null
+ctest --test-dir "$fuzz" --output-on-failure
 
 echo "== The Windows package (cross-compiled; tested under wine with the other end-to-end tests)"
 bash "$root/tools/windows/build.sh"

@@ -7,7 +7,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TESSARA_BUILD_DIR:-$root/build}
 
 packages=(build-essential cmake pkg-config libirrlicht-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth libx11-dev libxtst-dev xdotool)
+          libbenchmark-dev xvfb xauth libx11-dev libxtst-dev xdotool
+          clang-14 libclang-rt-14-dev valgrind)
 
 missing=()
 for p in "${packages[@]}"; do

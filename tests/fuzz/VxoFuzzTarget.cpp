@@ -1,0 +1,268 @@
+// Arbitrary bytes as a VXO file. Whatever the reader accepts goes where the
+// demo would send a volume it read: the model mesher (plain and with every
+// builder setting), the terrain's chunk tree drawn through the engine's
+// null driver, the voxel text, and a ray caster's grid (palette merge,
+// stamp, carve). The sanitizers catch bad memory accesses and
+// undefined behaviour; the checks below catch broken results that stay
+// inside the arrays (indices past the vertices, a tree that does not tile
+// the terrain, palettes that disagree after a merge).
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <irrlicht.h>
+
+#include "raycast/VolumeStamp.h"
+#include "voxel/VoxelMapObject.h"
+#include "voxel/VoxelObject.h"
+#include "voxel/VoxelTextObject.h"
+#include "voxel/VxoFile.h"
+
+using namespace irr;
+
+namespace {
+
+// Volumes up to this many cells a side are meshed and merged; larger ones
+// (up to the reader's own limit) are only read, so that one run stays short.
+const s32 kLargestMeshed = 64;
+
+const u32 kAllFaces = FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT | FACE_BOTTOM;
+
+IrrlichtDevice* gDevice = nullptr;
+video::IVideoDriver* gDriver = nullptr;
+// The ray caster's grid: 128 by 64 by 128 cells.
+const s32 kGridSizeX = 128, kGridSizeY = 64, kGridSizeZ = 128;
+
+[[noreturn]] void broken(const char* what)
+{
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+}
+
+// glibc before 2.22 refuses an empty buffer; an empty file is all it means.
+FILE* openBytes(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return std::fopen("/dev/null", "rb");
+    return fmemopen(const_cast<uint8_t*>(data), size, "rb");
+}
+
+bool loadBytes(VoxelObject& object, const uint8_t* data, size_t size)
+{
+    FILE* stream = openBytes(data, size);
+    if (!stream)
+        broken("cannot open the bytes as a stream");
+    return object.loadVXO(stream);
+}
+
+// The counts agree with the engine buffers, every face is two triangles
+// over four vertices, and every index names one of them.
+void checkMesh(CubeMeshBuffer& mesh)
+{
+    if (mesh.vertexBuffer->size() != mesh.vertexCount)
+        broken("vertex buffer size differs from vertexCount");
+    if (mesh.indexBuffer->size() != mesh.primitiveCount * 3)
+        broken("index buffer size differs from primitiveCount * 3");
+    if (mesh.vertexCount != mesh.primitiveCount * 2)
+        broken("faces do not have four vertices and two triangles each");
+    const u32* indices = static_cast<const u32*>(mesh.indexBuffer->pointer());
+    for (u32 i = 0; i < mesh.primitiveCount * 3; ++i)
+        if (indices[i] >= mesh.vertexCount)
+            broken("an index past the last vertex");
+    const video::S3DVertex* vertices = mesh.vertexBuffer->pointer();
+    for (u32 i = 0; i < mesh.vertexCount; ++i)
+    {
+        const core::vector3df& p = vertices[i].Pos;
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
+            broken("a vertex that is not a finite position");
+    }
+}
+
+// The leaves lie inside the (rounded) terrain and add up to all of it; no
+// inner node holds a mesh.
+s64 checkTree(VoxelMapObjectNode& node, const VoxelMapObject& terrain)
+{
+    if (node.children.empty())
+    {
+        if (node.originX < 0 || node.originY < 0 || node.originZ < 0 ||
+            node.originX + node.spanX > terrain.sizeX || node.originY + node.spanY > terrain.sizeY ||
+            node.originZ + node.spanZ > terrain.sizeZ)
+            broken("a chunk reaches outside the terrain");
+        checkMesh(node);
+        return s64(node.spanX) * node.spanY * node.spanZ;
+    }
+    if (node.primitiveCount != 0)
+        broken("an inner node of the tree holds a mesh");
+    s64 cells = 0;
+    for (VoxelMapObjectNode* child : node.children)
+        cells += checkTree(*child, terrain);
+    return cells;
+}
+
+void checkWholeTree(VoxelMapObject& terrain)
+{
+    if (!terrain.root)
+        broken("no tree after buildTree");
+    const s64 all = s64(terrain.sizeX) * terrain.sizeY * terrain.sizeZ;
+    if (checkTree(*terrain.root, terrain) != all)
+        broken("the chunks do not add up to the terrain");
+}
+
+core::aabbox3df windowAt(f32 x, f32 z)
+{
+    return core::aabbox3df(x, 0, z, x + 128, 64, z + 128);
+}
+
+// A rejected file must leave the object exactly as it was.
+void checkRejectionKeepsTheVolume(const uint8_t* data, size_t size)
+{
+    VoxelObject object;
+    object.allocateVolume(2, 1, 3, 2);
+    for (int i = 0; i < 6; ++i)
+        object.cells[i] = u8(i);
+    object.palette[1] = video::SColor(0xFF102030);
+    u8* const cells = object.cells;
+    video::SColor* const palette = object.palette;
+    if (loadBytes(object, data, size))
+        return;
+    if (object.cells != cells || object.palette != palette || object.sizeX != 2 ||
+        object.sizeY != 1 || object.sizeZ != 3 || object.paletteSize != 2)
+        broken("a rejected file changed the volume");
+    for (int i = 0; i < 6; ++i)
+        if (object.cells[i] != u8(i))
+            broken("a rejected file changed the cells");
+    if (object.palette[0] != video::SColor(0xFFFFFFFF) || object.palette[1] != video::SColor(0xFF102030))
+        broken("a rejected file changed the palette");
+}
+
+// The model path: the whole volume meshed with each builder setting, and a
+// region that reaches past the volume on every side.
+void meshAsModel(VoxelObject& model)
+{
+    const core::vector3di size(model.sizeX, model.sizeY, model.sizeZ);
+    const core::vector3df zero(0, 0, 0);
+    for (int settings = 0; settings < 2; ++settings)
+    {
+        CubeMeshBuffer mesh;
+        CubeMeshBuilder builder;
+        builder.centred = builder.heightShading = builder.keepFrontSlice = settings == 1;
+        builder.addVolume(zero, zero, size, size, model.cells, model.palette, mesh, kAllFaces,
+                          model.paletteSize);
+        checkMesh(mesh);
+        if (builder.keepFrontSlice)
+            broken("keepFrontSlice outlived its call");
+    }
+    {
+        CubeMeshBuffer mesh;
+        CubeMeshBuilder builder;
+        builder.keepFrontSlice = true;
+        builder.addVolume(core::vector3df(-3, -2, -1), zero, size + core::vector3di(6, 4, 2), size,
+                          model.cells, model.palette, mesh, kAllFaces, model.paletteSize);
+        checkMesh(mesh);
+    }
+    // As the scene draws a model: centred, turned, inside the window.
+    model.builder.centred = true;
+    model.drawAt(gDriver, core::vector3df(20, 10, 30), core::vector3df(0, 33, 0), windowAt(0, 0));
+    checkMesh(model);
+}
+
+// The terrain path: crop to whole chunks, draw at a few window positions
+// (one whose front edge cuts chunks), move the front, carve, draw again.
+void drawAsTerrain(VoxelMapObject& terrain, const VoxelObject& shape)
+{
+    terrain.builder.heightShading = true;
+    terrain.buildTree();
+    checkWholeTree(terrain);
+    const f32 positions[][2] = {{0, 0}, {5, 21}, {-64, -64}, {40, 8}};
+    for (const auto& at : positions)
+    {
+        terrain.render(gDriver, windowAt(at[0], at[1]));
+        checkWholeTree(terrain);
+    }
+    terrain.root->resetCutNodes();
+    stampVolume(&terrain, 3, 2, 1, shape.sizeX, shape.sizeY, shape.sizeZ, shape.cells,
+                shape.sizeX, shape.sizeY, shape.sizeZ, true);
+    stampVolume(&terrain, -4, -3, -5, shape.sizeX, shape.sizeY, shape.sizeZ, shape.cells,
+                shape.sizeX, shape.sizeY, shape.sizeZ, true);
+    terrain.root->invalidateBox(core::aabbox3df(-4, -3, -5, f32(3 + shape.sizeX),
+                                                f32(2 + shape.sizeY), f32(1 + shape.sizeZ)));
+    terrain.render(gDriver, windowAt(5, 22));
+    checkWholeTree(terrain);
+    checkMesh(terrain);
+}
+
+// The ray caster's grid, as start-up and every frame fill it. A fresh grid
+// for every input, so that no run depends on the one before.
+void stampIntoGrid(VoxelMapObject& terrain)
+{
+    VoxelObject grid;
+    grid.allocateVolume(kGridSizeX, kGridSizeY, kGridSizeZ, 1);
+    mergePalettes(&grid, &terrain);
+    if (grid.paletteSize != terrain.paletteSize || grid.paletteSize < 1 ||
+        grid.paletteSize > kMergedPaletteMax)
+        broken("the merged palettes differ in size or overflow the cell values");
+    if (std::memcmp(grid.palette, terrain.palette, sizeof(video::SColor) * size_t(grid.paletteSize)) != 0)
+        broken("the merged palettes differ");
+    if (grid.palette[0] != video::SColor(0xFFFFFFFF))
+        broken("the grid's first colour moved in the merge");
+    const s32 scrolls[][2] = {{0, 0}, {-5, -21}, {70, 3}};
+    for (const auto& at : scrolls)
+    {
+        std::memset(grid.cells, 0, size_t(kGridSizeX) * kGridSizeY * kGridSizeZ);
+        stampVolume(&grid, at[0], 0, at[1], terrain.sizeX, terrain.sizeY, terrain.sizeZ,
+                    terrain.cells, terrain.sizeX, terrain.sizeY, terrain.sizeZ, false);
+    }
+}
+
+// The glyph path: the volume as the text object's sheet.
+void writeAsText(const uint8_t* data, size_t size)
+{
+    VoxelTextObject text;
+    if (!loadBytes(text, data, size))
+        broken("the same bytes read once and refused the next time");
+    text.setText(kSceneText, video::SColor(kSceneTextColor));
+    checkMesh(text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    params.LoggingLevel = ELL_NONE;
+    gDevice = createDeviceEx(params);
+    if (!gDevice)
+        broken("no null device");
+    gDriver = gDevice->getVideoDriver();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    checkRejectionKeepsTheVolume(data, size);
+
+    VoxelObject model;
+    if (!loadBytes(model, data, size))
+        return 0;
+    if (model.sizeX < 0 || model.sizeY < 0 || model.sizeZ < 0 || model.paletteSize < 0 ||
+        s64(model.sizeX) * model.sizeY * model.sizeZ > kVxoMaxCells || !model.cells || !model.palette)
+        broken("an accepted volume with impossible sizes");
+    if (model.sizeX > kLargestMeshed || model.sizeY > kLargestMeshed || model.sizeZ > kLargestMeshed)
+        return 0;
+
+    meshAsModel(model);
+
+    VoxelMapObject terrain;
+    if (!loadBytes(terrain, data, size))
+        broken("the same bytes read once and refused the next time");
+    gDriver->beginScene(true, true, video::SColor(0xFF000000));
+    drawAsTerrain(terrain, model);
+    gDriver->endScene();
+    stampIntoGrid(terrain);
+    writeAsText(data, size);
+    return 0;
+}
