@@ -74,10 +74,12 @@ void VoxelRaycaster::setupRays(bool diagonal)
             ray.exitStep = 0;
 
             // The first step inside the front slab and the first outside the
-            // grid's floor, back and sides. The scan never stops early and
-            // does not look at the top, so a ray may enter above the grid.
+            // grid's floor, back and sides. The top is not looked at, so a
+            // ray may enter above the grid. Once the exit is known (above
+            // step 0, which leaves the field open) the scan can end: an
+            // entry found later would lie past the exit and be dropped below.
             core::vector3df p = origin;
-            for (f32 k = 0.0f; k < kScanSteps; k += 1.0f)
+            for (f32 k = 0.0f; k < kScanSteps && ray.exitStep == 0; k += 1.0f)
             {
                 p += direction;
                 const s32 ix = s32(p.X);

@@ -141,3 +141,33 @@ TEST(SetupRays, EveryRayOwnsOneTwoByTwoBlockFromTheBottomRightCorner)
     }
     EXPECT_EQ(anchors.size(), 128u * 128u);
 }
+
+TEST(SetupRays, EntryAndExitStepsMatchTheFull400StepScan)
+{
+    // The set-up may end a ray's scan at its exit; the steps must be those
+    // of walking all 400 steps, in both views.
+    VoxelRaycaster caster;
+    for (bool diagonal : {false, true})
+    {
+        caster.setupRays(diagonal);
+        for (s32 i = 0; i < caster.raysWide * caster.raysHigh; ++i)
+        {
+            const VoxelRay& ray = caster.rays[i];
+            s32 entry = 0, exit = 0;
+            core::vector3df p = ray.origin;
+            for (f32 k = 0.0f; k < 400.0f; k += 1.0f)
+            {
+                p += ray.direction;
+                const s32 ix = s32(p.X), iy = s32(p.Y), iz = s32(p.Z);
+                if (iz == 0 && entry == 0)
+                    entry = s32(k);
+                if (exit == 0 && (iy < 0 || iz >= 128 || ix >= 128 || ix < 0))
+                    exit = s32(k);
+            }
+            if (entry > exit)
+                entry = 0;
+            ASSERT_EQ(ray.entryStep, entry) << "diagonal " << diagonal << " ray " << i;
+            ASSERT_EQ(ray.exitStep, exit) << "diagonal " << diagonal << " ray " << i;
+        }
+    }
+}
