@@ -10,6 +10,7 @@
 #include <vector>
 #include <irrlicht.h>
 
+#include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -106,8 +107,8 @@ void BM_StartUp(benchmark::State& state)
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
-// An M press: the next load, then the render that meshes the visible window
-// and the reloaded models.
+// An M press: the next load and the palette merge of the key handler, then
+// the render that meshes the visible window and the reloaded models.
 void BM_MapChange(benchmark::State& state)
 {
     REQUIRE_DATA(state);
@@ -117,6 +118,7 @@ void BM_MapChange(benchmark::State& state)
     for (auto _ : state)
     {
         scene.node->loadScene();
+        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
         scene.node->updateCamera(scene.camera);
         scene.node->render();
     }

@@ -68,7 +68,7 @@ awk '
     printf "%-52s %12s %12s\n", "what", "figure", "target"
     printf "%-52s %9.2f ns %9s ns\n", "mesher, per cell of terrain chunks", worst["mesher"], "<= 6"
     printf "%-52s %9.2f ms %9s ms\n", "scene start-up before the first frame", worst["startup"], "< 150"
-    printf "%-52s %9.2f ms %9s ms\n", "M press (load and first render)", worst["mpress"], "< 40"
+    printf "%-52s %9.2f ms %9s ms\n", "M press (load, merge and first render)", worst["mpress"], "< 40"
     printf "%-52s %9.2f ms %9s ms\n", "worst scroll step, all maps, x and z", worst["scroll"], "<= 2"
     printf "%-52s %9.3f ms %9s ms\n", "grid clear and stamp, worst map", worst["stamp"], "< 0.15"
     printf "%-52s %9.3f ms %9s ms\n", "traceToTexture, worst map and view", worst["trace"], "< 0.8"
