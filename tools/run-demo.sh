@@ -5,6 +5,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/tools/lib/demo-session.sh"
 bash "$root/tools/setup.sh"
 bin=${TESSARA_BUILD_DIR:-$root/build}/bin
 cd "$bin"
@@ -14,16 +15,10 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 shot=$bin/tessara-demo.png
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=:$display
+start_private_xvfb
 ./tessara >"$bin/tessara-demo.log" 2>&1 &
 demo=$!
-trap 'kill $demo $xvfb 2>/dev/null || true' EXIT
+trap 'kill $demo $xvfb 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 
 echo "No screen here: running the demo for a few seconds on the virtual display $DISPLAY"
 ./tessara-shot "$shot" --wait-ms 4000

@@ -15,6 +15,7 @@ set -euo pipefail
 
 duration=${1:-600}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/tools/lib/demo-session.sh"
 bin=${TESSARA_BUILD_DIR:-$root/build}/bin
 csv=${TESSARA_SOAK_OUT:-$bin/soak-rss.csv}
 # The first minute (or tenth of a short run) builds chunk meshes and the
@@ -28,13 +29,7 @@ done
 [ -x "$bin/tessara" ] || { echo "soak: no program at $bin/tessara: build first" >&2; exit 1; }
 cd "$bin"
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=:$display
+start_private_xvfb
 
 ./tessara >"$bin/soak.log" 2>&1 &
 demo=$!
@@ -43,17 +38,12 @@ cleanup() {
   [ -n "$sampler" ] && kill "$sampler" 2>/dev/null || true
   kill "$demo" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
+  # Let the X server finish, so the next one can take over its display.
+  wait 2>/dev/null || true
 }
 trap cleanup EXIT
 
-window=
-for _ in $(seq 150); do
-  window=$(xdotool search --name '^Tessara Demo$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "soak: the window never appeared" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+wait_for_demo_window soak
 
 # The driver below writes the current mode here for the sampler to record.
 modefile=$(mktemp)
