@@ -63,11 +63,7 @@ Picture DemoTest::shoot(const std::string& label)
 Picture DemoTest::waitForPicture(const std::string& label,
                                  const std::function<bool(const Picture&)>& condition)
 {
-    Picture picture;
-    waitUntil([&] {
-        picture = x->grab(window);
-        return !picture.empty() && condition(picture);
-    }, kPictureTimeout, Milliseconds(100));
+    const Picture picture = x->grabWhen(window, condition, kPictureTimeout);
     if (!picture.empty())
         savePng(picture, shotsFolder() + "/" + testName() + "-" + label + ".png");
     return picture;

@@ -281,4 +281,15 @@ bool XSession::requestClose(WindowId window)
     return gLastXError == 0;
 }
 
+Picture XSession::grabWhen(WindowId window, const std::function<bool(const Picture&)>& condition,
+                           Milliseconds timeout)
+{
+    Picture picture;
+    waitUntil([&] {
+        picture = grab(window);
+        return !picture.empty() && condition(picture);
+    }, timeout, Milliseconds(100));
+    return picture;
+}
+
 } // namespace e2e

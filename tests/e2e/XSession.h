@@ -4,6 +4,7 @@
 // and pixels, type on the keyboard through the XTest extension, and ask the
 // window to close.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
 
     // The window's pixels as they are now; empty when it cannot be read.
     Picture grab(WindowId window);
+    // Grabs every 100 ms until a picture meets the condition or timeout
+    // passes; returns the last picture grabbed (empty if none could be).
+    Picture grabWhen(WindowId window, const std::function<bool(const Picture&)>& condition,
+                     Milliseconds timeout);
 
     // The screen behind all windows, in one colour: whatever of it still
     // shows inside a window is a place the window has not painted yet.

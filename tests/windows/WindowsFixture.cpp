@@ -87,11 +87,7 @@ Picture WindowsDemoTest::shoot(const std::string& label)
 Picture WindowsDemoTest::waitForPicture(const std::string& label,
                                         const std::function<bool(const Picture&)>& condition)
 {
-    Picture picture;
-    waitUntil([&] {
-        picture = x->grab(window);
-        return !picture.empty() && condition(picture);
-    }, kPictureTimeout, Milliseconds(100));
+    const Picture picture = x->grabWhen(window, condition, kPictureTimeout);
     if (!picture.empty())
         savePng(picture, shotsFolder() + "/" + testName() + "-" + label + ".png");
     return picture;
