@@ -23,27 +23,7 @@ csv=${TESSARA_SOAK_OUT:-$bin/soak-rss.csv}
 warmup=$(( duration / 10 < 60 ? duration / 10 : 60 ))
 [ "$warmup" -lt 2 ] && warmup=2
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "soak: $tool is missing" >&2; exit 1; }
-done
-[ -x "$bin/tessara" ] || { echo "soak: no program at $bin/tessara: build first" >&2; exit 1; }
-cd "$bin"
-
-start_private_xvfb
-
-./tessara >"$bin/soak.log" 2>&1 &
-demo=$!
-sampler=
-cleanup() {
-  [ -n "$sampler" ] && kill "$sampler" 2>/dev/null || true
-  kill "$demo" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  # Let the X server finish, so the next one can take over its display.
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-wait_for_demo_window soak
+start_demo_session soak "$bin"
 
 # The driver below writes the current mode here for the sampler to record.
 modefile=$(mktemp)

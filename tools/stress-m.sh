@@ -23,27 +23,7 @@ bin=${TESSARA_BUILD_DIR:-$root/build}/bin
 csv=${TESSARA_STRESS_OUT:-$bin/stress-m-rss.csv}
 warmup=5
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "stress-m: $tool is missing" >&2; exit 1; }
-done
-[ -x "$bin/tessara" ] || { echo "stress-m: no program at $bin/tessara: build first" >&2; exit 1; }
-cd "$bin"
-
-start_private_xvfb
-
-./tessara >"$bin/stress-m.log" 2>&1 &
-demo=$!
-sampler=
-cleanup() {
-  [ -n "$sampler" ] && kill "$sampler" 2>/dev/null || true
-  kill "$demo" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  # Let the X server finish, so the next one can take over its display.
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-wait_for_demo_window stress-m
+start_demo_session stress-m "$bin"
 
 echo "seconds,rss_kib" >"$csv"
 start=$(date +%s)

@@ -48,18 +48,6 @@ int countTextRed(const Picture& picture, Region region)
     return count;
 }
 
-Picture crop(const Picture& picture, Region region)
-{
-    region = clip(picture, region);
-    Picture part;
-    part.width = region.right - region.left;
-    part.height = region.bottom - region.top;
-    for (int y = region.top; y < region.bottom; ++y)
-        for (int x = region.left; x < region.right; ++x)
-            part.pixels.push_back(picture.at(x, y));
-    return part;
-}
-
 // Resident memory of a process in KiB, -1 when it cannot be read.
 long residentKiB(pid_t pid)
 {

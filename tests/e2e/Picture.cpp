@@ -57,6 +57,18 @@ Region clip(const Picture& picture, Region region)
     return region;
 }
 
+Picture crop(const Picture& picture, Region region)
+{
+    region = clip(picture, region);
+    Picture part;
+    part.width = region.right - region.left;
+    part.height = region.bottom - region.top;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x)
+            part.pixels.push_back(picture.at(x, y));
+    return part;
+}
+
 int countPixels(const Picture& picture, Region region, Rgb colour)
 {
     region = clip(picture, region);

@@ -40,6 +40,8 @@ struct Picture
 
 // The region cut down to the picture.
 Region clip(const Picture& picture, Region region);
+// The pixels of the region (clipped to the picture) as a picture of its own.
+Picture crop(const Picture& picture, Region region);
 
 int countPixels(const Picture& picture, Region region, Rgb colour);
 int distinctColours(const Picture& picture, Region region);

@@ -55,21 +55,9 @@ MeanColour meanColour(const Picture& picture, Region region)
     return mean;
 }
 
-Picture cut(const Picture& picture, Region region)
-{
-    region = clip(picture, region);
-    Picture part;
-    part.width = region.right - region.left;
-    part.height = region.bottom - region.top;
-    for (int y = region.top; y < region.bottom; ++y)
-        for (int x = region.left; x < region.right; ++x)
-            part.pixels.push_back(picture.at(x, y));
-    return part;
-}
-
 double meanDifferenceIn(const Picture& a, const Picture& b, Region region)
 {
-    return meanDifference(cut(a, region), cut(b, region));
+    return meanDifference(crop(a, region), crop(b, region));
 }
 
 // The count most frequent colours of the region: the faces' own colours,

@@ -26,3 +26,31 @@ wait_for_demo_window() {
   [ -n "$window" ] || { echo "$1: the window never appeared" >&2; exit 1; }
   xdotool windowfocus --sync "$window"
 }
+
+# For the scripts that drive the demo for a long time: checks the tools and
+# the program in bin, starts the X server and the demo (its output in
+# bin/NAME.log), stops both on exit (and a sampler, if $sampler holds one),
+# and waits for the window. Sets demo, xvfb and window; leaves the caller in
+# bin.
+start_demo_session() {
+  local name=$1 bin=$2 tool
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing" >&2; exit 1; }
+  done
+  [ -x "$bin/tessara" ] || { echo "$name: no program at $bin/tessara: build first" >&2; exit 1; }
+  cd "$bin"
+  start_private_xvfb
+  ./tessara >"$bin/$name.log" 2>&1 &
+  demo=$!
+  sampler=
+  trap stop_demo_session EXIT
+  wait_for_demo_window "$name"
+}
+
+stop_demo_session() {
+  [ -n "${sampler:-}" ] && kill "$sampler" 2>/dev/null || true
+  kill "$demo" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  # Let the X server finish, so the next one can take over its display.
+  wait 2>/dev/null || true
+}

@@ -15,6 +15,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/tools/lib/packages.sh"
 here=$root/tools/windows
 out=${TESSARA_WINDOWS_BUILD_DIR:-$root/build-windows}
 native=${TESSARA_BUILD_DIR:-$root/build}
@@ -28,24 +29,7 @@ say() { echo "windows build: $*"; }
 packages=(build-essential cmake dpkg-dev xz-utils libirrlicht-dev
           g++-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev
           wine wine64 xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ]; then
-    say "installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-      "${missing[@]}" >/dev/null
-  else
-    echo "Missing packages. Run this once, then try again:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+install_missing_packages "${packages[@]}"
 
 # --- The engine and libpng, from Debian's source packages -------------------
 # A cached build is keyed by the two source versions and by everything that
