@@ -59,19 +59,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
   kill -0 "$demo" 2>/dev/null || break
 done
 
-status=running
-if kill -0 "$demo" 2>/dev/null; then
-  xdotool keydown q; sleep 0.5; xdotool keyup q
-  for _ in $(seq 50); do kill -0 "$demo" 2>/dev/null || break; sleep 0.2; done
-fi
-if kill -0 "$demo" 2>/dev/null; then
-  status="still running after Q"
-else
-  set +e; wait "$demo"; code=$?; set -e
-  status="exit status $code"
-fi
-kill "$sampler" 2>/dev/null || true
-sampler=
+quit_demo
 rm -f "$modefile"
 
 echo "soak: program ended: $status"

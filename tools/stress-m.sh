@@ -45,19 +45,7 @@ xdotool key --delay 12 "${keys[@]}"
 pressedAt=$(( $(date +%s) - start ))
 sleep "$settle"
 
-status=running
-if kill -0 "$demo" 2>/dev/null; then
-  xdotool keydown q; sleep 0.5; xdotool keyup q
-  for _ in $(seq 50); do kill -0 "$demo" 2>/dev/null || break; sleep 0.2; done
-fi
-if kill -0 "$demo" 2>/dev/null; then
-  status="still running after Q"
-else
-  set +e; wait "$demo"; code=$?; set -e
-  status="exit status $code"
-fi
-kill "$sampler" 2>/dev/null || true
-sampler=
+quit_demo
 
 echo "stress-m: presses sent in $(( pressedAt - (sent - start) )) s; program ended: $status"
 awk -F, -v warm="$warmup" -v pressed="$(( pressedAt + settle / 2 ))" '

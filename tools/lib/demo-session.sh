@@ -54,3 +54,22 @@ stop_demo_session() {
   # Let the X server finish, so the next one can take over its display.
   wait 2>/dev/null || true
 }
+
+# Holds Q, waits up to 10 s for the demo to end and stops the sampler; sets
+# status to how the demo ended.
+quit_demo() {
+  status=running
+  if kill -0 "$demo" 2>/dev/null; then
+    xdotool keydown q; sleep 0.5; xdotool keyup q
+    for _ in $(seq 50); do kill -0 "$demo" 2>/dev/null || break; sleep 0.2; done
+  fi
+  if kill -0 "$demo" 2>/dev/null; then
+    status="still running after Q"
+  else
+    local code
+    set +e; wait "$demo"; code=$?; set -e
+    status="exit status $code"
+  fi
+  kill "$sampler" 2>/dev/null || true
+  sampler=
+}
