@@ -1,10 +1,28 @@
 // Tessara Demo: a voxel terrain with turning models, drawn as polygons or
 // by a software ray caster. One pass of the loop below is one frame.
 
+#include <cstdio>
+#include <string>
+
+#include "app/CommandLine.h"
 #include "app/DemoLoop.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    CommandLine options;
+    std::string error;
+    switch (parseCommandLine(argc, argv, options, error))
+    {
+    case ParseResult::Help:
+        std::fputs(kUsageText, stdout);
+        return 0;
+    case ParseResult::UsageError:
+        std::fprintf(stderr, "tessara: %s\n%s", error.c_str(), kUsageText);
+        return 2;
+    case ParseResult::Run:
+        break;
+    }
+
     DemoLoop loop;
     if (!startDemo(loop))
         return 1;

@@ -1,0 +1,112 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+const char* const kUsageText =
+    "usage: tessara [--data DIR] [--screenshots DIR]\n"
+    "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
+    "       tessara --help\n"
+    "\n"
+    "options:\n"
+    "  --data DIR         read the VXO files from DIR instead of data/\n"
+    "  --screenshots DIR  write F12 screenshots into DIR (default: the working folder)\n"
+    "  --benchmark        run a fixed tour of every map and mode, print a table, end\n"
+    "  --frames N         frames per leg of the benchmark tour (default 600)\n"
+    "  --csv FILE         with --benchmark: write every frame's stage times to FILE\n"
+    "  --help             print this text\n"
+    "\n"
+    "keys:\n"
+    "  arrows             scroll the terrain window\n"
+    "  M                  next heightmap\n"
+    "  R                  polygon or voxel (ray-cast) rendering\n"
+    "  P                  straight or diagonal view (voxel mode)\n"
+    "  W                  wireframe (polygon mode)\n"
+    "  Q                  quit (hold)\n";
+
+namespace {
+
+// A whole decimal number in [low, high]; anything else is refused.
+bool parseInt(const char* text, int low, int high, int& value)
+{
+    if (!text || !*text)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+} // namespace
+
+ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& options,
+                             std::string& error)
+{
+    bool framesGiven = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needValue = [&](const char* what) {
+            if (value)
+                return true;
+            error = option + " needs " + what;
+            return false;
+        };
+
+        if (option == "--help" || option == "-h")
+            return ParseResult::Help;
+        if (option == "--data")
+        {
+            if (!needValue("a folder"))
+                return ParseResult::UsageError;
+            options.dataFolder = value;
+            ++i;
+        }
+        else if (option == "--screenshots")
+        {
+            if (!needValue("a folder"))
+                return ParseResult::UsageError;
+            options.screenshotFolder = value;
+            ++i;
+        }
+        else if (option == "--benchmark")
+            options.benchmark = true;
+        else if (option == "--frames")
+        {
+            if (!needValue("a number"))
+                return ParseResult::UsageError;
+            if (!parseInt(value, 1, 1000000, options.benchmarkFrames))
+            {
+                error = std::string("--frames needs a whole number from 1 to 1000000, not \"") +
+                        value + "\"";
+                return ParseResult::UsageError;
+            }
+            framesGiven = true;
+            ++i;
+        }
+        else if (option == "--csv")
+        {
+            if (!needValue("a file name"))
+                return ParseResult::UsageError;
+            options.csvPath = value;
+            ++i;
+        }
+        else
+        {
+            error = "unknown option " + option;
+            return ParseResult::UsageError;
+        }
+    }
+    if ((framesGiven || !options.csvPath.empty()) && !options.benchmark)
+    {
+        error = "--frames and --csv need --benchmark";
+        return ParseResult::UsageError;
+    }
+    return ParseResult::Run;
+}

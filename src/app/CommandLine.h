@@ -1,0 +1,29 @@
+#pragma once
+// The program's command line: the options, their parsing and the usage text.
+// Without options the demo runs as it always has.
+
+#include <string>
+
+struct CommandLine
+{
+    std::string dataFolder = "data";   // where the ten VXO files are read from
+    bool benchmark = false;            // run the fixed benchmark tour, then end
+    int benchmarkFrames = 600;         // frames per leg of the tour
+    std::string csvPath;               // empty: no per-frame CSV
+    std::string screenshotFolder = ".";// where F12 writes its PNG files
+};
+
+enum class ParseResult
+{
+    Run,        // options accepted: start the demo
+    Help,       // --help: print the usage, status 0
+    UsageError, // print the reason and the usage, status 2
+};
+
+// Reads argv[1..argc-1] into options. On UsageError, error holds one line
+// saying what was wrong (without the usage).
+ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& options,
+                             std::string& error);
+
+// The usage: the options and every key, one per line.
+extern const char* const kUsageText;
