@@ -5,32 +5,36 @@
 # with the end-to-end tests, which start their own virtual X servers. The
 # Windows program is cross-compiled and its end-to-end tests run under wine.
 # A bounded fuzzing run of the VXO reader and a memcheck run of the real
-# program come along.
+# program come along. Configure and build output is kept in a log per
+# build folder (configure.log, build.log); a failing step prints its end.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/tools/lib/logged.sh"
 bash "$root/tools/setup.sh"
 build=${TESSARA_BUILD_DIR:-$root/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 sanitized=$build-sanitize
 echo "== Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DTESSARA_SANITIZE=ON \
-      -DTESSARA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$sanitized" -j "$jobs" >/dev/null
+run_logged "$sanitized/configure.log" \
+  cmake -S "$root" -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DTESSARA_SANITIZE=ON \
+        -DTESSARA_BUILD_BENCH=OFF
+run_logged "$sanitized/build.log" cmake --build "$sanitized" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$sanitized" -L unit --output-on-failure -j "$jobs"
 
 echo "== Fuzzing the VXO reader (a bounded run; tests/fuzz/run-fuzz.sh runs longer)"
 fuzz=$build-fuzz
-cmake -S "$root/tests/fuzz" -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$fuzz" -j "$jobs" >/dev/null
+run_logged "$fuzz/configure.log" \
+  cmake -S "$root/tests/fuzz" -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++-14
+run_logged "$fuzz/build.log" cmake --build "$fuzz" -j "$jobs"
 ctest --test-dir "$fuzz" --output-on-failure
 
 echo "== The Windows package (cross-compiled; tested under wine with the other end-to-end tests)"
 bash "$root/tools/windows/build.sh"
-cmake -S "$root" -B "$build" -DTESSARA_WINDOWS_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+run_logged "$build/configure.log" cmake -S "$root" -B "$build" -DTESSARA_WINDOWS_TESTS=ON
+run_logged "$build/build.log" cmake --build "$build" -j "$jobs"
 
 echo "== All tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

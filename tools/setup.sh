@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12) and builds everything into build/.
-# Sourced by run-demo.sh and run-tests.sh; safe to run on its own.
+# Run by run-demo.sh, run-tests.sh and bench.sh; safe to run on its own.
+# The configure output goes to build/configure.log; the compiler's output is
+# shown as it comes.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/lib/packages.sh"
+. "$root/tools/lib/logged.sh"
 build=${TESSARA_BUILD_DIR:-$root/build}
 
 packages=(build-essential cmake pkg-config libirrlicht-dev libgtest-dev libgmock-dev
@@ -14,5 +17,5 @@ packages=(build-essential cmake pkg-config libirrlicht-dev libgtest-dev libgmock
 install_missing_packages "${packages[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+run_logged "$build/configure.log" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"

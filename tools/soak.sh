@@ -16,6 +16,7 @@ set -euo pipefail
 duration=${1:-600}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/lib/demo-session.sh"
+. "$root/tools/lib/memory-sampler.sh"
 bin=${TESSARA_BUILD_DIR:-$root/build}/bin
 csv=${TESSARA_SOAK_OUT:-$bin/soak-rss.csv}
 # The first minute (or tenth of a short run) builds chunk meshes and the
@@ -30,14 +31,7 @@ modefile=$(mktemp)
 echo polygon >"$modefile"
 echo "seconds,rss_kib,mode" >"$csv"
 start=$(date +%s)
-(
-  while kill -0 "$demo" 2>/dev/null; do
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$demo/status" 2>/dev/null || true)
-    [ -n "$rss" ] && echo "$(( $(date +%s) - start )),$rss,$(cat "$modefile")" >>"$csv"
-    sleep 1
-  done
-) &
-sampler=$!
+start_memory_sampler "$csv" "$demo" "$modefile"
 
 hold() {  # key seconds
   xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"
@@ -63,21 +57,5 @@ quit_demo
 rm -f "$modefile"
 
 echo "soak: program ended: $status"
-awk -F, -v warm="$warmup" '
-  NR == 1 { next }
-  { n++; if ($2 > max) max = $2; last = $2; lastT = $1 }
-  $1 >= warm {
-    if (!seen) { seen = 1; after = $2; afterT = $1 }
-    m++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2
-  }
-  END {
-    printf "samples: %d over %d s\n", n, lastT
-    printf "after warm-up (%d s): %d KiB\n", afterT, after
-    printf "last: %d KiB\n", last
-    printf "max: %d KiB\n", max
-    if (m > 1 && m * sxx != sx * sx) {
-      slope = (m * sxy - sx * sy) / (m * sxx - sx * sx)
-      printf "slope after warm-up: %.2f KiB per minute\n", slope * 60
-    }
-  }' "$csv"
+summarise_memory "$csv" "$warmup" "$warmup" "after warm-up" "after warm-up"
 [ "$status" = "exit status 0" ]

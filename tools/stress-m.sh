@@ -19,6 +19,7 @@ presses=${1:-200}
 settle=60   # seconds of sampling after the last press was sent: the heap settles within a minute
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/lib/demo-session.sh"
+. "$root/tools/lib/memory-sampler.sh"
 bin=${TESSARA_BUILD_DIR:-$root/build}/bin
 csv=${TESSARA_STRESS_OUT:-$bin/stress-m-rss.csv}
 warmup=5
@@ -27,14 +28,7 @@ start_demo_session stress-m "$bin"
 
 echo "seconds,rss_kib" >"$csv"
 start=$(date +%s)
-(
-  while kill -0 "$demo" 2>/dev/null; do
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$demo/status" 2>/dev/null || true)
-    [ -n "$rss" ] && echo "$(( $(date +%s) - start )),$rss" >>"$csv"
-    sleep 1
-  done
-) &
-sampler=$!
+start_memory_sampler "$csv" "$demo"
 
 sleep "$warmup"
 echo "stress-m: $presses presses of M on display $DISPLAY, memory each second in $csv"
@@ -48,21 +42,6 @@ sleep "$settle"
 quit_demo
 
 echo "stress-m: presses sent in $(( pressedAt - (sent - start) )) s; program ended: $status"
-awk -F, -v warm="$warmup" -v pressed="$(( pressedAt + settle / 2 ))" '
-  NR == 1 { next }
-  { n++; if ($2 > max) max = $2; last = $2; lastT = $1 }
-  $1 <= warm { before = $2 }
-  $1 >= pressed {
-    m++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2
-  }
-  END {
-    printf "samples: %d over %d s\n", n, lastT
-    printf "after warm-up, before the presses (%d s): %d KiB\n", warm, before
-    printf "last: %d KiB\n", last
-    printf "max: %d KiB\n", max
-    if (m > 1 && m * sxx != sx * sx) {
-      slope = (m * sxy - sx * sy) / (m * sxx - sx * sx)
-      printf "slope over the last half of the settling time: %.2f KiB per minute\n", slope * 60
-    }
-  }' "$csv"
+summarise_memory "$csv" "$warmup" "$(( pressedAt + settle / 2 ))" \
+  "after warm-up, before the presses" "over the last half of the settling time"
 [ "$status" = "exit status 0" ]

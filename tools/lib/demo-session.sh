@@ -4,13 +4,23 @@
 # Starts Xvfb on a free display; sets xvfb to its process id and exports
 # DISPLAY. The caller stops it (kill "$xvfb").
 start_private_xvfb() {
-  local fifo
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  local dir display=
+  # A fifo in a private folder: no other process can take its name between
+  # choosing and making it.
+  dir=$(mktemp -d)
+  mkfifo "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb=$!
-  read -r display <"$fifo"
-  rm -f "$fifo"
+  # Xvfb writes its display number once it listens; if it dies first, the
+  # fifo closes with nothing written.
+  read -r display <"$dir/display" || true
+  if [ -z "$display" ]; then
+    echo "Xvfb ended before it opened a display:" >&2
+    cat "$dir/xvfb.log" >&2
+    rm -rf "$dir"
+    exit 1
+  fi
+  rm -rf "$dir"
   export DISPLAY=:$display
 }
 

@@ -16,6 +16,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tools/lib/packages.sh"
+. "$root/tools/lib/logged.sh"
 here=$root/tools/windows
 out=${TESSARA_WINDOWS_BUILD_DIR:-$root/build-windows}
 native=${TESSARA_BUILD_DIR:-$root/build}
@@ -130,21 +131,23 @@ done
 # --- The data files, from the native build -----------------------------------
 if [ ! -f "$native/CMakeCache.txt" ]; then
   native=$out/native
-  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DTESSARA_BUILD_TESTS=OFF \
-        -DTESSARA_BUILD_BENCH=OFF >/dev/null
+  run_logged "$out/native-configure.log" \
+    cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DTESSARA_BUILD_TESTS=OFF \
+          -DTESSARA_BUILD_BENCH=OFF
 fi
 say "generating the data files in ${native#"$root"/}"
-cmake --build "$native" --target tessara-data -j "$jobs" >/dev/null
+run_logged "$out/data.log" cmake --build "$native" --target tessara-data -j "$jobs"
 
 # --- tessara.exe --------------------------------------------------------------
 cross=$out/cross
+run_logged "$out/cross-configure.log" \
 cmake -S "$root" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DTESSARA_BUILD_TESTS=OFF -DTESSARA_BUILD_BENCH=OFF \
       -DTESSARA_GENERATE_DATA=OFF -DIRRLICHT_STATIC=ON \
       -DIRRLICHT_INCLUDE_DIR="$prefix/include" -DIRRLICHT_LIBRARY="$prefix/lib/libIrrlicht.a" \
-      -DIRRLICHT_PNG_LIBRARY="$prefix/lib/libpng16.a" >/dev/null
+      -DIRRLICHT_PNG_LIBRARY="$prefix/lib/libpng16.a"
 say "cross-compiling tessara.exe"
-cmake --build "$cross" --target tessara -j "$jobs" >/dev/null
+run_logged "$out/cross-build.log" cmake --build "$cross" --target tessara -j "$jobs"
 
 # --- The package --------------------------------------------------------------
 package=$out/package/tessara-windows
