@@ -51,51 +51,47 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto needValue = [&](const char* what) {
-            if (value)
-                return true;
-            error = option + " needs " + what;
-            return false;
+        // The option's value, the next argument; consumed when there is one.
+        auto takeValue = [&](const char* what, std::string& value) {
+            if (i + 1 >= argc)
+            {
+                error = option + " needs " + what;
+                return false;
+            }
+            value = argv[++i];
+            return true;
         };
 
+        std::string frames;
         if (option == "--help" || option == "-h")
             return ParseResult::Help;
-        if (option == "--data")
+        else if (option == "--benchmark")
+            options.benchmark = true;
+        else if (option == "--data")
         {
-            if (!needValue("a folder"))
+            if (!takeValue("a folder", options.dataFolder))
                 return ParseResult::UsageError;
-            options.dataFolder = value;
-            ++i;
         }
         else if (option == "--screenshots")
         {
-            if (!needValue("a folder"))
+            if (!takeValue("a folder", options.screenshotFolder))
                 return ParseResult::UsageError;
-            options.screenshotFolder = value;
-            ++i;
-        }
-        else if (option == "--benchmark")
-            options.benchmark = true;
-        else if (option == "--frames")
-        {
-            if (!needValue("a number"))
-                return ParseResult::UsageError;
-            if (!parseInt(value, 1, 1000000, options.benchmarkFrames))
-            {
-                error = std::string("--frames needs a whole number from 1 to 1000000, not \"") +
-                        value + "\"";
-                return ParseResult::UsageError;
-            }
-            framesGiven = true;
-            ++i;
         }
         else if (option == "--csv")
         {
-            if (!needValue("a file name"))
+            if (!takeValue("a file name", options.csvPath))
                 return ParseResult::UsageError;
-            options.csvPath = value;
-            ++i;
+        }
+        else if (option == "--frames")
+        {
+            if (!takeValue("a number", frames))
+                return ParseResult::UsageError;
+            if (!parseInt(frames.c_str(), 1, 1000000, options.benchmarkFrames))
+            {
+                error = "--frames needs a whole number from 1 to 1000000, not \"" + frames + "\"";
+                return ParseResult::UsageError;
+            }
+            framesGiven = true;
         }
         else
         {
