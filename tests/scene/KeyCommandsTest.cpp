@@ -71,3 +71,59 @@ TEST_F(KeyCommands, ReleasingWTogglesTheTerrainsWireframe)
     EXPECT_TRUE(send(KEY_KEY_W, false));
     EXPECT_FALSE(node->mapObject.material.Wireframe);
 }
+
+TEST_F(KeyCommands, ReleasingRSwitchesTheRenderMode)
+{
+    gPolygonMode = true;
+    EXPECT_FALSE(send(KEY_KEY_R, true));
+    EXPECT_TRUE(gPolygonMode);
+    EXPECT_TRUE(send(KEY_KEY_R, false));
+    EXPECT_FALSE(gPolygonMode);
+    EXPECT_TRUE(send(KEY_KEY_R, false));
+    EXPECT_TRUE(gPolygonMode);
+}
+
+TEST_F(KeyCommands, ReleasingPSwitchesTheRayCastersView)
+{
+    VoxelRaycaster& raycaster = node->raycaster;
+    ASSERT_FALSE(raycaster.diagonalView);
+    const s32 straightEyeX = raycaster.eyeX;
+    EXPECT_FALSE(send(KEY_KEY_P, true));
+    EXPECT_FALSE(raycaster.diagonalView);
+    EXPECT_TRUE(send(KEY_KEY_P, false));
+    EXPECT_TRUE(raycaster.diagonalView);
+    EXPECT_NE(raycaster.eyeX, straightEyeX);  // the rays were set up anew
+    EXPECT_TRUE(send(KEY_KEY_P, false));
+    EXPECT_FALSE(raycaster.diagonalView);
+    EXPECT_EQ(raycaster.eyeX, straightEyeX);
+}
+
+TEST_F(KeyCommands, QAndTheArrowsAreOnlyHeld)
+{
+    for (EKEY_CODE key : {KEY_KEY_Q, KEY_LEFT, KEY_UP})
+    {
+        EXPECT_FALSE(send(key, true));
+        EXPECT_TRUE(gKeyDown[key]);
+        EXPECT_FALSE(send(key, false));
+        EXPECT_FALSE(gKeyDown[key]);
+    }
+}
+
+TEST_F(KeyCommands, MMergesTheNewTerrainsColoursIntoTheGrid)
+{
+    EXPECT_TRUE(send(KEY_KEY_M, false));
+    const VoxelObject& terrain = node->mapObject;
+    const VoxelObject& grid = *node->raycaster.grid;
+    ASSERT_GT(terrain.paletteSize, 0);
+    ASSERT_EQ(grid.paletteSize, terrain.paletteSize);
+    for (s32 i = 0; i < terrain.paletteSize; ++i)
+        EXPECT_EQ(grid.palette[i].color, terrain.palette[i].color) << "entry " << i;
+}
+
+TEST_F(KeyCommands, IgnoresKeyCodesOutsideTheTable)
+{
+    const bool polygonBefore = gPolygonMode;
+    for (bool pressed : {true, false})
+        EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_CODES_COUNT, pressed)));
+    EXPECT_EQ(gPolygonMode, polygonBefore);
+}
