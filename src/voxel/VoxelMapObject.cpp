@@ -17,6 +17,11 @@ const f32 kSideBand = 8.0f;
 // front edge.
 const f32 kHalfWindowDepth = 64.0f;
 
+// The cut depth recorded for a build that was not cut at the window's
+// front: a cut at depth 0 reads the same cells but also shows the front of
+// its first slice.
+const s32 kNotCut = -1;
+
 s32 roundDownTo16(s32 size)
 {
     return size > 0 ? size - size % 16 : 0;
@@ -31,7 +36,7 @@ VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32
              f32(originY_ + spanY_), f32(originZ_ + spanZ_)),
       originX(originX_), originY(originY_), originZ(originZ_),
       spanX(spanX_), spanY(spanY_), spanZ(spanZ_),
-      faceMask(0), cutAtFront(false), knownEmpty(false)
+      faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut)
 {
 }
 
@@ -55,9 +60,11 @@ void VoxelMapObjectNode::subdivide(s32 leafX, s32 leafY, s32 leafZ)
     if (!splitX && !splitY && !splitZ)
         return;
 
-    const s32 childX = splitX ? spanX >> 1 : spanX;
-    const s32 childY = splitY ? spanY >> 1 : spanY;
-    const s32 childZ = splitZ ? spanZ >> 1 : spanZ;
+    // A split span goes to a lower and an upper half; an odd one gives the
+    // upper half the extra cell, so the children cover every cell.
+    const s32 lowerX = splitX ? spanX >> 1 : spanX;
+    const s32 lowerY = splitY ? spanY >> 1 : spanY;
+    const s32 lowerZ = splitZ ? spanZ >> 1 : spanZ;
     const s32 countX = splitX ? 2 : 1;
     const s32 countY = splitY ? 2 : 1;
     const s32 countZ = splitZ ? 2 : 1;
@@ -66,8 +73,9 @@ void VoxelMapObjectNode::subdivide(s32 leafX, s32 leafY, s32 leafZ)
             for (s32 k = 0; k < countZ; ++k)
             {
                 VoxelMapObjectNode* child = new VoxelMapObjectNode(
-                    owner, originX + i * childX, originY + j * childY, originZ + k * childZ,
-                    childX, childY, childZ);
+                    owner, originX + i * lowerX, originY + j * lowerY, originZ + k * lowerZ,
+                    i == 0 ? lowerX : spanX - lowerX, j == 0 ? lowerY : spanY - lowerY,
+                    k == 0 ? lowerZ : spanZ - lowerZ);
                 child->subdivide(leafX, leafY, leafZ);
                 children.push_back(child);
             }
@@ -103,7 +111,13 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
     {
         clear();
         faceMask = mask;
+        knownEmpty = false;  // found without the faces now asked for
     }
+    // An empty build says nothing about other cells: a leaf cut at another
+    // depth, or no longer cut, reads another part of the terrain.
+    const s32 readCut = cutAtFront ? cutDepth : kNotCut;
+    if (knownEmpty && emptyCutDepth != readCut)
+        knownEmpty = false;
 
     if (primitiveCount == 0)
     {
@@ -119,6 +133,7 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
         if (primitiveCount == 0)
         {
             knownEmpty = true;
+            emptyCutDepth = readCut;
             return;
         }
     }
