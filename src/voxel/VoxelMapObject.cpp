@@ -27,6 +27,29 @@ s32 roundDownTo16(s32 size)
     return size > 0 ? size - size % 16 : 0;
 }
 
+// Whether a cell of the box from (x0, y0, z0) of the given spans, cut to the
+// volume, is solid. Faces come only from solid cells, so a box without one
+// needs no meshing: a look at its bytes is far cheaper than the mesher's
+// set-up, and the front row of an empty layer is read anew at every depth.
+bool hasSolidCell(const VoxelObject& volume, s32 x0, s32 y0, s32 z0, s32 spanX, s32 spanY,
+                  s32 spanZ)
+{
+    if (!volume.cells)
+        return false;
+    const s32 x1 = core::min_(x0 + spanX, volume.sizeX);
+    const s32 y1 = core::min_(y0 + spanY, volume.sizeY);
+    const s32 z1 = core::min_(z0 + spanZ, volume.sizeZ);
+    for (s32 y = core::max_(y0, 0); y < y1; ++y)
+        for (s32 z = core::max_(z0, 0); z < z1; ++z)
+        {
+            const u8* row = volume.cells + size_t(volume.sizeX) * (size_t(z) + size_t(volume.sizeZ) * size_t(y));
+            for (s32 x = core::max_(x0, 0); x < x1; ++x)
+                if (row[x] != 0)
+                    return true;
+        }
+    return false;
+}
+
 } // namespace
 
 VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32 originY_,
@@ -125,11 +148,16 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
             return;
         // A cut chunk is read over its full depth from the window's front
         // edge on; the part of that beyond the terrain reads as empty.
-        const core::vector3df origin{f32(originX), f32(originY), f32(originZ + cutDepth)};
-        owner->builder.keepFrontSlice = cutAtFront;
-        owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
-                                 core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
-                                 owner->cells, owner->palette, *this, mask, owner->paletteSize);
+        const s32 readZ = originZ + cutDepth;
+        if (hasSolidCell(*owner, originX, originY, readZ, spanX, spanY, spanZ))
+        {
+            const core::vector3df origin{f32(originX), f32(originY), f32(readZ)};
+            owner->builder.keepFrontSlice = cutAtFront;
+            owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
+                                     core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
+                                     owner->cells, owner->palette, *this, mask,
+                                     owner->paletteSize);
+        }
         if (primitiveCount == 0)
         {
             knownEmpty = true;
