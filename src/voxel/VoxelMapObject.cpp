@@ -17,9 +17,37 @@ const f32 kSideBand = 8.0f;
 // front edge.
 const f32 kHalfWindowDepth = 64.0f;
 
+// The cut depth recorded for a build that was not cut at the window's
+// front: a cut at depth 0 reads the same cells but also shows the front of
+// its first slice.
+const s32 kNotCut = -1;
+
 s32 roundDownTo16(s32 size)
 {
     return size > 0 ? size - size % 16 : 0;
+}
+
+// Whether a cell of the box from (x0, y0, z0) of the given spans, cut to the
+// volume, is solid. Faces come only from solid cells, so a box without one
+// needs no meshing: a look at its bytes is far cheaper than the mesher's
+// set-up, and the front row of an empty layer is read anew at every depth.
+bool hasSolidCell(const VoxelObject& volume, s32 x0, s32 y0, s32 z0, s32 spanX, s32 spanY,
+                  s32 spanZ)
+{
+    if (!volume.cells)
+        return false;
+    const s32 x1 = core::min_(x0 + spanX, volume.sizeX);
+    const s32 y1 = core::min_(y0 + spanY, volume.sizeY);
+    const s32 z1 = core::min_(z0 + spanZ, volume.sizeZ);
+    for (s32 y = core::max_(y0, 0); y < y1; ++y)
+        for (s32 z = core::max_(z0, 0); z < z1; ++z)
+        {
+            const u8* row = volume.cells + size_t(volume.sizeX) * (size_t(z) + size_t(volume.sizeZ) * size_t(y));
+            for (s32 x = core::max_(x0, 0); x < x1; ++x)
+                if (row[x] != 0)
+                    return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -31,7 +59,7 @@ VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32
              f32(originY_ + spanY_), f32(originZ_ + spanZ_)),
       originX(originX_), originY(originY_), originZ(originZ_),
       spanX(spanX_), spanY(spanY_), spanZ(spanZ_),
-      faceMask(0), cutAtFront(false), knownEmpty(false)
+      faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut)
 {
 }
 
@@ -55,9 +83,11 @@ void VoxelMapObjectNode::subdivide(s32 leafX, s32 leafY, s32 leafZ)
     if (!splitX && !splitY && !splitZ)
         return;
 
-    const s32 childX = splitX ? spanX >> 1 : spanX;
-    const s32 childY = splitY ? spanY >> 1 : spanY;
-    const s32 childZ = splitZ ? spanZ >> 1 : spanZ;
+    // A split span goes to a lower and an upper half; an odd one gives the
+    // upper half the extra cell, so the children cover every cell.
+    const s32 lowerX = splitX ? spanX >> 1 : spanX;
+    const s32 lowerY = splitY ? spanY >> 1 : spanY;
+    const s32 lowerZ = splitZ ? spanZ >> 1 : spanZ;
     const s32 countX = splitX ? 2 : 1;
     const s32 countY = splitY ? 2 : 1;
     const s32 countZ = splitZ ? 2 : 1;
@@ -66,8 +96,9 @@ void VoxelMapObjectNode::subdivide(s32 leafX, s32 leafY, s32 leafZ)
             for (s32 k = 0; k < countZ; ++k)
             {
                 VoxelMapObjectNode* child = new VoxelMapObjectNode(
-                    owner, originX + i * childX, originY + j * childY, originZ + k * childZ,
-                    childX, childY, childZ);
+                    owner, originX + i * lowerX, originY + j * lowerY, originZ + k * lowerZ,
+                    i == 0 ? lowerX : spanX - lowerX, j == 0 ? lowerY : spanY - lowerY,
+                    k == 0 ? lowerZ : spanZ - lowerZ);
                 child->subdivide(leafX, leafY, leafZ);
                 children.push_back(child);
             }
@@ -103,7 +134,13 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
     {
         clear();
         faceMask = mask;
+        knownEmpty = false;  // found without the faces now asked for
     }
+    // An empty build says nothing about other cells: a leaf cut at another
+    // depth, or no longer cut, reads another part of the terrain.
+    const s32 readCut = cutAtFront ? cutDepth : kNotCut;
+    if (knownEmpty && emptyCutDepth != readCut)
+        knownEmpty = false;
 
     if (primitiveCount == 0)
     {
@@ -111,14 +148,20 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
             return;
         // A cut chunk is read over its full depth from the window's front
         // edge on; the part of that beyond the terrain reads as empty.
-        const core::vector3df origin{f32(originX), f32(originY), f32(originZ + cutDepth)};
-        owner->builder.keepFrontSlice = cutAtFront;
-        owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
-                                 core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
-                                 owner->cells, owner->palette, *this, mask, owner->paletteSize);
+        const s32 readZ = originZ + cutDepth;
+        if (hasSolidCell(*owner, originX, originY, readZ, spanX, spanY, spanZ))
+        {
+            const core::vector3df origin{f32(originX), f32(originY), f32(readZ)};
+            owner->builder.keepFrontSlice = cutAtFront;
+            owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
+                                     core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
+                                     owner->cells, owner->palette, *this, mask,
+                                     owner->paletteSize);
+        }
         if (primitiveCount == 0)
         {
             knownEmpty = true;
+            emptyCutDepth = readCut;
             return;
         }
     }

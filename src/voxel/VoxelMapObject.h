@@ -12,7 +12,9 @@
 class VoxelMapObject;
 
 // One chunk of the terrain; its CubeMeshBuffer part is its mesh, which only
-// leaves ever fill.
+// leaves ever fill. A leaf found to have no faces is not built again until
+// it is asked for other faces, cut at another depth (or no longer cut), or
+// carved.
 class VoxelMapObjectNode : public CubeMeshBuffer
 {
 public:
@@ -22,7 +24,8 @@ public:
     VoxelMapObjectNode(const VoxelMapObjectNode&) = delete;
     VoxelMapObjectNode& operator=(const VoxelMapObjectNode&) = delete;
 
-    // Halves every span larger than its limit until the chunks fit.
+    // Halves every span larger than its limit until the chunks fit; an odd
+    // span splits into its lower and its upper half (one cell more).
     void subdivide(irr::s32 leafX, irr::s32 leafY, irr::s32 leafZ);
 
     // Draws the leaves that touch viewBox, meshing them when needed, and
@@ -43,6 +46,8 @@ public:
     irr::u32 faceMask;              // CubeFace bits the mesh was built with
     bool cutAtFront;                // the last draw began the mesh at the window's front edge
     bool knownEmpty;                // the last build gave no faces: do not build again
+                                    // while the leaf reads the same cells with the same faces
+    irr::s32 emptyCutDepth;         // with knownEmpty: the cut depth of that build, -1 if uncut
     irr::core::list<VoxelMapObjectNode*> children;  // owned; none for a leaf
 };
 

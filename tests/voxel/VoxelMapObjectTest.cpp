@@ -4,6 +4,9 @@
 #include "SceneFixtures.h"
 #include "voxel/VoxelMapObject.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
 using namespace irr;
@@ -31,6 +34,37 @@ VoxelMapObjectNode* leafAt(VoxelMapObject& map, s32 x, s32 y, s32 z)
         if (leaf->originX == x && leaf->originY == y && leaf->originZ == z)
             return leaf;
     return nullptr;
+}
+
+// Each cell of the map's kept volume lies in exactly one leaf, and every
+// leaf's bounds are its origin and span.
+void expectLeavesCoverEachCellOnce(VoxelMapObject& map)
+{
+    const s32 sx = map.sizeX, sy = map.sizeY, sz = map.sizeZ;
+    std::vector<int> cover(size_t(sx) * size_t(sy) * size_t(sz), 0);
+    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    {
+        EXPECT_EQ(leaf->bounds, core::aabbox3df(f32(leaf->originX), f32(leaf->originY),
+                                                f32(leaf->originZ), f32(leaf->originX + leaf->spanX),
+                                                f32(leaf->originY + leaf->spanY),
+                                                f32(leaf->originZ + leaf->spanZ)));
+        ASSERT_GE(leaf->originX, 0);
+        ASSERT_GE(leaf->originY, 0);
+        ASSERT_GE(leaf->originZ, 0);
+        ASSERT_LE(leaf->originX + leaf->spanX, sx);
+        ASSERT_LE(leaf->originY + leaf->spanY, sy);
+        ASSERT_LE(leaf->originZ + leaf->spanZ, sz);
+        for (s32 y = leaf->originY; y < leaf->originY + leaf->spanY; ++y)
+            for (s32 z = leaf->originZ; z < leaf->originZ + leaf->spanZ; ++z)
+                for (s32 x = leaf->originX; x < leaf->originX + leaf->spanX; ++x)
+                    ++cover[size_t(x) + size_t(sx) * (size_t(z) + size_t(sz) * size_t(y))];
+    }
+    for (size_t i = 0; i < cover.size(); ++i)
+    {
+        const s32 x = s32(i % size_t(sx)), z = s32(i / size_t(sx) % size_t(sz)),
+                  y = s32(i / size_t(sx) / size_t(sz));
+        ASSERT_EQ(cover[i], 1) << "cell " << x << "," << y << "," << z;
+    }
 }
 
 core::aabbox3df windowAt(f32 x, f32 z)
@@ -116,27 +150,16 @@ TEST_P(VoxelMapObjectTreeShape, LeavesTileTheCroppedVolume)
 
     const std::vector<VoxelMapObjectNode*> leaves = leavesOf(map);
     ASSERT_EQ(leaves.size(), c.leafCount);
-    // Each cell of the kept volume lies in exactly one leaf.
-    std::vector<int> cover(size_t(c.keptX) * c.keptY * c.keptZ, 0);
     for (VoxelMapObjectNode* leaf : leaves)
     {
         EXPECT_EQ(leaf->spanX, c.leafX);
         EXPECT_EQ(leaf->spanY, c.leafY);
         EXPECT_EQ(leaf->spanZ, c.leafZ);
-        EXPECT_EQ(leaf->bounds, core::aabbox3df(f32(leaf->originX), f32(leaf->originY),
-                                                f32(leaf->originZ), f32(leaf->originX + leaf->spanX),
-                                                f32(leaf->originY + leaf->spanY),
-                                                f32(leaf->originZ + leaf->spanZ)));
         EXPECT_EQ(leaf->faceMask, 0u);
         EXPECT_FALSE(leaf->cutAtFront);
         EXPECT_FALSE(leaf->knownEmpty);
-        for (s32 y = leaf->originY; y < leaf->originY + leaf->spanY; ++y)
-            for (s32 z = leaf->originZ; z < leaf->originZ + leaf->spanZ; ++z)
-                for (s32 x = leaf->originX; x < leaf->originX + leaf->spanX; ++x)
-                    ++cover[size_t(x) + size_t(c.keptX) * (size_t(z) + size_t(c.keptZ) * y)];
     }
-    for (int n : cover)
-        ASSERT_EQ(n, 1);
+    expectLeavesCoverEachCellOnce(map);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,6 +169,68 @@ INSTANTIATE_TEST_SUITE_P(
                       TreeShapeCase{100, 40, 100, 96, 32, 96, 64, 12, 32, 12},
                       TreeShapeCase{16, 16, 16, 16, 16, 16, 1, 16, 16, 16},
                       TreeShapeCase{128, 64, 48, 128, 64, 48, 64, 16, 32, 12}));
+
+// Sizes whose quotient by 16 (by 32 for y) has an odd factor: some halving
+// meets an odd span above the limit, which splits into unequal halves.
+struct OddSpanCase
+{
+    s32 sizeX, sizeY, sizeZ;
+    size_t leafCount;
+    s32 narrowX, wideX;  // the smallest and largest leaf span along x
+    s32 lowY, highY;     // along y
+    s32 narrowZ, wideZ;  // along z
+};
+
+void PrintTo(const OddSpanCase& c, std::ostream* os)
+{
+    *os << c.sizeX << "x" << c.sizeY << "x" << c.sizeZ;
+}
+
+class VoxelMapObjectOddSpans : public ::testing::TestWithParam<OddSpanCase> {};
+
+TEST_P(VoxelMapObjectOddSpans, LeavesCoverEveryCellOnce)
+{
+    const OddSpanCase& c = GetParam();
+    VoxelMapObject map;
+    fillFlatTerrain(map, c.sizeX, c.sizeY, c.sizeZ, 1);
+    map.buildTree();
+    ASSERT_EQ(map.sizeX, c.sizeX);
+    ASSERT_EQ(map.sizeY, c.sizeY);
+    ASSERT_EQ(map.sizeZ, c.sizeZ);
+
+    const std::vector<VoxelMapObjectNode*> leaves = leavesOf(map);
+    EXPECT_EQ(leaves.size(), c.leafCount);
+    s32 least[3] = {1 << 30, 1 << 30, 1 << 30}, most[3] = {0, 0, 0};
+    for (VoxelMapObjectNode* leaf : leaves)
+    {
+        const s32 spans[3] = {leaf->spanX, leaf->spanY, leaf->spanZ};
+        for (int a = 0; a < 3; ++a)
+        {
+            least[a] = std::min(least[a], spans[a]);
+            most[a] = std::max(most[a], spans[a]);
+        }
+    }
+    EXPECT_EQ(least[0], c.narrowX);
+    EXPECT_EQ(most[0], c.wideX);
+    EXPECT_EQ(least[1], c.lowY);
+    EXPECT_EQ(most[1], c.highY);
+    EXPECT_EQ(least[2], c.narrowZ);
+    EXPECT_EQ(most[2], c.wideZ);
+    expectLeavesCoverEachCellOnce(map);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VoxelMapObjectOddSpans,
+    ::testing::Values(
+        // 272 = 16 * 17: 136, 68, 34, 17, then 8 and 9.
+        OddSpanCase{272, 64, 256, 1024, 8, 9, 32, 32, 16, 16},
+        OddSpanCase{256, 64, 272, 1024, 16, 16, 32, 32, 8, 9},
+        // 336 = 16 * 21 ends in 10 and 11, 304 = 16 * 19 in 9 and 10.
+        OddSpanCase{336, 32, 304, 1024, 10, 11, 32, 32, 9, 10},
+        // 48 = 16 * 3 halves exactly to 24 and 12; 80 = 16 * 5 to 10.
+        OddSpanCase{48, 32, 80, 32, 12, 12, 32, 32, 10, 10},
+        // 528 = 16 * 33 high: 264, 132, 66, 33, then 16 and 17.
+        OddSpanCase{16, 528, 16, 32, 16, 16, 16, 17, 16, 16}));
 
 TEST(VoxelMapObjectTree, ChildrenGoYOutermostThenXThenZ)
 {
@@ -367,6 +452,103 @@ TEST_F(MapObjectDrawing, KnownEmptyLeafIsBuiltOnceUntilInvalidated)
     EXPECT_GT(leaf->primitiveCount, 0u);
     EXPECT_FALSE(leaf->knownEmpty);
 }
+
+// A leaf found to have no faces must be built again when it is drawn for
+// other cells (cut at another depth, or no longer cut) or other faces, and
+// only then. Each case draws its views in turn over a 256 by 64 by 256
+// terrain, solid up to height 20 and changed by its boxes, moving the
+// window as the camera does (resetCutNodes when the depth changes). Cells
+// changed after the first view, with nothing invalidated, show whether the
+// leaf was built again.
+struct EmptyMarkCase
+{
+    const char* name;
+    std::vector<std::array<s32, 7>> boxes;  // x0, y0, z0, x1, y1, z1, value
+    std::vector<std::array<s32, 7>> later;  // set after the first view
+    s32 leafX, leafY, leafZ;
+    std::vector<std::array<f32, 2>> views;  // window positions (x, z), in order
+    bool meshedAtLast;
+};
+
+void PrintTo(const EmptyMarkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MapObjectEmptyMark : public ::testing::TestWithParam<EmptyMarkCase>
+{
+protected:
+    void draw(f32 x, f32 z)
+    {
+        null.driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        map.root->drawVisible(null.driver, windowAt(x, z));
+        null.driver->endScene();
+    }
+
+    NullDevice null;
+    VoxelMapObject map;
+};
+
+TEST_P(MapObjectEmptyMark, StandsOnlyForTheCellsAndFacesItWasFoundWith)
+{
+    const EmptyMarkCase& c = GetParam();
+    fillFlatTerrain(map, 256, 64, 256, 20);
+    for (const std::array<s32, 7>& b : c.boxes)
+        fillBox(map, b[0], b[1], b[2], b[3], b[4], b[5], u8(b[6]));
+    map.buildTree();
+    VoxelMapObjectNode* leaf = leafAt(map, c.leafX, c.leafY, c.leafZ);
+    ASSERT_NE(leaf, nullptr);
+
+    draw(c.views[0][0], c.views[0][1]);
+    ASSERT_TRUE(leaf->knownEmpty) << "the first view must find the leaf empty";
+    for (const std::array<s32, 7>& b : c.later)
+        fillBox(map, b[0], b[1], b[2], b[3], b[4], b[5], u8(b[6]));
+    for (size_t i = 1; i < c.views.size(); ++i)
+    {
+        if (c.views[i][1] != c.views[i - 1][1])
+            map.root->resetCutNodes();
+        draw(c.views[i][0], c.views[i][1]);
+    }
+    EXPECT_EQ(leaf->primitiveCount > 0, c.meshedAtLast);
+    EXPECT_EQ(leaf->knownEmpty, !c.meshedAtLast);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapObjectEmptyMark,
+    ::testing::Values(
+        // A ridge 40 high at z 16 to 24, low ground behind it: the upper
+        // leaf at z 16, cut at z 24, reads only low ground; uncut it holds
+        // the ridge's top.
+        EmptyMarkCase{"CutThenUncut", {{0, 20, 16, 256, 40, 24, 1}}, {}, 16, 32, 16,
+                      {{0, 24}, {0, 0}}, true},
+        EmptyMarkCase{"CutThenUncutByWayOfOtherDepths", {{0, 20, 16, 256, 40, 24, 1}}, {}, 16, 32, 16,
+                      {{0, 24}, {0, 23}, {0, 20}, {0, 16}, {0, 15}}, true},
+        // A ridge at z 40 to 48: cut at z 24 the leaf reads z 24 to 40, all
+        // low; cut at z 28 it reads z 28 to 44, into the ridge.
+        EmptyMarkCase{"CutDeeper", {{0, 20, 40, 256, 40, 48, 1}}, {}, 16, 32, 16,
+                      {{0, 24}, {0, 28}}, true},
+        // High ground over z 0 to 64: the lower leaf at z 16 is buried, but
+        // cut at its own front (depth 0) it shows its cross-section.
+        EmptyMarkCase{"UncutThenCutAtItsFront", {{0, 20, 0, 256, 40, 64, 1}}, {}, 32, 0, 16,
+                      {{0, 0}, {0, 16}}, true},
+        // A buried lower leaf at x 64 beside a trench at x 63: it has left
+        // faces only. Left of the view's middle it is asked for right faces
+        // (mask 22), right of it for left faces (mask 14).
+        EmptyMarkCase{"OtherSideFaces",
+                      {{0, 20, 48, 256, 40, 96, 1}, {63, 0, 64, 64, 40, 80, 0}}, {}, 64, 0, 64,
+                      {{16, 0}, {0, 0}}, true},
+        // Truly empty: the upper leaf over low ground is built once, and
+        // not again while it is drawn uncut with the same faces, also after
+        // the window moved in depth or left it; a block put on it without
+        // invalidating shows whether it was.
+        EmptyMarkCase{"SameCellsAndFacesAfterADepthMove", {}, {{66, 32, 66, 70, 36, 70, 1}},
+                      64, 32, 64, {{0, 0}, {0, 10}, {0, 0}}, false},
+        EmptyMarkCase{"SameCellsAndFacesBackInView", {}, {{66, 32, 66, 70, 36, 70, 1}},
+                      64, 32, 64, {{0, 0}, {128, 128}, {0, 0}}, false},
+        // The same block, and the leaf now asked for other faces: built.
+        EmptyMarkCase{"NewFacesSeeTheChangedCells", {}, {{66, 32, 66, 70, 36, 70, 1}},
+                      64, 32, 64, {{0, 0}, {1, 0}}, true}),
+    [](const ::testing::TestParamInfo<EmptyMarkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MapObjectDrawing, InvalidateBoxEmptiesOnlyTouchedLeaves)
 {

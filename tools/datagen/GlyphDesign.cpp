@@ -878,3 +878,14 @@ bool glyphShadow(int code, int column, int row)
 {
     return !glyphInk(code, column, row) && glyphInk(code, column - 1, row - 1);
 }
+
+bool glyphOutline(int code, int column, int row)
+{
+    if (glyphInk(code, column, row))
+        return false;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc)
+            if (glyphInk(code, column + dc, row + dr))
+                return true;
+    return false;
+}

@@ -16,3 +16,8 @@ bool glyphInk(int code, int column, int row);
 // True where the picture has no ink but the cell up and left of it has:
 // the drop shadow, which reaches one column and one row past the picture.
 bool glyphShadow(int code, int column, int row);
+
+// True where the picture has no ink but one of the eight cells around it
+// has: an outline all around the ink, one cell wide, which reaches one
+// column and one row past the picture on every side.
+bool glyphOutline(int code, int column, int row);

@@ -20,7 +20,9 @@ const video::SColor kTopLeftMarker(255, 255, 0, 0);
 const video::SColor kLowerRightMarker(255, 255, 255, 0);
 const video::SColor kBackground(255, 0, 0, 96);
 const video::SColor kInk(255, 255, 255, 255);      // tinted by the draw colour
-const video::SColor kShadow(255, 0, 0, 0);
+// Dark all around the ink, so that white text reads over snow and rock as
+// well as over dark ground.
+const video::SColor kOutline(255, 0, 0, 0);
 
 } // namespace
 
@@ -41,15 +43,17 @@ bool writeHudFont(video::IVideoDriver* driver, const std::string& folder)
         const u32 left = (u32(k) % kCellsPerRow) * kCellWidth;
         const u32 top = (u32(k) / kCellsPerRow) * (kCellHeight + 1);
         const int code = kFirstGlyphCode + k;
-        for (int row = 0; row <= kGlyphRows; ++row)
-            for (int column = 0; column <= kGlyphColumns; ++column)
+        // The outline reaches one pixel past the picture on every side:
+        // still inside the cell, clear of its corner marker.
+        for (int row = -1; row <= kGlyphRows; ++row)
+            for (int column = -1; column <= kGlyphColumns; ++column)
             {
-                const u32 x = left + kInkLeft + u32(column);
-                const u32 y = top + kInkTop + u32(row);
+                const u32 x = left + u32(int(kInkLeft) + column);
+                const u32 y = top + u32(int(kInkTop) + row);
                 if (glyphInk(code, column, row))
                     image->setPixel(x, y, kInk);
-                else if (glyphShadow(code, column, row))
-                    image->setPixel(x, y, kShadow);
+                else if (glyphOutline(code, column, row))
+                    image->setPixel(x, y, kOutline);
             }
         image->setPixel(left, top, kTopLeftMarker);
         image->setPixel(left + kCellWidth, top + kCellHeight, kLowerRightMarker);
