@@ -36,13 +36,12 @@ TEST_F(HudTest, FiguresFollowTheViewsTheModesAndTheWindowsPlace)
     ReferenceScene reference(programFolder());
     ASSERT_TRUE(reference.ready());
     // A terrain chunk keeps its mesh while it stays in view, and a mesh
-    // built at one depth of the window differs from one built at another:
-    // the polygon count depends on the windows drawn before. The program
-    // draws the start window, then (after voxel mode took it to the far
-    // edge) the far left one; so does the reference.
-    reference.polygons();
-    reference.scrollTo(0, 128);
-    const long farLeftPolygons = reference.polygons();
+    // built at one depth of the window differs from one built at another,
+    // so the polygon count depends on the windows drawn before. Every chunk
+    // of the far right window is new to the program when it first draws it
+    // there after voxel mode took it from the start: so it is here.
+    reference.scrollTo(128, 128);
+    const long farRightPolygons = reference.polygons();
     const auto traced = [&](int x, int z, bool diagonal) {
         reference.scrollTo(x, z);
         return reference.trace(diagonal).traces;
@@ -79,20 +78,6 @@ TEST_F(HudTest, FiguresFollowTheViewsTheModesAndTheWindowsPlace)
     ASSERT_TRUE(x->tapKey("p"));
     expectFigures("straight-far-left", Figures{0, kStraightRays, traced(0, 128, false)});
 
-    // Polygon mode at the far left corner: terrain and text only, the same
-    // count frame after frame.
-    ASSERT_TRUE(x->tapKey("r"));
-    const Figures farLeft{farLeftPolygons, 0, 0};
-    expectFigures("polygons-far-left", farLeft);
-    for (int frame = 0; frame < 3; ++frame)
-    {
-        const StatusFigures still = readStatus(font, shoot("polygons-far-left-" + std::to_string(frame)));
-        EXPECT_TRUE(figuresMatch(still, farLeft)) << still.text;
-        EXPECT_LT(still.fps, 100000) << still.text;
-    }
-    ASSERT_TRUE(x->tapKey("r"));
-    expectFigures("straight-far-left-again", Figures{0, kStraightRays, traced(0, 128, false)});
-
     // The scroll speed: a measured hold of the right arrow, and where the
     // window ended up, once two pictures in a row agree on it.
     ASSERT_TRUE(x->pressKey("Right"));
@@ -120,6 +105,20 @@ TEST_F(HudTest, FiguresFollowTheViewsTheModesAndTheWindowsPlace)
     holdUntilFigures("Right", "straight-far-right", Figures{0, kStraightRays, traced(128, 128, false)});
     ASSERT_TRUE(x->holdKey("Right", kHoldAtEdge));
     expectFigures("straight-far-right-held", Figures{0, kStraightRays, traced(128, 128, false)});
+
+    // Polygon mode at the far right corner: terrain and text only, the same
+    // count frame after frame.
+    ASSERT_TRUE(x->tapKey("r"));
+    const Figures farRight{farRightPolygons, 0, 0};
+    expectFigures("polygons-far-right", farRight);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const StatusFigures still = readStatus(font, shoot("polygons-far-right-" + std::to_string(frame)));
+        EXPECT_TRUE(figuresMatch(still, farRight)) << still.text;
+        EXPECT_LT(still.fps, 100000) << still.text;
+    }
+    ASSERT_TRUE(x->tapKey("r"));
+    expectFigures("straight-far-right-again", Figures{0, kStraightRays, traced(128, 128, false)});
 
     // Down to the near edge: the emitters' holes stay left of this window.
     holdUntilFigures("Down", "straight-near-right", Figures{0, kStraightRays, traced(128, 0, false)});
