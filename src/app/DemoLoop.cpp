@@ -1,6 +1,5 @@
 #include "app/DemoLoop.h"
 
-#include <cstring>
 
 #include "app/Hud.h"
 #include "app/TargetTexture.h"
@@ -95,12 +94,11 @@ bool runFrame(DemoLoop& loop)
         emitter->update(step.elapsedMs);
 
     // The grid holds the terrain window in both modes: particles carve
-    // the terrain, and the grid must show it from the next trace on.
-    VoxelObject& grid = *raycaster.grid;
-    std::memset(grid.cells, 0, size_t(grid.sizeX) * size_t(grid.sizeY) * size_t(grid.sizeZ));
-    stampVolume(&grid, -s32(scroll.X), 0, -s32(scroll.Z),
-                terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
-                terrain.sizeX, terrain.sizeY, terrain.sizeZ, false);
+    // the terrain, and the grid must show it from the next trace on. The
+    // grid is emptied and stamped in one pass.
+    clearAndStampVolume(raycaster.grid, -s32(scroll.X), 0, -s32(scroll.Z),
+                        terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
+                        terrain.sizeX, terrain.sizeY, terrain.sizeZ);
 
     // Draw
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));

@@ -112,28 +112,33 @@ struct GridCells
     {
         if (FixedSize)
             return ((x | z) & ~(kGridSizeX - 1)) == 0 && (y & ~(kGridSizeY - 1)) == 0;
-        return (x | y | z) >= 0 && x < sizeX && y < sizeY && z < sizeZ;
+        return (x | y | z) >= 0 && x < width() && y < height() && z < depth();
     }
 
-    u8 at(s32 x, s32 y, s32 z) const { return cells[x + sizeX * (z + sizeZ * y)]; }
+    u8 at(s32 x, s32 y, s32 z) const { return cells[x + width() * (z + depth() * y)]; }
 
     // CubeFace bits (top, front, left, right) of the open faces of solid
     // cell (x, y, z); faces on the grid's boundary count as open.
     s32 faceFlags(s32 x, s32 y, s32 z) const
     {
-        const s32 layer = sizeX * sizeZ;
-        const u8* cell = cells + (x + sizeX * z + layer * y);
+        const s32 layer = width() * depth();
+        const u8* cell = cells + (x + width() * z + layer * y);
         s32 flags = FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT;
-        if (y < sizeY - 1 && cell[layer] != 0)
+        if (y < height() - 1 && cell[layer] != 0)
             flags &= ~FACE_TOP;
         if (x > 0 && cell[-1] != 0)
             flags &= ~FACE_LEFT;
-        if (x < sizeX - 1 && cell[1] != 0)
+        if (x < width() - 1 && cell[1] != 0)
             flags &= ~FACE_RIGHT;
-        if (z > 0 && cell[-sizeX] != 0)
+        if (z > 0 && cell[-width()] != 0)
             flags &= ~FACE_FRONT;
         return flags;
     }
+
+    // The sizes as constants where they are fixed.
+    s32 width() const { return FixedSize ? kGridSizeX : sizeX; }
+    s32 height() const { return FixedSize ? kGridSizeY : sizeY; }
+    s32 depth() const { return FixedSize ? kGridSizeZ : sizeZ; }
 
     const u8* cells;
     const s32 sizeX, sizeY, sizeZ;
