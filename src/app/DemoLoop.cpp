@@ -30,7 +30,10 @@ IrrlichtDevice* createFirstDevice()
 
 bool startDemo(DemoLoop& loop)
 {
+    using Clock = std::chrono::steady_clock;
+    loop.startUp.begun = Clock::now();
     loop.device = createFirstDevice();
+    loop.startUp.deviceCreated = Clock::now();
     if (!loop.device)
         return false;
 
@@ -39,11 +42,13 @@ bool startDemo(DemoLoop& loop)
     loop.smgr = loop.device->getSceneManager();
     loop.guienv = loop.device->getGUIEnvironment();
     loop.font = loop.guienv->getFont("data/fontcourier.bmp");
+    loop.startUp.fontLoaded = Clock::now();
 
     // The root node keeps the scene node alive until the device is dropped;
     // the pointer stays valid for the whole run.
     loop.node = new VoxSceneNode(loop.smgr->getRootSceneNode(), loop.smgr);
     loop.node->drop();
+    loop.startUp.sceneBuilt = Clock::now();
 
     loop.camera = loop.smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0),
                                                 core::vector3df(0, 0, 100), -1, true);
@@ -55,14 +60,17 @@ bool startDemo(DemoLoop& loop)
     loop.device->setEventReceiver(&loop.receiver);
 
     loop.node->updateCamera(loop.camera);
+    loop.startUp.cameraPlaced = Clock::now();
 
     loop.target = loop.driver->getTexture("target256x256.png");
+    loop.startUp.textureLoaded = Clock::now();
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);
 
     mergePalettes(loop.node->raycaster.grid, &loop.node->mapObject);
 
     loop.clock = FrameClock();
+    loop.startUp.ready = Clock::now();
     return true;
 }
 

@@ -190,6 +190,24 @@ u8 tableValue(const video::SColor* table, s32 count, video::SColor colour)
     return u8(best + 1);
 }
 
+// Empty cells keep 0 and most of a terrain is air above the ground, so
+// eight cells at a time are looked at first and skipped when all are empty.
+void renumberCells(u8* cells, size_t count, const u8 (&renumber)[256])
+{
+    size_t c = 0;
+    for (; c + 8 <= count; c += 8)
+    {
+        u64 eight;
+        std::memcpy(&eight, cells + c, 8);
+        if (eight == 0)
+            continue;
+        for (size_t b = c; b < c + 8; ++b)
+            cells[b] = renumber[cells[b]];
+    }
+    for (; c < count; ++c)
+        cells[c] = renumber[cells[c]];
+}
+
 void replacePalette(VoxelObject* volume, const video::SColor* table, s32 count)
 {
     delete[] volume->palette;
@@ -227,8 +245,7 @@ void mergePalettes(VoxelObject* grid, VoxelObject* terrain)
     {
         const size_t cellCount =
             size_t(terrain->sizeX) * size_t(terrain->sizeY) * size_t(terrain->sizeZ);
-        for (size_t c = 0; c < cellCount; ++c)
-            terrain->cells[c] = renumber[terrain->cells[c]];
+        renumberCells(terrain->cells, cellCount, renumber);
     }
 
     replacePalette(grid, table, count);
