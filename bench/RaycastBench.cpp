@@ -85,16 +85,16 @@ struct RaycastScene
             mergePalettes(raycaster.grid, &terrains[m]);
     }
 
-    // The window at scroll position (0, 0) as the camera clamps it.
+    // The window at scroll position (0, 0) as the camera clamps it, emptied
+    // and stamped the way the frame loop does it.
     void refreshGrid(s32 map)
     {
         const VoxelObject& terrain = terrains[map];
         const s32 scrollX = terrain.sizeX < kGridSizeX ? terrain.sizeX - kGridSizeX : 0;
         const s32 scrollZ = terrain.sizeZ < kGridSizeZ ? terrain.sizeZ - kGridSizeZ : 0;
-        VoxelObject* grid = raycaster.grid;
-        std::memset(grid->cells, 0, size_t(grid->sizeX) * grid->sizeY * grid->sizeZ);
-        stampVolume(grid, -scrollX, 0, -scrollZ, terrain.sizeX, terrain.sizeY, terrain.sizeZ,
-                    terrain.cells, terrain.sizeX, terrain.sizeY, terrain.sizeZ, false);
+        clearAndStampVolume(raycaster.grid, -scrollX, 0, -scrollZ, terrain.sizeX, terrain.sizeY,
+                            terrain.sizeZ, terrain.cells, terrain.sizeX, terrain.sizeY,
+                            terrain.sizeZ);
     }
 
     const char* source() const { return synthetic ? "synthetic hills" : "data/hm*.vxo"; }
@@ -124,6 +124,24 @@ void BM_ClearAndStamp(benchmark::State& state)
 }
 BENCHMARK(BM_ClearAndStamp)->ArgName("map")->DenseRange(1, kMaps)->Unit(benchmark::kMillisecond);
 
+// The floor the refresh is held against, in the same run: filling the
+// grid's 1 MiB with zeros and copying 1 MiB into it from a buffer apart.
+void BM_GridRefreshFloor(benchmark::State& state)
+{
+    VoxelObject* grid = scene().raycaster.grid;
+    const size_t bytes = size_t(grid->sizeX) * grid->sizeY * grid->sizeZ;
+    static std::vector<u8> source(bytes, 7);
+    for (auto _ : state)
+    {
+        std::memset(grid->cells, 0, bytes);
+        benchmark::ClobberMemory();
+        std::memcpy(grid->cells, source.data(), bytes);
+        benchmark::DoNotOptimize(grid->cells);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GridRefreshFloor)->Unit(benchmark::kMillisecond);
+
 void BM_TraceToTexture(benchmark::State& state)
 {
     RaycastScene& s = scene();
@@ -139,6 +157,10 @@ void BM_TraceToTexture(benchmark::State& state)
     }
     state.counters["Rays"] = s.raycaster.rayCount;
     state.counters["Traces"] = s.raycaster.traceCount;
+    // The frame's whole time shared out over its rays and over its steps.
+    const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+    state.counters["time_per_ray"] = benchmark::Counter(s.raycaster.rayCount, perItem);
+    state.counters["time_per_step"] = benchmark::Counter(s.raycaster.traceCount, perItem);
     state.SetLabel(s.source());
 }
 BENCHMARK(BM_TraceToTexture)

@@ -107,6 +107,23 @@ void BM_StartUp(benchmark::State& state)
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
+// The start-up's one palette merge: the first heightmap, just loaded, into
+// the fresh grid's one-colour palette.
+void BM_StartUpMerge(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    BenchScene scene;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.removeNode();
+        scene.makeNode();
+        state.ResumeTiming();
+        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
+    }
+}
+BENCHMARK(BM_StartUpMerge)->Unit(benchmark::kMillisecond);
+
 // An M press: the next load and the palette merge of the key handler, then
 // the render that meshes the visible window and the reloaded models.
 void BM_MapChange(benchmark::State& state)

@@ -1,6 +1,5 @@
 #include "app/DemoLoop.h"
 
-#include <cstring>
 
 #include "app/Hud.h"
 #include "app/TargetTexture.h"
@@ -31,7 +30,10 @@ IrrlichtDevice* createFirstDevice()
 
 bool startDemo(DemoLoop& loop)
 {
+    using Clock = std::chrono::steady_clock;
+    loop.startUp.begun = Clock::now();
     loop.device = createFirstDevice();
+    loop.startUp.deviceCreated = Clock::now();
     if (!loop.device)
         return false;
 
@@ -40,11 +42,13 @@ bool startDemo(DemoLoop& loop)
     loop.smgr = loop.device->getSceneManager();
     loop.guienv = loop.device->getGUIEnvironment();
     loop.font = loop.guienv->getFont("data/fontcourier.bmp");
+    loop.startUp.fontLoaded = Clock::now();
 
     // The root node keeps the scene node alive until the device is dropped;
     // the pointer stays valid for the whole run.
     loop.node = new VoxSceneNode(loop.smgr->getRootSceneNode(), loop.smgr);
     loop.node->drop();
+    loop.startUp.sceneBuilt = Clock::now();
 
     loop.camera = loop.smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0),
                                                 core::vector3df(0, 0, 100), -1, true);
@@ -56,14 +60,17 @@ bool startDemo(DemoLoop& loop)
     loop.device->setEventReceiver(&loop.receiver);
 
     loop.node->updateCamera(loop.camera);
+    loop.startUp.cameraPlaced = Clock::now();
 
     loop.target = loop.driver->getTexture("target256x256.png");
+    loop.startUp.textureLoaded = Clock::now();
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);
 
     mergePalettes(loop.node->raycaster.grid, &loop.node->mapObject);
 
     loop.clock = FrameClock();
+    loop.startUp.ready = Clock::now();
     return true;
 }
 
@@ -95,12 +102,11 @@ bool runFrame(DemoLoop& loop)
         emitter->update(step.elapsedMs);
 
     // The grid holds the terrain window in both modes: particles carve
-    // the terrain, and the grid must show it from the next trace on.
-    VoxelObject& grid = *raycaster.grid;
-    std::memset(grid.cells, 0, size_t(grid.sizeX) * size_t(grid.sizeY) * size_t(grid.sizeZ));
-    stampVolume(&grid, -s32(scroll.X), 0, -s32(scroll.Z),
-                terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
-                terrain.sizeX, terrain.sizeY, terrain.sizeZ, false);
+    // the terrain, and the grid must show it from the next trace on. The
+    // grid is emptied and stamped in one pass.
+    clearAndStampVolume(raycaster.grid, -s32(scroll.X), 0, -s32(scroll.Z),
+                        terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
+                        terrain.sizeX, terrain.sizeY, terrain.sizeZ);
 
     // Draw
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));

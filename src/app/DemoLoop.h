@@ -2,12 +2,20 @@
 // The demo's start-up and one pass of its frame loop, shared by the program
 // and the frame-rate tool so that both run exactly the same frame.
 
+#include <chrono>
 #include <irrlicht.h>
 
 #include "app/EventReceiver.h"
 #include "app/FrameClock.h"
 
 class VoxSceneNode;
+
+// When each stage of startDemo ended, for the start-up timing tool.
+struct StartUpMoments
+{
+    using Moment = std::chrono::steady_clock::time_point;
+    Moment begun, deviceCreated, fontLoaded, sceneBuilt, cameraPlaced, textureLoaded, ready;
+};
 
 // Everything the loop holds for the whole run. The device owns the engine
 // objects; the receiver lives here, so it outlives the dropped device.
@@ -25,6 +33,7 @@ struct DemoLoop
     irr::video::ITexture* target = nullptr;         // null: voxel mode shows black
     bool traceable = false;                         // target is what the ray caster writes
     char text[256] = {};                            // the HUD's formatted lines
+    StartUpMoments startUp;                         // filled by startDemo
 };
 
 // Opens the 800 by 600 window and builds the scene, the camera, the receiver

@@ -1,6 +1,7 @@
 #include "raycast/VolumeStamp.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace irr;
 
@@ -91,6 +92,76 @@ void stampVolume(VoxelObject* destination, s32 offsetX, s32 offsetY, s32 offsetZ
 
 namespace {
 
+// Copies count cells 16 at a time: a fixed-length copy is a pair of vector
+// moves, where a call to memcpy for each short row would cost more than the
+// row itself.
+void copyCells(u8* to, const u8* from, s64 count)
+{
+    s64 x = 0;
+    for (; x + kBlock <= count; x += kBlock)
+        std::memcpy(to + x, from + x, kBlock);
+    if (x < count)
+        std::memcpy(to + x, from + x, size_t(count - x));
+}
+
+} // namespace
+
+void clearAndStampVolume(VoxelObject* destination, s32 offsetX, s32 offsetY, s32 offsetZ,
+                         s32 extentX, s32 extentY, s32 extentZ, const u8* sourceCells,
+                         s32 sourceSizeX, s32 sourceSizeY, s32 sourceSizeZ)
+{
+    u8* cells = destination->cells;
+    if (!cells)
+        return;
+    const s64 sizeX = destination->sizeX;
+    const s64 rows = s64(destination->sizeY) * destination->sizeZ;
+    Span xs{0, 0}, ys{0, 0}, zs{0, 0};
+    if (sourceCells)
+    {
+        xs = clipSpan(offsetX, std::min(extentX, sourceSizeX), destination->sizeX);
+        ys = clipSpan(offsetY, std::min(extentY, sourceSizeY), destination->sizeY);
+        zs = clipSpan(offsetZ, std::min(extentZ, sourceSizeZ), destination->sizeZ);
+    }
+    if (xs.end == xs.begin || ys.end == ys.begin || zs.end == zs.begin)
+    {
+        std::memset(cells, 0, size_t(rows * sizeX));
+        return;
+    }
+
+    // Destination rows and columns that receive source cells.
+    const s64 firstY = offsetY + ys.begin, endY = offsetY + ys.end;
+    const s64 firstZ = offsetZ + zs.begin, endZ = offsetZ + zs.end;
+    const s64 firstX = offsetX + xs.begin, endX = offsetX + xs.end;
+    const s64 sizeZ = destination->sizeZ;
+    // Rows with nothing to copy, from row begin up to row end, in one fill.
+    auto clearRows = [&](s64 begin, s64 end) {
+        if (end > begin)
+            std::memset(cells + begin * sizeX, 0, size_t((end - begin) * sizeX));
+    };
+
+    clearRows(0, firstY * sizeZ + firstZ);
+    for (s64 y = firstY; y < endY; ++y)
+    {
+        if (y > firstY)
+            clearRows((y - 1) * sizeZ + endZ, y * sizeZ + firstZ);
+        const u8* sourceLayer = sourceCells + (y - offsetY) * sourceSizeZ * s64(sourceSizeX);
+        for (s64 z = firstZ; z < endZ; ++z)
+        {
+            u8* row = cells + (y * sizeZ + z) * sizeX;
+            const u8* from = sourceLayer + (z - offsetZ) * sourceSizeX + xs.begin;
+            // Most windows cover whole rows: no call for an empty fill.
+            if (firstX > 0)
+                std::memset(row, 0, size_t(firstX));
+            copyCells(row + firstX, from, endX - firstX);
+            if (endX < sizeX)
+                std::memset(row + endX, 0, size_t(sizeX - endX));
+        }
+    }
+    clearRows((endY - 1) * sizeZ + endZ, rows);
+}
+
+namespace {
+
 s32 squaredDistance(video::SColor a, video::SColor b)
 {
     const s32 red = s32(a.getRed()) - s32(b.getRed());
@@ -117,6 +188,24 @@ u8 tableValue(const video::SColor* table, s32 count, video::SColor colour)
         }
     }
     return u8(best + 1);
+}
+
+// Empty cells keep 0 and most of a terrain is air above the ground, so
+// eight cells at a time are looked at first and skipped when all are empty.
+void renumberCells(u8* cells, size_t count, const u8 (&renumber)[256])
+{
+    size_t c = 0;
+    for (; c + 8 <= count; c += 8)
+    {
+        u64 eight;
+        std::memcpy(&eight, cells + c, 8);
+        if (eight == 0)
+            continue;
+        for (size_t b = c; b < c + 8; ++b)
+            cells[b] = renumber[cells[b]];
+    }
+    for (; c < count; ++c)
+        cells[c] = renumber[cells[c]];
 }
 
 void replacePalette(VoxelObject* volume, const video::SColor* table, s32 count)
@@ -156,8 +245,7 @@ void mergePalettes(VoxelObject* grid, VoxelObject* terrain)
     {
         const size_t cellCount =
             size_t(terrain->sizeX) * size_t(terrain->sizeY) * size_t(terrain->sizeZ);
-        for (size_t c = 0; c < cellCount; ++c)
-            terrain->cells[c] = renumber[terrain->cells[c]];
+        renumberCells(terrain->cells, cellCount, renumber);
     }
 
     replacePalette(grid, table, count);

@@ -20,6 +20,18 @@ void stampVolume(VoxelObject* destination,
                  irr::s32 sourceSizeX, irr::s32 sourceSizeY, irr::s32 sourceSizeZ,
                  bool carve);
 
+// The per-frame refresh of a grid: the same cells as emptying destination
+// and then stampVolume in copy mode with these arguments, written in one
+// pass. Where the destination was just emptied, a copy mode stamp leaves
+// exactly the source's cells (its empty cells included), so each row is one
+// copy of the source's stretch and a fill of the rest, and no cell is
+// written twice.
+void clearAndStampVolume(VoxelObject* destination,
+                         irr::s32 offsetX, irr::s32 offsetY, irr::s32 offsetZ,
+                         irr::s32 extentX, irr::s32 extentY, irr::s32 extentZ,
+                         const irr::u8* sourceCells,
+                         irr::s32 sourceSizeX, irr::s32 sourceSizeY, irr::s32 sourceSizeZ);
+
 // Most colours a shared table holds: a cell byte names at most 255.
 const irr::s32 kMergedPaletteMax = 255;
 

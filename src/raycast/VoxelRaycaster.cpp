@@ -1,25 +1,18 @@
 #include "raycast/VoxelRaycaster.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "raycast/HitShading.h"
+#include "raycast/RayScan.h"
 #include "voxel/CubeMesh.h"
 
 using namespace irr;
 
 namespace {
 
-// Every ray is scanned this many unit steps when the table is built.
-const f32 kScanSteps = 400.0f;
-
 // Distance from the eye to the plane the rays are aimed through.
 const f32 kImagePlane = 128.0f;
-
-const video::SColor kOpaqueBlack(0xFF000000);
-
-// Colour of a cell value the palette does not name (a terrain stamped
-// before its palette was merged, or one holding values past its palette):
-// the colour every fresh palette entry starts with.
-const video::SColor kUnnamedColour(0xFFFFFFFF);
 
 } // namespace
 
@@ -72,37 +65,177 @@ void VoxelRaycaster::setupRays(bool diagonal)
             ray.pixelIndex = (kTextureSide - 2 - 2 * r) * kTextureSide + (kTextureSide - 2 - 2 * c);
             ray.entryStep = 0;
             ray.exitStep = 0;
+        }
+        scanRow(r);
+    }
+}
 
-            // The first step inside the front slab and the first outside the
-            // grid's floor, back and sides. The top is not looked at, so a
-            // ray may enter above the grid. Once the exit is known (above
-            // step 0, which leaves the field open) the scan can end: an
-            // entry found later would lie past the exit and be dropped below.
-            core::vector3df p = origin;
-            for (f32 k = 0.0f; k < kScanSteps && ray.exitStep == 0; k += 1.0f)
-            {
-                p += direction;
-                const s32 ix = s32(p.X);
-                const s32 iy = s32(p.Y);
-                const s32 iz = s32(p.Z);
-                if (iz == 0 && ray.entryStep == 0)
-                    ray.entryStep = s32(k);
-                if (ray.exitStep == 0 &&
-                    (iy < 0 || iz >= kGridSizeZ || ix >= kGridSizeX || ix < 0))
-                    ray.exitStep = s32(k);
-            }
-            // Gone before it arrived, or never gone: nothing to trace.
-            if (ray.entryStep > ray.exitStep)
-                ray.entryStep = 0;
+void VoxelRaycaster::scanRow(s32 row)
+{
+    // The first step inside the front slab and the first outside the grid's
+    // floor, back and sides; the top is not looked at, so a ray may enter
+    // above the grid. The row's rays share the eye and are scanned
+    // kScanLanes at a time; a short last group repeats its last ray.
+    VoxelRay* first = rays + row * raysWide;
+    for (s32 c = 0; c < raysWide; c += kScanLanes)
+    {
+        core::vector3df directions[kScanLanes];
+        for (s32 lane = 0; lane < kScanLanes; ++lane)
+            directions[lane] = first[std::min(c + lane, raysWide - 1)].direction;
+        s32 entry[kScanLanes], exit[kScanLanes];
+        scanRaySteps(first[c].origin, directions, entry, exit);
+        for (s32 lane = 0; lane < kScanLanes && c + lane < raysWide; ++lane)
+        {
+            first[c + lane].entryStep = entry[lane];
+            first[c + lane].exitStep = exit[lane];
         }
     }
 }
 
+namespace {
+
+// The grid as the walk reads it, kept in registers for a whole frame.
+// FixedSize is the grid of kGridSizeX by kGridSizeY by kGridSizeZ cells,
+// whose bounds and index the compiler folds into masks and shifts; any other
+// size (a grid some caller has reallocated) goes the general way.
+template <bool FixedSize>
+struct GridCells
+{
+    explicit GridCells(const VoxelObject& grid)
+        : cells(grid.cells), sizeX(FixedSize ? kGridSizeX : grid.sizeX),
+          sizeY(FixedSize ? kGridSizeY : grid.sizeY), sizeZ(FixedSize ? kGridSizeZ : grid.sizeZ)
+    {
+    }
+
+    // All of x, y, z at least 0 and below the grid's sizes.
+    bool inside(s32 x, s32 y, s32 z) const
+    {
+        if (FixedSize)
+            return ((x | z) & ~(kGridSizeX - 1)) == 0 && (y & ~(kGridSizeY - 1)) == 0;
+        return (x | y | z) >= 0 && x < width() && y < height() && z < depth();
+    }
+
+    u8 at(s32 x, s32 y, s32 z) const { return cells[x + width() * (z + depth() * y)]; }
+
+    // CubeFace bits (top, front, left, right) of the open faces of solid
+    // cell (x, y, z); faces on the grid's boundary count as open.
+    s32 faceFlags(s32 x, s32 y, s32 z) const
+    {
+        const s32 layer = width() * depth();
+        const u8* cell = cells + (x + width() * z + layer * y);
+        s32 flags = FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT;
+        if (y < height() - 1 && cell[layer] != 0)
+            flags &= ~FACE_TOP;
+        if (x > 0 && cell[-1] != 0)
+            flags &= ~FACE_LEFT;
+        if (x < width() - 1 && cell[1] != 0)
+            flags &= ~FACE_RIGHT;
+        if (z > 0 && cell[-width()] != 0)
+            flags &= ~FACE_FRONT;
+        return flags;
+    }
+
+    // The sizes as constants where they are fixed.
+    s32 width() const { return FixedSize ? kGridSizeX : sizeX; }
+    s32 height() const { return FixedSize ? kGridSizeY : sizeY; }
+    s32 depth() const { return FixedSize ? kGridSizeZ : sizeZ; }
+
+    const u8* cells;
+    const s32 sizeX, sizeY, sizeZ;
+};
+
+static_assert((kGridSizeX & (kGridSizeX - 1)) == 0 && kGridSizeX == kGridSizeZ &&
+                  (kGridSizeY & (kGridSizeY - 1)) == 0,
+              "the fixed grid's bounds are tested with masks");
+
+bool hasFixedSize(const VoxelObject& grid)
+{
+    return grid.sizeX == kGridSizeX && grid.sizeY == kGridSizeY && grid.sizeZ == kGridSizeZ;
+}
+
+// Two steps before the hit of the ray below: the terrain seen by
+// neighbouring rows is rarely far apart. For rows that enter the front slab
+// above the grid this is the only way to reach the terrain.
+s32 startStep(const VoxelRay& ray, const VoxelRay* rays, s32 raysWide)
+{
+    s32 start = ray.entryStep;
+    if (ray.row >= 1)
+    {
+        const VoxelRay& below = rays[(ray.row - 1) * raysWide + ray.column];
+        if (below.hitStep > start)
+            start = below.hitStep - 2;
+    }
+    return start;
+}
+
+// Walks ray from step start to its first solid cell and shades it; returns
+// the steps taken. Everything the walk changes lives in locals, so nothing
+// is stored per step.
+template <bool FixedSize>
+s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceShades& shades)
+{
+    const core::vector3df direction = ray.direction;
+    const core::vector3df p = ray.origin + direction * f32(start);
+    const s32 exitStep = ray.exitStep;
+    if (start >= exitStep)
+        return 0;
+
+    f32 px = p.X, py = p.Y, pz = p.Z;
+    s32 k = start;
+    do
+    {
+        ++k;
+        px += direction.X;
+        py += direction.Y;
+        pz += direction.Z;
+        const s32 ix = s32(px);
+        const s32 iy = s32(py);
+        const s32 iz = s32(pz);
+        if (!grid.inside(ix, iy, iz))
+        {
+            // Still in front of, below or beside the grid: keep going.
+            if ((ix | iy | iz) < 0)
+                continue;
+            return k - start;
+        }
+        const u8 value = grid.at(ix, iy, iz);
+        if (value == 0)
+            continue;
+
+        ray.hitStep = k;
+        ray.faceFlags = grid.faceFlags(ix, iy, iz);
+        // Faces toward the eye darker than the sides; then nearer and higher
+        // cells brighter.
+        u32 colour = shades.colour(value, ray.faceFlags);
+        const f32 height = f32(0.035 * py + 0.25);
+        const f32 brightness = f32((1.2f - 0.0075 * k) + height);
+        // Darkening by 1 or more gives the colour back unchanged, and most
+        // hits are that bright: skip the work.
+        if (brightness < 1.0f)
+            colour = darkenTowardBlack(colour, brightness);
+        ray.color.color = colour;
+        return k - start;
+    } while (k < exitStep);
+    return k - start;
+}
+
+} // namespace
+
 void VoxelRaycaster::traceToTexture(u32* pixels)
 {
-    rayCount = 0;
-    traceCount = 0;
+    if (hasFixedSize(*grid))
+        traceAll(GridCells<true>(*grid), pixels);
+    else
+        traceAll(GridCells<false>(*grid), pixels);
+}
+
+template <typename Grid>
+void VoxelRaycaster::traceAll(const Grid& cells, u32* pixels)
+{
     std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
+    FaceShades shades(*grid);
+    s32 raysTraced = 0;
+    s32 stepsTaken = 0;
 
     // One pass in table order, row by row from the bottom. A ray's walk reads
     // only the hit of the ray below it, which is already this frame's, and
@@ -114,99 +247,43 @@ void VoxelRaycaster::traceToTexture(u32* pixels)
         ray.hitStep = 0;
         ray.color = video::SColor(0);
         if (ray.entryStep != 0)
-            traceRay(ray);
+        {
+            ++raysTraced;
+            stepsTaken += marchRay(ray, startStep(ray, rays, raysWide), cells, shades);
+        }
 
         // The centre column fills its own 2 by 2 block. The others draw their
         // right-hand pixels one pixel lower, and the columns right of the
         // centre also draw over the left pixels of the block of the column
         // before them. The two lowest rows draw their anchor pixel only.
         const u32 colour = ray.color.color;
-        const s32 a = ray.pixelIndex;
-        pixels[a] = colour;
+        u32* anchor = pixels + ray.pixelIndex;
+        anchor[0] = colour;
         if (ray.row < 2)
             continue;
-        for (s32 o = 0; o <= kTextureSide; o += kTextureSide)
-        {
-            pixels[a + o + (ray.column > 64 ? 2 : 0)] = colour;
-            pixels[a + o + (ray.column == 64 ? 1 : kTextureSide + 1)] = colour;
-        }
+        const s32 left = ray.column > 64 ? 2 : 0;
+        const s32 right = ray.column == 64 ? 1 : kTextureSide + 1;
+        anchor[left] = colour;
+        anchor[right] = colour;
+        anchor[kTextureSide + left] = colour;
+        anchor[kTextureSide + right] = colour;
     }
+    rayCount = raysTraced;
+    traceCount = stepsTaken;
 }
 
 void VoxelRaycaster::traceRay(VoxelRay& ray)
 {
-    // Two steps before the hit of the ray below: the terrain seen by
-    // neighbouring rows is rarely far apart. For rows that enter the front
-    // slab above the grid this is the only way to reach the terrain.
-    s32 start = ray.entryStep;
-    if (ray.row >= 1)
-    {
-        const VoxelRay& below = rays[(ray.row - 1) * raysWide + ray.column];
-        if (below.hitStep > start)
-            start = below.hitStep - 2;
-    }
+    const s32 start = startStep(ray, rays, raysWide);
     ++rayCount;
-    core::vector3df p = ray.origin + ray.direction * f32(start);
-    if (start >= ray.exitStep)
-        return;
-
-    const u8* cells = grid->cells;
-    const s32 sizeX = grid->sizeX;
-    const s32 sizeY = grid->sizeY;
-    const s32 sizeZ = grid->sizeZ;
-    s32 k = start;
-    do
-    {
-        ++traceCount;
-        ++k;
-        p += ray.direction;
-        const s32 ix = s32(p.X);
-        const s32 iy = s32(p.Y);
-        const s32 iz = s32(p.Z);
-        // Still in front of, below or beside the grid: keep going.
-        if (ix < 0 || iy < 0 || iz < 0)
-            continue;
-        if (ix >= sizeX || iy >= sizeY || iz >= sizeZ)
-            return;
-        const u8 value = cells[ix + sizeX * (iz + sizeZ * iy)];
-        if (value == 0)
-            continue;
-
-        ray.hitStep = k;
-        ray.faceFlags = computeFaceFlags(ix, iy, iz);
-        video::SColor colour =
-            value <= grid->paletteSize ? grid->palette[value - 1] : kUnnamedColour;
-        // Faces toward the eye darker than the sides; then nearer and higher
-        // cells brighter.
-        const f32 height = f32(0.035 * p.Y + 0.25);
-        const f32 brightness = f32((1.2f - 0.0075 * k) + height);
-        if (ray.faceFlags & FACE_FRONT)
-            colour = colour.getInterpolated(kOpaqueBlack, 0.8f);
-        else if (ray.faceFlags & (FACE_LEFT | FACE_RIGHT))
-            colour = colour.getInterpolated(kOpaqueBlack, 0.7f);
-        // Interpolating by 1 or more gives the colour back unchanged, and
-        // most hits are that bright: skip the work.
-        if (brightness < 1.0f)
-            colour = colour.getInterpolated(kOpaqueBlack, brightness);
-        ray.color = colour;
-        return;
-    } while (k < ray.exitStep);
+    FaceShades shades(*grid);
+    if (hasFixedSize(*grid))
+        traceCount += marchRay(ray, start, GridCells<true>(*grid), shades);
+    else
+        traceCount += marchRay(ray, start, GridCells<false>(*grid), shades);
 }
 
 s32 VoxelRaycaster::computeFaceFlags(s32 x, s32 y, s32 z) const
 {
-    const s32 sizeX = grid->sizeX;
-    const s32 sizeY = grid->sizeY;
-    const s32 layer = sizeX * grid->sizeZ;
-    const u8* cell = grid->cells + (x + sizeX * z + layer * y);
-    s32 flags = FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT;
-    if (y < sizeY - 1 && cell[layer] != 0)
-        flags &= ~FACE_TOP;
-    if (x > 0 && cell[-1] != 0)
-        flags &= ~FACE_LEFT;
-    if (x < sizeX - 1 && cell[1] != 0)
-        flags &= ~FACE_RIGHT;
-    if (z > 0 && cell[-sizeX] != 0)
-        flags &= ~FACE_FRONT;
-    return flags;
+    return GridCells<false>(*grid).faceFlags(x, y, z);
 }

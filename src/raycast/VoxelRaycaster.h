@@ -70,4 +70,13 @@ public:
     irr::s32 rayCount;       // rays traced in the latest frame
     irr::s32 traceCount;     // steps taken in the latest frame
     bool diagonalView;       // the view set up last
+
+private:
+    // Fills the entry and exit steps of the rays of one row from their
+    // origins and directions.
+    void scanRow(irr::s32 row);
+
+    // traceToTexture on a grid read through Grid (fixed or any size).
+    template <typename Grid>
+    void traceAll(const Grid& cells, irr::u32* pixels);
 };

@@ -296,3 +296,35 @@ TEST(MergePalettes, AFullTableTakesNoMoreColours)
     // (0, 0, 255) is nearest to (0, 0, 7), value 2.
     EXPECT_EQ(cellsOf(second), (std::vector<u8>{12, 2, 11}));
 }
+
+// Cells are renumbered eight at a time where any of the eight is solid:
+// empty stretches of every length and position, and a count that is not a
+// multiple of eight, must come out as renumbering cell by cell gives.
+TEST(MergePalettes, RenumbersEveryCellAroundEmptyStretches)
+{
+    const std::vector<SColor> colours = {SColor(0xFF102030), SColor(0xFFFFFFFF), SColor(0xFF405060)};
+    VoxelObject grid, terrain;
+    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF)});
+    makeVolume(terrain, 37, 3, 5, colours);  // 555 cells
+    fillPattern(terrain, 21);
+    const s32 cellCount = 37 * 3 * 5;
+    // Empty runs of 1 to 20 cells with gaps between them; values past the
+    // palette stay as they are.
+    for (s32 start = 0, run = 1; start + run < cellCount; start += run + 9, ++run)
+        std::memset(terrain.cells + start, 0, size_t(run));
+    for (s32 i = 0; i < cellCount; ++i)
+        if (terrain.cells[i] != 0 && terrain.cells[i] <= 200)
+            terrain.cells[i] = u8(1 + terrain.cells[i] % 3);
+    terrain.cells[cellCount - 1] = 3;
+    const std::vector<u8> before = cellsOf(terrain);
+
+    mergePalettes(&grid, &terrain);
+
+    // The table: white, then the two terrain colours the grid lacks.
+    const u8 expected[4] = {0, 2, 1, 3};
+    for (s32 i = 0; i < cellCount; ++i)
+    {
+        const u8 v = before[size_t(i)];
+        ASSERT_EQ(terrain.cells[i], v <= 3 ? expected[v] : v) << "cell " << i;
+    }
+}

@@ -1,0 +1,205 @@
+// Time from process start to the first frame on screen, and where it goes.
+// Each round starts this program anew as its own process (exec, dynamic
+// loading and all), which runs the demo's own start-up and frame code up to
+// the end of the first frame, whose endScene presents it, and one frame
+// more; it hands its moments back through a pipe. The table gives the
+// median of each stage over the rounds and says whose work each stage is.
+//
+//   tessara_firstframe [ROUNDS]      default 9
+//
+// Run from the program's folder (data/ and the target texture), with a
+// display.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/DemoLoop.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The moments one start reports, in this order.
+enum Moment
+{
+    kMainEntered,
+    kStartBegun,
+    kDeviceCreated,
+    kFontLoaded,
+    kSceneBuilt,
+    kCameraPlaced,
+    kTextureLoaded,
+    kStartReady,
+    kFirstFrameShown,
+    kSecondFrameShown,
+    kMoments
+};
+
+long long nanoseconds(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// The child: one start of the demo, its moments written to fd.
+int runOneStart(int fd, Clock::time_point mainEntered)
+{
+    DemoLoop loop;
+    if (!startDemo(loop))
+        return 1;
+    long long moments[kMoments] = {};
+    moments[kMainEntered] = nanoseconds(mainEntered);
+    moments[kStartBegun] = nanoseconds(loop.startUp.begun);
+    moments[kDeviceCreated] = nanoseconds(loop.startUp.deviceCreated);
+    moments[kFontLoaded] = nanoseconds(loop.startUp.fontLoaded);
+    moments[kSceneBuilt] = nanoseconds(loop.startUp.sceneBuilt);
+    moments[kCameraPlaced] = nanoseconds(loop.startUp.cameraPlaced);
+    moments[kTextureLoaded] = nanoseconds(loop.startUp.textureLoaded);
+    moments[kStartReady] = nanoseconds(loop.startUp.ready);
+    // The program's loop: run, then a frame.
+    const bool first = loop.device->run() && runFrame(loop);
+    moments[kFirstFrameShown] = nanoseconds(Clock::now());
+    const bool second = first && loop.device->run() && runFrame(loop);
+    moments[kSecondFrameShown] = nanoseconds(Clock::now());
+    stopDemo(loop);
+    if (!second)
+        return 1;
+    std::string line;
+    for (long long m : moments)
+        line += std::to_string(m) + " ";
+    line += "\n";
+    return write(fd, line.data(), line.size()) == ssize_t(line.size()) ? 0 : 1;
+}
+
+// Starts this program once more as a child and reads its moments, the
+// first being the moment just before the fork.
+bool timeOneStart(std::vector<long long>& moments)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return false;
+    const long long spawned = nanoseconds(Clock::now());
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+    {
+        close(channel[0]);
+        // The engine's log lines go where nobody waits for them.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, STDOUT_FILENO);
+        const std::string fd = std::to_string(channel[1]);
+        execl("/proc/self/exe", "tessara_firstframe", "--one-start", fd.c_str(), nullptr);
+        _exit(127);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(channel[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+
+    moments.assign(1, spawned);
+    const char* p = text.c_str();
+    char* end = nullptr;
+    for (int i = 0; i < kMoments; ++i, p = end)
+    {
+        moments.push_back(std::strtoll(p, &end, 10));
+        if (end == p)
+            return false;
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Stage
+{
+    const char* what;
+    const char* whose;
+    int from, to;  // indexes into a round's moments: 0 the fork, 1 + Moment
+};
+
+const Stage kStages[] = {
+    {"process start to main (exec, loader, static set-up)", "system", 0, 1 + kMainEntered},
+    {"device and window (incl. the Direct3D 9 try)", "engine, driver, X", 1 + kStartBegun,
+     1 + kDeviceCreated},
+    {"HUD font", "engine", 1 + kDeviceCreated, 1 + kFontLoaded},
+    {"scene node: models, heightmap, rays, particles, text", "ours", 1 + kFontLoaded,
+     1 + kSceneBuilt},
+    {"camera, hidden cursor, receiver, first camera placement", "engine, X, ours",
+     1 + kSceneBuilt, 1 + kCameraPlaced},
+    {"target texture (PNG load, upload)", "engine, driver", 1 + kCameraPlaced,
+     1 + kTextureLoaded},
+    {"palette merge", "ours", 1 + kTextureLoaded, 1 + kStartReady},
+    {"first frame: meshing (ours), drawing and swap (driver)", "ours, driver", 1 + kStartReady,
+     1 + kFirstFrameShown},
+    {"process start to first frame shown", "all", 0, 1 + kFirstFrameShown},
+    {"second frame, for comparison", "ours, driver", 1 + kFirstFrameShown, 1 + kSecondFrameShown},
+};
+
+const char kUsage[] = "usage: tessara_firstframe [ROUNDS]\n"
+                      "Starts the demo ROUNDS times (default 9) as a new process and prints the\n"
+                      "median time of each start-up stage up to the first frame shown.\n"
+                      "Run from the program's folder, with a display.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Clock::time_point mainEntered = Clock::now();
+    if (argc == 3 && std::strcmp(argv[1], "--one-start") == 0)
+        return runOneStart(std::atoi(argv[2]), mainEntered);
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
+    if (argc > 2 || rounds <= 0)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    std::vector<std::vector<long long>> starts;
+    for (int r = 0; r < rounds; ++r)
+    {
+        std::vector<long long> moments;
+        if (!timeOneStart(moments))
+        {
+            std::fprintf(stderr, "tessara_firstframe: a start failed (is there a display?)\n");
+            return 1;
+        }
+        starts.push_back(moments);
+    }
+
+    std::printf("first frame: median of %d starts, ms\n", rounds);
+    for (const Stage& stage : kStages)
+    {
+        std::vector<double> ms;
+        for (const std::vector<long long>& m : starts)
+            ms.push_back(double(m[size_t(stage.to)] - m[size_t(stage.from)]) / 1e6);
+        std::printf("  %-56s %-18s %8.2f\n", stage.what, stage.whose, median(ms));
+    }
+    return 0;
+}
