@@ -115,6 +115,15 @@ TEST_F(HandsOnTest, DragTurnsThePolygonViewAndCOrADoubleClickPutsItBack)
     const Picture afterDoubleClick = waitForPicture("after-double-click", restored);
     EXPECT_LT(changeIn(rest, afterDoubleClick, kQuietCorner), 0.02)
         << "the double click did not restore the view";
+
+    // Half way round, looking back over the window from behind its far
+    // edge: the terrain, not the black walls that close the window off.
+    ASSERT_TRUE(x->drag(window, 100, 300, 550, 300));
+    const Picture behind = waitForPicture("from-behind", [&](const Picture& p) {
+        return changeIn(rest, p, kScene) > 0.4 && blackFraction(p, kScene) < 0.3;
+    });
+    EXPECT_GT(changeIn(rest, behind, kScene), 0.4) << "the half-turn drag did not turn the view";
+    EXPECT_LT(blackFraction(behind, kScene), 0.3) << "the window is hidden from behind";
     EXPECT_TRUE(demo->process().running());
 }
 
