@@ -220,38 +220,67 @@ TEST_F(HandsOnTest, SpaceFreezesTheCarvingAndSpaceAgainLetsItGoOn)
 
 TEST_F(HandsOnTest, BackspaceGivesBackTheFreshTerrainAtTheSameScrollPosition)
 {
-    ASSERT_NO_FATAL_FAILURE(startDemo());
-    // Paused from the first frames on, before any particle comes down: the
-    // fresh terrain stays to be looked at.
-    ASSERT_TRUE(x->tapKey("space"));
-    const Picture start = waitForFirstFrame("start");
-    ASSERT_TRUE(x->holdKey("Right", Milliseconds(300)));
-    toVoxelMode("voxels", start);
-    const Picture fresh = waitForStillness("fresh", kVoxelScene, Milliseconds(500));
-    ASSERT_LT(blackFraction(fresh, kVoxelTerrain), 0.05);
-    const Picture freshPolygons = toPolygonMode("fresh-polygons", fresh);
-    ASSERT_GT(changeIn(start, freshPolygons, kScene), 0.15) << "the window did not scroll";
+    // The fresh terrain, for certain: a start whose hole shape is missing
+    // (an empty cavity model carves nothing), in voxel mode, which shows
+    // the terrain only. A paused start cannot promise it: a slow first
+    // frame can carry the first particles down before any key arrives.
+    Picture fresh;
+    {
+        RunFolderCopy uncarvable({"data/cavity.vxo"});
+        ASSERT_TRUE(uncarvable.ready()) << uncarvable.error();
+        ASSERT_NO_FATAL_FAILURE(startDemo(uncarvable.path()));
+        toVoxelMode("fresh-voxels", waitForFirstFrame("uncarvable"));
+        fresh = waitForStillness("fresh", kVoxelScene, Milliseconds(500));
+        ASSERT_LT(blackFraction(fresh, kVoxelTerrain), 0.05);
+        demo.reset();
+        ASSERT_TRUE(x->waitForNoWindow(kTitle, kExitTimeout));
+    }
 
-    // Carving until it shows well.
-    ASSERT_TRUE(x->tapKey("space"));
-    toVoxelMode("carving", freshPolygons);
+    ASSERT_NO_FATAL_FAILURE(startDemo());
+    const Picture start = waitForFirstFrame("start");
+    toVoxelMode("voxels", start);
     const Picture carved = waitForPicture("carved", [&](const Picture& p) {
         return changeIn(fresh, p, kVoxelScene) > 0.015;
     });
     ASSERT_GT(changeIn(fresh, carved, kVoxelScene), 0.015) << "the particles carved too little";
 
-    // The particles fly on; the first frames after Backspace show the
-    // terrain exactly as it was.
+    // Paused, so that nothing is carved while the pictures are looked at,
+    // however slow the machine; scrolled away from the start.
+    ASSERT_TRUE(x->tapKey("space"));
+    ASSERT_TRUE(x->holdKey("Right", Milliseconds(300)));
+    const Picture scrolled = waitForStillness("carved-scrolled", kVoxelScene, Milliseconds(500));
+    ASSERT_GT(changeIn(fresh, scrolled, kVoxelScene), 0.15) << "the window did not scroll";
+
+    // Backspace fills the holes and keeps the scroll position: the picture
+    // is still far from the start's.
     ASSERT_TRUE(x->tapKey("BackSpace"));
-    const Picture reloaded = waitForPicture("reloaded", [&](const Picture& p) {
+    const Picture reloaded = waitForPicture("reloaded-scrolled", [&](const Picture& p) {
+        return changeIn(scrolled, p, kVoxelScene) > 0.002;
+    });
+    EXPECT_GT(changeIn(scrolled, reloaded, kVoxelScene), 0.002) << "Backspace filled no hole";
+    EXPECT_GT(changeIn(fresh, reloaded, kVoxelScene), 0.15) << "Backspace moved the window";
+
+    // Back at the start: exactly the fresh terrain.
+    ASSERT_TRUE(x->holdKey("Left", Milliseconds(1000)));
+    const Picture back = waitForPicture("reloaded", [&](const Picture& p) {
         return sameIn(fresh, p, kVoxelScene);
     });
-    EXPECT_TRUE(sameIn(fresh, reloaded, kVoxelScene))
-        << changeIn(fresh, reloaded, kVoxelScene) << " of the voxel picture differs";
+    EXPECT_TRUE(sameIn(fresh, back, kVoxelScene))
+        << changeIn(fresh, back, kVoxelScene) << " of the voxel picture differs";
 
-    const Picture polygons = toPolygonMode("reloaded-polygons", reloaded);
-    EXPECT_LT(changeIn(freshPolygons, polygons, kScene), kStill);
-    EXPECT_LT(changeIn(freshPolygons, polygons, kQuietCorner), 0.02);
+    // The polygon view as at the start, but for the models' turn and the
+    // particles in the air.
+    const Picture polygons = toPolygonMode("reloaded-polygons", back);
+    EXPECT_LT(changeIn(start, polygons, kScene), kStill);
+    EXPECT_LT(changeIn(start, polygons, kQuietCorner), 0.02);
+
+    // The new emitters carve once they run.
+    ASSERT_TRUE(x->tapKey("space"));
+    toVoxelMode("running-again", polygons);
+    const Picture carvedAgain = waitForPicture("carved-again", [&](const Picture& p) {
+        return changeIn(fresh, p, kVoxelScene) > 0.005;
+    });
+    EXPECT_GT(changeIn(fresh, carvedAgain, kVoxelScene), 0.005) << "no emitters after Backspace";
     EXPECT_TRUE(demo->process().running());
 }
 
