@@ -24,7 +24,12 @@ const char* const kUsageText =
     "  R                  polygon or voxel (ray-cast) rendering\n"
     "  P                  straight or diagonal view (voxel mode)\n"
     "  W                  wireframe (polygon mode)\n"
-    "  Q                  quit (hold)\n";
+    "  Q                  quit (hold)\n"
+    "  left drag          turn the camera about the window's centre (polygon mode)\n"
+    "  wheel              camera nearer or farther (polygon mode)\n"
+    "  C, double click    camera back to its usual place\n"
+    "  Space              pause or resume the particles\n"
+    "  Backspace          reload the current heightmap: every hole filled, emitters anew\n";
 
 namespace {
 

@@ -94,12 +94,18 @@ bool runFrame(DemoLoop& loop)
         scroll.Z -= f32(step.steps);
     if (gKeyDown[KEY_UP])
         scroll.Z += f32(step.steps);
+    // The orbit stands aside while updateCamera follows the scroll position
+    // by its own rules, and is laid over its placement afterwards.
+    CameraOrbit& orbit = loop.receiver.mouse.orbit;
+    orbit.takeBack(loop.camera);
     node->updateCamera(loop.camera);
+    orbit.layOver(loop.camera, scroll);
     if (gKeyDown[KEY_KEY_Q])
         return false;
 
-    for (ParticleEmitter* emitter : node->particleSystem.emitters)
-        emitter->update(step.elapsedMs);
+    if (!loop.receiver.particlesPaused)
+        for (ParticleEmitter* emitter : node->particleSystem.emitters)
+            emitter->update(step.elapsedMs);
 
     // The grid holds the terrain window in both modes: particles carve
     // the terrain, and the grid must show it from the next trace on. The

@@ -9,6 +9,11 @@ bool gPolygonMode = true;
 
 bool MyEventReceiver::OnEvent(const SEvent& event)
 {
+    if (event.EventType == EET_MOUSE_INPUT_EVENT)
+    {
+        mouse.onMouse(event.MouseInput, gPolygonMode);
+        return false;
+    }
     if (event.EventType != EET_KEY_INPUT_EVENT)
         return false;
     if (event.KeyInput.Key >= KEY_KEY_CODES_COUNT)
@@ -37,6 +42,19 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
     case KEY_KEY_W:
         if (node)
             node->mapObject.material.Wireframe = !node->mapObject.material.Wireframe;
+        return true;
+    case KEY_KEY_C:
+        mouse.orbit.reset();
+        return true;
+    case KEY_SPACE:
+        particlesPaused = !particlesPaused;
+        return true;
+    case KEY_BACK:
+        if (node)
+        {
+            node->reloadHeightmap();
+            mergePalettes(node->raycaster.grid, &node->mapObject);
+        }
         return true;
     default:
         return false;

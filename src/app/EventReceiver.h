@@ -4,6 +4,8 @@
 
 #include <irrlicht.h>
 
+#include "app/MouseOrbit.h"
+
 class VoxSceneNode;
 
 // True while the key with that engine key code is held down.
@@ -17,11 +19,14 @@ class MyEventReceiver : public irr::IEventReceiver
 public:
     virtual ~MyEventReceiver() {}
 
-    // Records every key's state; on release runs R, M, P or W and returns
-    // true; everything else returns false.
+    // Records every key's state; on release runs R, M, P, W, C, Space or
+    // Backspace and returns true; everything else returns false. Mouse
+    // events go to the camera orbit (and also return false).
     virtual bool OnEvent(const irr::SEvent& event);
 
     virtual bool IsKeyDown(irr::EKEY_CODE keyCode) const { return gKeyDown[keyCode]; }
 
     VoxSceneNode* node = nullptr;  // the scene the commands act on; not owned
+    MouseOrbit mouse;              // the camera's turn and zoom; C resets it
+    bool particlesPaused = false;  // Space: the frame loop leaves the emitters be
 };

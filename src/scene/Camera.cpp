@@ -1,17 +1,7 @@
 #include "scene/VoxSceneNode.h"
+#include "scene/CameraRig.h"
 
 using namespace irr;
-
-namespace {
-
-// The camera hovers this high, this far in front of the window's near edge,
-// and looks at a point this much lower and this much further in.
-const f32 kCameraHeight = 90.0f;
-const f32 kCameraBack = 10.0f;
-const f32 kLookDown = 70.0f;
-const f32 kLookAhead = 60.0f;
-
-} // namespace
 
 void VoxSceneNode::updateCamera(scene::ICameraSceneNode* camera)
 {

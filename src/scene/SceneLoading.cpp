@@ -17,16 +17,16 @@ const char kModelFiles[8][64] = {
 };
 
 // Reads the file into object; a file that cannot be opened is reported and
-// leaves the object as it was.
-void loadInto(VoxelObject& object, const char* path)
+// leaves the object as it was. True when the object holds the file's volume.
+bool loadInto(VoxelObject& object, const char* path)
 {
     FILE* stream = std::fopen(path, "rb");
     if (!stream)
     {
         std::printf("invalid file\n");
-        return;
+        return false;
     }
-    object.loadVXO(stream);
+    return object.loadVXO(stream);
 }
 
 } // namespace
@@ -41,14 +41,32 @@ void VoxSceneNode::loadScene()
 
     char heightmap[64];
     std::snprintf(heightmap, sizeof heightmap, "data/hm%d.vxo", int(gMapIndex));
-    mapObject.builder.heightShading = true;
-    loadInto(mapObject, heightmap);
-    // Also after a failed read: the tree then covers what the terrain still holds.
-    mapObject.buildTree();
+    loadHeightmap(heightmap);
     ++gMapIndex;
     if (gMapIndex > 4)
         gMapIndex = 1;
 
     setupSceneEmitters(particleSystem, gravityAffector, &mapObject, models);
     loadSceneText(textObject);
+}
+
+void VoxSceneNode::reloadHeightmap()
+{
+    // The file the terrain's cells came from, which after a failed load is
+    // not the one gMapIndex last named. None yet: there is nothing to undo.
+    if (!heightmapFile.empty())
+    {
+        const std::string path = heightmapFile;
+        loadHeightmap(path.c_str());
+    }
+    setupSceneEmitters(particleSystem, gravityAffector, &mapObject, models);
+}
+
+void VoxSceneNode::loadHeightmap(const char* path)
+{
+    mapObject.builder.heightShading = true;
+    if (loadInto(mapObject, path))
+        heightmapFile = path;
+    // Also after a failed read: the tree then covers what the terrain still holds.
+    mapObject.buildTree();
 }

@@ -6,6 +6,7 @@
 // directly.
 
 #include <irrlicht.h>
+#include <string>
 
 #include "particles/ParticleAffectors.h"
 #include "particles/ParticleSystem.h"
@@ -50,6 +51,11 @@ public:
     // Reads the models and the next heightmap from data/ (SceneLoading.cpp).
     void loadScene();
 
+    // Reads the terrain's heightmap file again, undoing every hole, and
+    // starts the emitters anew; the models, the text, the map number and
+    // the scroll position stay (SceneLoading.cpp).
+    void reloadHeightmap();
+
     // Clamps the scroll position to the terrain and places the camera above
     // the window (Camera.cpp).
     void updateCamera(irr::scene::ICameraSceneNode* camera);
@@ -63,4 +69,9 @@ public:
     VoxelObject models[8];               // the row of models, in file-table order
     VoxelMapObject mapObject;            // the terrain
     VoxelTextObject textObject;          // the voxel text
+    std::string heightmapFile;           // the file the terrain was last read from
+
+private:
+    // Reads path into the terrain and builds its chunk tree.
+    void loadHeightmap(const char* path);
 };

@@ -241,9 +241,13 @@ void VoxelMapObject::render(video::IVideoDriver* driver, core::aabbox3df viewBox
     walls.cubeSize = 128.0f;
     walls.addCube(centre.X, centre.Y, centre.Z - 2.0f, video::SColor(0xFF000000), *this,
                   FACE_LEFT | FACE_RIGHT | FACE_BACK);
+    // Drawn from inside only: the walls are faces of a box around the
+    // window, and a camera turned round to look in from outside sees
+    // through the near ones, as it sees through the open front.
     video::SMaterial plain;
     plain.Lighting = false;
     plain.BackfaceCulling = false;
+    plain.FrontfaceCulling = true;
     driver->setMaterial(plain);
     draw(driver);
 }

@@ -264,6 +264,61 @@ bool XSession::tapKey(const std::string& key)
     return sent;
 }
 
+bool XSession::movePointer(WindowId window, int x, int y)
+{
+    if (!display_)
+        return false;
+    const Window root = DefaultRootWindow(display_);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display_, window, root, x, y, &rootX, &rootY, &child))
+        return false;
+    const bool sent = XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY,
+                                           CurrentTime);
+    XSync(display_, False);
+    return sent;
+}
+
+bool XSession::pressButton(unsigned button)
+{
+    if (!display_)
+        return false;
+    const bool sent = XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XSync(display_, False);
+    return sent;
+}
+
+bool XSession::releaseButton(unsigned button)
+{
+    if (!display_)
+        return false;
+    const bool sent = XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
+    return sent;
+}
+
+bool XSession::clickButton(unsigned button)
+{
+    const bool sent = pressButton(button) && releaseButton(button);
+    pause(Milliseconds(40));
+    return sent;
+}
+
+bool XSession::drag(WindowId window, int fromX, int fromY, int toX, int toY)
+{
+    if (!movePointer(window, fromX, fromY) || !pressButton(1))
+        return false;
+    const int steps = 20;
+    bool sent = true;
+    for (int i = 1; i <= steps && sent; ++i)
+    {
+        pause(Milliseconds(15));
+        sent = movePointer(window, fromX + (toX - fromX) * i / steps,
+                           fromY + (toY - fromY) * i / steps);
+    }
+    return releaseButton(1) && sent;
+}
+
 bool XSession::requestClose(WindowId window)
 {
     if (!display_)

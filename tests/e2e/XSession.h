@@ -67,6 +67,19 @@ public:
     // tap of the same key is not taken for a key repeat.
     bool tapKey(const std::string& key);
 
+    // Real pointer events through XTest: moves the pointer to (x, y) of the
+    // window; presses or releases a button (1 left, 4 wheel up, 5 wheel
+    // down) wherever the pointer is.
+    bool movePointer(WindowId window, int x, int y);
+    bool pressButton(unsigned button);
+    bool releaseButton(unsigned button);
+    // A press and release with a short gap after it; two of them within the
+    // double-click time make a double click.
+    bool clickButton(unsigned button);
+    // Button 1 held from `from` to `to` of the window, in steps small enough
+    // for every move to arrive as its own event.
+    bool drag(WindowId window, int fromX, int fromY, int toX, int toY);
+
     // Sends WM_DELETE_WINDOW as a window manager does for the close button.
     bool requestClose(WindowId window);
 

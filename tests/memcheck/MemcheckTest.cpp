@@ -1,7 +1,8 @@
 // The real program under valgrind's memcheck, in a private X server, driven
 // through every key for ten rounds: M (a fresh load of all files), R (the
 // other render mode), an arrow held for a few frames, P (the other ray
-// view) and W (wireframe), with frames drawn between them; then Q. Passes
+// view), W (wireframe) and Backspace (the terrain read again, new
+// emitters), with frames drawn between them; then Q. Passes
 // only when the program ends with status 0 and valgrind counts no error:
 // no invalid read or write, no use of uninitialised memory and no
 // definitely lost block outside what tessara.supp excuses in the engine
@@ -171,6 +172,9 @@ TEST_F(Memcheck, EveryKeyForTenRoundsLeavesNoMemoryErrorAndNoLeak)
         ASSERT_TRUE(x->releaseKey(arrow));
         ASSERT_NO_FATAL_FAILURE(tap("p", 1, name));
         ASSERT_NO_FATAL_FAILURE(tap("w", 1, name));
+        // The reload replaces the terrain's arrays and tree; the next frame
+        // meshes the window again.
+        ASSERT_NO_FATAL_FAILURE(tap("BackSpace", 2, name));
     }
     const int framesDrawn = frames();
     std::printf("memcheck: %d frames at %.1f s, now Q\n", framesDrawn, seconds());

@@ -1,0 +1,148 @@
+// The receiver's camera and particle controls without a scene: the mouse
+// turns and zooms the orbit in polygon mode only, C and a double click put
+// it back, Space flips the pause; none of it touches the key table.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/EventReceiver.h"
+
+using namespace irr;
+
+namespace {
+
+SEvent mouseEvent(EMOUSE_INPUT_EVENT kind, s32 x, s32 y, bool leftHeld, f32 wheel = 0)
+{
+    SEvent event;
+    event.EventType = EET_MOUSE_INPUT_EVENT;
+    event.MouseInput.Event = kind;
+    event.MouseInput.X = x;
+    event.MouseInput.Y = y;
+    event.MouseInput.Wheel = wheel;
+    event.MouseInput.Shift = false;
+    event.MouseInput.Control = false;
+    event.MouseInput.ButtonStates = leftHeld ? EMBSM_LEFT : 0;
+    return event;
+}
+
+SEvent keyEvent(EKEY_CODE key, bool pressed)
+{
+    SEvent event;
+    event.EventType = EET_KEY_INPUT_EVENT;
+    event.KeyInput.Key = key;
+    event.KeyInput.PressedDown = pressed;
+    event.KeyInput.Char = 0;
+    event.KeyInput.Shift = false;
+    event.KeyInput.Control = false;
+    return event;
+}
+
+SEvent press(s32 x, s32 y) { return mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, x, y, true); }
+SEvent moveHeld(s32 x, s32 y) { return mouseEvent(EMIE_MOUSE_MOVED, x, y, true); }
+SEvent moveFree(s32 x, s32 y) { return mouseEvent(EMIE_MOUSE_MOVED, x, y, false); }
+SEvent letGo(s32 x, s32 y) { return mouseEvent(EMIE_LMOUSE_LEFT_UP, x, y, false); }
+SEvent wheel(f32 notches) { return mouseEvent(EMIE_MOUSE_WHEEL, 400, 300, false, notches); }
+
+struct MouseCase
+{
+    const char* name;
+    bool polygonMode;
+    std::vector<SEvent> events;
+    f32 yawBy, pitchBy;  // expected turn from rest, degrees
+    f32 distanceShare;   // expected distance / rest distance
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MouseOrbitTest : public ::testing::TestWithParam<MouseCase>
+{
+protected:
+    void SetUp() override { std::fill(std::begin(gKeyDown), std::end(gKeyDown), false); }
+    void TearDown() override { gPolygonMode = true; }
+
+    MyEventReceiver receiver;
+};
+
+const f32 k = kDragDegreesPerPixel;
+
+} // namespace
+
+TEST_P(MouseOrbitTest, TurnsAndZoomsTheOrbit)
+{
+    const MouseCase& c = GetParam();
+    gPolygonMode = c.polygonMode;
+    for (const SEvent& event : c.events)
+        EXPECT_FALSE(receiver.OnEvent(event));
+
+    const CameraOrbit& orbit = receiver.mouse.orbit;
+    EXPECT_NEAR(orbit.yawDegrees, c.yawBy, 1e-4f);
+    EXPECT_NEAR(orbit.pitchDegrees, orbitRestPitch() + c.pitchBy, 1e-4f);
+    EXPECT_NEAR(orbit.distance, orbitRestDistance() * c.distanceShare, 1e-3f);
+    EXPECT_EQ(std::count(std::begin(gKeyDown), std::end(gKeyDown), true), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, MouseOrbitTest,
+    ::testing::Values(
+        // Right swings the camera round to the left (negative yaw), down lifts it.
+        MouseCase{"DragTurns", true,
+                  {press(100, 100), moveHeld(110, 100), moveHeld(130, 105), letGo(130, 105)},
+                  -30 * k, 5 * k, 1},
+        MouseCase{"MovesAfterTheReleaseDoNothing", true,
+                  {press(100, 100), moveHeld(110, 100), letGo(110, 100), moveFree(200, 200),
+                   moveHeld(300, 300)},
+                  -10 * k, 0, 1},
+        MouseCase{"AMoveWithoutTheButtonEndsTheDrag", true,
+                  {press(100, 100), moveFree(150, 100), moveHeld(250, 100)}, 0, 0, 1},
+        MouseCase{"MovingWithoutPressingDoesNothing", true, {moveFree(5, 5), moveFree(300, 200)},
+                  0, 0, 1},
+        MouseCase{"WheelUpComesNearer", true, {wheel(1)}, 0, 0, 0.9f},
+        MouseCase{"WheelDownGoesFarther", true, {wheel(-1), wheel(-1)}, 0, 0, 1 / 0.81f},
+        MouseCase{"DoubleClickPutsItBack", true,
+                  {press(100, 100), moveHeld(150, 140), letGo(150, 140), wheel(-2),
+                   mouseEvent(EMIE_LMOUSE_DOUBLE_CLICK, 150, 140, true)},
+                  0, 0, 1},
+        MouseCase{"VoxelModeIgnoresDragAndWheel", false,
+                  {press(100, 100), moveHeld(180, 150), letGo(180, 150), wheel(3)}, 0, 0, 1}),
+    [](const ::testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
+
+TEST(ReceiverMouse, ADragBegunInVoxelModeStaysIgnoredAfterTheSwitch)
+{
+    MyEventReceiver receiver;
+    gPolygonMode = false;
+    receiver.OnEvent(press(100, 100));
+    gPolygonMode = true;
+    receiver.OnEvent(moveHeld(160, 130));
+    EXPECT_TRUE(receiver.mouse.orbit.atRest());
+
+    // A fresh press in polygon mode does turn it.
+    receiver.OnEvent(press(160, 130));
+    receiver.OnEvent(moveHeld(170, 130));
+    EXPECT_NEAR(receiver.mouse.orbit.yawDegrees, -10 * k, 1e-4f);
+}
+
+TEST(ReceiverKeys, CResetsTheOrbitAndSpaceFlipsThePauseOnRelease)
+{
+    MyEventReceiver receiver;
+    receiver.mouse.orbit.turn(40, 10);
+    EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_C, true)));
+    EXPECT_FALSE(receiver.mouse.orbit.atRest());
+    EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_KEY_C, false)));
+    EXPECT_TRUE(receiver.mouse.orbit.atRest());
+
+    EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_SPACE, true)));
+    EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_SPACE, true)));  // key repeat
+    EXPECT_FALSE(receiver.particlesPaused);
+    EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_SPACE, false)));
+    EXPECT_TRUE(receiver.particlesPaused);
+    EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_SPACE, false)));
+    EXPECT_FALSE(receiver.particlesPaused);
+
+    // Without a scene Backspace still counts as handled, and does nothing.
+    EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_BACK, false)));
+}
