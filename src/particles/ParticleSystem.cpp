@@ -33,8 +33,6 @@ void ParticleSystem::render(video::IVideoDriver* driver, core::aabbox3df viewBox
     CubeMeshBuffer mesh;
     for (ParticleEmitter* emitter : emitters)
     {
-        if (!emitter)
-            continue;
         for (const particle& p : emitter->particles)
         {
             if (!(p.life > 0) || !viewBox.isPointInside(p.pos))

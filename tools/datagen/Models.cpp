@@ -7,10 +7,9 @@
 
 using namespace irr;
 
-// The eight models of the row that stands on the terrain. Every model keeps
-// within what the mesher packs (at most 31 cells along an axis, 1024 cells
-// in a slice, values 1 to 31), and the row's widths add up so that the last
-// model still stands on the 256-cell terrain. Fronts of vehicles and guns
+// The eight models of the row that stands on the terrain. Each is small (at
+// most 31 cells along an axis, values 1 to 31), and the row's widths add up
+// so that the last model still stands on the 256-cell terrain. Fronts of vehicles and guns
 // point toward +x; the viewer first sees their left flanks.
 
 namespace {
