@@ -24,7 +24,11 @@ const char* const kUsageText =
     "  R                  polygon or voxel (ray-cast) rendering\n"
     "  P                  straight or diagonal view (voxel mode)\n"
     "  W                  wireframe (polygon mode)\n"
-    "  Q                  quit (hold)\n";
+    "  Q                  quit (hold)\n"
+    "  F1                 frame profile overlay: stage times, mesh counts, frame graph\n"
+    "  F2                 chunk view (polygon mode): meshed chunk boxes, new ones flash\n"
+    "  F3                 ray-cost view (voxel mode): steps per ray on a heat scale\n"
+    "  F12                screenshot: tessara-YYYYMMDD-HHMMSS.png, its path on stdout\n";
 
 namespace {
 

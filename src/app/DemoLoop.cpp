@@ -51,6 +51,7 @@ bool startDemo(DemoLoop& loop)
     loop.device->getCursorControl()->setVisible(false);
 
     loop.receiver.node = loop.node;
+    loop.receiver.inspector = &loop.inspector;
     for (bool& held : gKeyDown)
         held = false;
     loop.device->setEventReceiver(&loop.receiver);
@@ -73,6 +74,9 @@ bool runFrame(DemoLoop& loop)
     video::IVideoDriver* driver = loop.driver;
     VoxelRaycaster& raycaster = node->raycaster;
     VoxelMapObject& terrain = node->mapObject;
+    Inspector& inspector = loop.inspector;
+    FrameProfile& profile = inspector.profile;
+    inspector.beginFrame(*node);
 
     // Update
     ITimer* timer = loop.device->getTimer();
@@ -90,9 +94,11 @@ bool runFrame(DemoLoop& loop)
     node->updateCamera(loop.camera);
     if (gKeyDown[KEY_KEY_Q])
         return false;
+    profile.mark(Stage::Input);
 
     for (ParticleEmitter* emitter : node->particleSystem.emitters)
         emitter->update(step.elapsedMs);
+    profile.mark(Stage::Particles);
 
     // The grid holds the terrain window in both modes: particles carve
     // the terrain, and the grid must show it from the next trace on.
@@ -101,10 +107,13 @@ bool runFrame(DemoLoop& loop)
     stampVolume(&grid, -s32(scroll.X), 0, -s32(scroll.Z),
                 terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
                 terrain.sizeX, terrain.sizeY, terrain.sizeZ, false);
+    profile.mark(Stage::Stamp);
 
     // Draw
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     loop.smgr->drawAll();
+    profile.mark(Stage::Scene);
+    inspector.drawOverScene(driver, *node, node->isVisible());
     // After drawAll, so a mode change shows from the next frame on.
     node->setVisible(gPolygonMode);
     video::ITexture* target = loop.target;
@@ -114,7 +123,9 @@ bool runFrame(DemoLoop& loop)
         {
             if (void* pixels = target->lock(video::ETLM_WRITE_ONLY, 0))
             {
-                raycaster.traceToTexture(static_cast<u32*>(pixels));
+                if (!inspector.traceInto(*node, static_cast<u32*>(pixels)))
+                    raycaster.traceToTexture(static_cast<u32*>(pixels));
+                profile.mark(Stage::Trace);
                 target->unlock();
             }
         }
@@ -122,6 +133,7 @@ bool runFrame(DemoLoop& loop)
         driver->draw2DImage(target, core::recti(0, 0, 800, 600),
                             core::recti(0, 0, s32(size.Width), s32(size.Height)),
                             nullptr, nullptr, false);
+        profile.mark(Stage::Upload);
     }
     loop.guienv->drawAll();
     if (loop.font)
@@ -133,7 +145,11 @@ bool runFrame(DemoLoop& loop)
         drawHudText(loop.font, loop.text, core::recti(0, 0, 80, 40));
         drawHudText(loop.font, kHelpText, core::recti(200, 0, 300, 40));
     }
+    profile.mark(Stage::Gui);
+    inspector.drawOverlays(driver, loop.font, gPolygonMode);
+    inspector.beforeEndScene(driver);
     driver->endScene();
+    inspector.afterEndScene(driver, *node, gPolygonMode);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/EventReceiver.h"
 #include "app/FrameClock.h"
+#include "inspect/Inspector.h"
 
 class VoxSceneNode;
 
@@ -25,6 +26,7 @@ struct DemoLoop
     irr::video::ITexture* target = nullptr;         // null: voxel mode shows black
     bool traceable = false;                         // target is what the ray caster writes
     char text[256] = {};                            // the HUD's formatted lines
+    Inspector inspector;                            // F1, F2, F3, F12 and the profile
 };
 
 // Opens the 800 by 600 window and builds the scene, the camera, the receiver

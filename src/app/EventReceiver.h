@@ -4,6 +4,7 @@
 
 #include <irrlicht.h>
 
+class Inspector;
 class VoxSceneNode;
 
 // True while the key with that engine key code is held down.
@@ -24,4 +25,5 @@ public:
     virtual bool IsKeyDown(irr::EKEY_CODE keyCode) const { return gKeyDown[keyCode]; }
 
     VoxSceneNode* node = nullptr;  // the scene the commands act on; not owned
+    Inspector* inspector = nullptr;  // F1, F2, F3 and F12 act on it; not owned
 };

@@ -113,9 +113,13 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
         // edge on; the part of that beyond the terrain reads as empty.
         const core::vector3df origin{f32(originX), f32(originY), f32(originZ + cutDepth)};
         owner->builder.keepFrontSlice = cutAtFront;
+        if (owner->meshWatch)
+            owner->meshWatch->chunkMeshingBegins();
         owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
                                  core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
                                  owner->cells, owner->palette, *this, mask, owner->paletteSize);
+        if (owner->meshWatch)
+            owner->meshWatch->chunkMeshed(*this);
         if (primitiveCount == 0)
         {
             knownEmpty = true;
@@ -146,7 +150,7 @@ void VoxelMapObjectNode::resetCutNodes()
 }
 
 VoxelMapObject::VoxelMapObject()
-    : root(nullptr)
+    : root(nullptr), meshWatch(nullptr)
 {
 }
 

@@ -1,0 +1,96 @@
+#include "inspect/RayCostView.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+using namespace irr;
+
+namespace {
+
+struct HeatStop
+{
+    f32 at;
+    video::SColor colour;
+};
+const HeatStop kHeatStops[] = {{0.0f, video::SColor(255, 16, 16, 110)},
+                               {0.25f, video::SColor(255, 0, 150, 255)},
+                               {0.5f, video::SColor(255, 0, 210, 60)},
+                               {0.75f, video::SColor(255, 255, 220, 0)},
+                               {1.0f, video::SColor(255, 255, 30, 0)}};
+const int kHeatStopCount = int(sizeof kHeatStops / sizeof kHeatStops[0]);
+
+} // namespace
+
+video::SColor heatColour(s32 steps)
+{
+    if (steps <= 0)
+        return kHeatStops[0].colour;
+    if (steps >= kHeatTopSteps)
+        return kHeatStops[kHeatStopCount - 1].colour;
+    const f32 t = f32(std::log2(1.0 + steps) / std::log2(1.0 + kHeatTopSteps));
+    for (int i = 1; i < kHeatStopCount; ++i)
+    {
+        if (t <= kHeatStops[i].at)
+        {
+            const f32 d = (t - kHeatStops[i - 1].at) / (kHeatStops[i].at - kHeatStops[i - 1].at);
+            return kHeatStops[i].colour.getInterpolated(kHeatStops[i - 1].colour, d);
+        }
+    }
+    return kHeatStops[kHeatStopCount - 1].colour;
+}
+
+void traceRayCost(VoxelRaycaster& raycaster, u32* pixels)
+{
+    raycaster.rayCount = 0;
+    raycaster.traceCount = 0;
+    std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
+    const s32 count = raycaster.raysWide * raycaster.raysHigh;
+    for (s32 i = 0; i < count; ++i)
+    {
+        VoxelRay& ray = raycaster.rays[i];
+        ray.hitStep = 0;
+        ray.color = video::SColor(0);
+        u32 colour = kUntracedRay.color;
+        if (ray.entryStep != 0)
+        {
+            const s32 before = raycaster.traceCount;
+            raycaster.traceRay(ray);
+            colour = heatColour(raycaster.traceCount - before).color;
+        }
+        u32* block = pixels + ray.pixelIndex;
+        block[0] = block[1] = block[kTextureSide] = block[kTextureSide + 1] = colour;
+    }
+}
+
+void drawRayCostLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
+{
+    const s32 left = 560, right = 780, top = 556, barTop = 572, barBottom = 584;
+    driver->draw2DRectangle(video::SColor(160, 0, 0, 0), core::recti(left - 10, top - 6, 800, 600));
+    const video::SColor white(255, 255, 255, 255);
+    if (font)
+        font->draw(L"steps per ray (grey: not traced)", core::recti(left, top, 800, top + 14),
+                   white, false, false, nullptr);
+    // Column x shows the steps whose place on the log scale it is.
+    const f32 width = f32(right - left);
+    for (s32 x = left; x < right; ++x)
+    {
+        const f64 t = f64(x - left) / width;
+        const s32 steps = s32(std::pow(1.0 + kHeatTopSteps, t) - 1.0 + 0.5);
+        driver->draw2DRectangle(heatColour(steps), core::recti(x, barTop, x + 1, barBottom));
+    }
+    if (font)
+    {
+        const s32 ticks[] = {0, 3, 15, 63, 255};
+        for (s32 steps : ticks)
+        {
+            const f32 t = f32(std::log2(1.0 + steps) / std::log2(1.0 + kHeatTopSteps));
+            const s32 x = left + s32(t * width);
+            wchar_t label[8];
+            std::swprintf(label, 8, L"%d", steps);
+            font->draw(label, core::recti(x - 8, barBottom + 1, x + 24, 600), white, false, false,
+                       nullptr);
+        }
+    }
+}

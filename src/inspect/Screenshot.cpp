@@ -1,0 +1,104 @@
+#include "inspect/Screenshot.h"
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#include <GL/gl.h>
+
+using namespace irr;
+
+std::string screenshotName(const std::tm& t, int suffix)
+{
+    char name[64];
+    if (suffix > 0)
+        std::snprintf(name, sizeof name, "tessara-%04d%02d%02d-%02d%02d%02d-%d.png",
+                      t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                      suffix);
+    else
+        std::snprintf(name, sizeof name, "tessara-%04d%02d%02d-%02d%02d%02d.png",
+                      t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return name;
+}
+
+namespace {
+
+bool fileExists(const std::string& path)
+{
+    if (FILE* f = std::fopen(path.c_str(), "rb"))
+    {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string freeScreenshotPath(const std::string& folder)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    const std::string prefix = folder.empty() || folder == "." ? std::string() : folder + "/";
+    for (int suffix = 0;; ++suffix)
+    {
+        const std::string path = prefix + screenshotName(local, suffix);
+        if (!fileExists(path))
+            return path;
+    }
+}
+
+video::IImage* readBackBuffer(video::IVideoDriver* driver)
+{
+    if (driver->getDriverType() != video::EDT_OPENGL)
+        return nullptr;
+    const core::dimension2du size = driver->getScreenSize();
+    if (size.Width == 0 || size.Height == 0)
+        return nullptr;
+    std::vector<u8> rgba(size_t(size.Width) * size.Height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, GLsizei(size.Width), GLsizei(size.Height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    if (glGetError() != GL_NO_ERROR)
+        return nullptr;
+
+    // OpenGL's rows run bottom up; the image's top down. The window has no
+    // use for alpha: the picture is opaque.
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, size);
+    if (!image)
+        return nullptr;
+    for (u32 y = 0; y < size.Height; ++y)
+    {
+        const u8* row = rgba.data() + size_t(size.Height - 1 - y) * size.Width * 4;
+        for (u32 x = 0; x < size.Width; ++x)
+            image->setPixel(x, y, video::SColor(255, row[4 * x], row[4 * x + 1], row[4 * x + 2]));
+    }
+    return image;
+}
+
+bool saveScreenshot(video::IVideoDriver* driver, video::IImage* image, const std::string& folder)
+{
+    if (!image)
+    {
+        std::fprintf(stderr, "tessara: screenshot failed: the driver gave no picture\n");
+        return false;
+    }
+    const std::string path = freeScreenshotPath(folder);
+    if (!driver->writeImageToFile(image, io::path(path.c_str())))
+    {
+        std::fprintf(stderr, "tessara: cannot write screenshot %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+    return true;
+}
