@@ -31,7 +31,12 @@ IrrlichtDevice* createFirstDevice()
 
 bool startDemo(DemoLoop& loop)
 {
-    loop.device = createFirstDevice();
+    return startDemoOn(loop, createFirstDevice());
+}
+
+bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
+{
+    loop.device = device;
     if (!loop.device)
         return false;
 

@@ -33,6 +33,10 @@ struct DemoLoop
 // and the first camera placement. False when no driver gives a device.
 bool startDemo(DemoLoop& loop);
 
+// The same on a device made elsewhere (the benchmarks' null driver); the
+// loop takes over the reference. False for a null device.
+bool startDemoOn(DemoLoop& loop, irr::IrrlichtDevice* device);
+
 // One frame: clock, scrolling, camera, particles, grid, drawing, HUD.
 // False when Q is held: the loop ends before anything is drawn.
 bool runFrame(DemoLoop& loop);

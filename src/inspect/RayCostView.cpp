@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
 
 using namespace irr;
@@ -41,11 +40,29 @@ video::SColor heatColour(s32 steps)
     return kHeatStops[kHeatStopCount - 1].colour;
 }
 
+namespace {
+
+// heatColour for 0 .. kHeatTopSteps steps, made once: the logarithm per
+// ray would cost more than the march.
+struct HeatTable
+{
+    HeatTable()
+    {
+        for (s32 steps = 0; steps <= kHeatTopSteps; ++steps)
+            colours[steps] = heatColour(steps).color;
+    }
+    u32 operator[](s32 steps) const { return colours[steps < kHeatTopSteps ? steps : kHeatTopSteps]; }
+    u32 colours[kHeatTopSteps + 1];
+};
+
+} // namespace
+
 void traceRayCost(VoxelRaycaster& raycaster, u32* pixels)
 {
+    static const HeatTable heat;
     raycaster.rayCount = 0;
     raycaster.traceCount = 0;
-    std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
+    // The rays' 2 by 2 blocks tile the whole texture: every pixel is written.
     const s32 count = raycaster.raysWide * raycaster.raysHigh;
     for (s32 i = 0; i < count; ++i)
     {
@@ -57,7 +74,7 @@ void traceRayCost(VoxelRaycaster& raycaster, u32* pixels)
         {
             const s32 before = raycaster.traceCount;
             raycaster.traceRay(ray);
-            colour = heatColour(raycaster.traceCount - before).color;
+            colour = heat[raycaster.traceCount - before];
         }
         u32* block = pixels + ray.pixelIndex;
         block[0] = block[1] = block[kTextureSide] = block[kTextureSide + 1] = colour;
