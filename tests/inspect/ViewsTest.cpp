@@ -74,14 +74,9 @@ TEST(RayCostView, HeatScaleEndsAndOrder)
     EXPECT_GT(heatColour(1).getBlue(), heatColour(1).getRed());
     EXPECT_GT(heatColour(200).getRed(), heatColour(200).getBlue());
     const s32 ticks[] = {0, 3, 15, 63, 255};
-    for (s32 a : ticks)
-    {
-        for (s32 b : ticks)
-        {
-            if (a != b)
-                EXPECT_NE(heatColour(a), heatColour(b)) << a << " and " << b;
-        }
-    }
+    for (size_t a = 0; a < 5; ++a)
+        for (size_t b = a + 1; b < 5; ++b)
+            EXPECT_NE(heatColour(ticks[a]), heatColour(ticks[b])) << ticks[a] << ", " << ticks[b];
 }
 
 // The ray-cost trace does the ray caster's own work: the same counts, the
