@@ -2,13 +2,14 @@
 # The performance report: builds the program and the benchmarks, runs every
 # Google Benchmark benchmark from the program's folder, then measures the
 # demo's own frame loop in an 800 by 600 window on a private virtual X server
-# for both render modes, both ray-caster views and each heightmap. Ends with
-# a table of the figures against their targets.
+# for both render modes, both ray-caster views and each heightmap (the
+# program's --benchmark tour). Ends with a table of the figures against
+# their targets.
 #
 #   bash tools/bench.sh
 #
 # BENCH_REPETITIONS (default 3) repeats every benchmark; the table takes the
-# median. FPS_FRAMES (default 300) frames are timed per frame-rate case.
+# median. FPS_FRAMES (default 300) frames are timed per leg of the tour.
 # The full benchmark output is kept in build/bin/bench.txt.
 set -euo pipefail
 
@@ -24,7 +25,7 @@ echo "== Benchmarks ($repetitions repetitions, medians in the table)"
   | tee "$bin/bench.txt"
 
 echo
-echo "== Frames per second in Xvfb (llvmpipe), $frames frames per case"
+echo "== Frames per second in Xvfb (llvmpipe), $frames frames per leg of the tour"
 fifo=$(mktemp -u)
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
@@ -32,7 +33,9 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 read -r display <"$fifo"
 rm -f "$fifo"
-DISPLAY=:$display ./tessara_fps "$frames" | grep -E '^(driver|frames|hm)' \
+# The program's own benchmark tour: every map and mode while the window
+# scrolls; its table gives the median frame rate and the frame times.
+DISPLAY=:$display ./tessara --benchmark --frames "$frames" | grep -E '^(benchmark|leg|hm)' \
   | tee "$bin/fps.txt"
 
 echo
