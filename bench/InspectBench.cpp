@@ -1,10 +1,12 @@
 // What the frame profile and the views cost the frame loop: the program's
-// own frame (runFrame) on a null-driver device, with every view off, with
-// the profile measuring, and with each view on; and the ray-cost trace
+// own frame (runFrame) on a null-driver device, built without the
+// inspector's calls, with every view off, with the profile measuring, and
+// with each view on; and the ray-cost trace
 // against the normal trace. Run from the program's folder.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "app/DemoLoop.h"
@@ -18,6 +20,7 @@ namespace {
 
 enum Views
 {
+    kWithoutInspection,  // the frame built without the inspector's calls
     kViewsOff,
     kProfileOnly,   // measuring, nothing drawn: what the benchmark tour runs
     kProfiler,      // F1
@@ -46,17 +49,56 @@ void BM_Frame(benchmark::State& state)
     inspector.benchmarking = state.range(0) == kProfileOnly;
     inspector.profilerOn = state.range(0) == kProfiler;
     inspector.chunkViewOn = state.range(0) == kChunkView;
+    bool (*const run)(DemoLoop&) =
+        state.range(0) == kWithoutInspection ? runFrameWithoutInspection : runFrame;
     for (int i = 0; i < 4; ++i)
-        runFrame(loop);
+        run(loop);
     for (auto _ : state)
-        runFrame(loop);
+        run(loop);
     stopDemo(loop);
     gPolygonMode = true;
 }
 BENCHMARK(BM_Frame)
     ->ArgNames({"views", "polygon"})
-    ->ArgsProduct({{kViewsOff, kProfileOnly, kProfiler, kChunkView}, {1, 0}})
+    ->ArgsProduct({{kWithoutInspection, kViewsOff, kProfileOnly, kProfiler, kChunkView}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
+
+// The two frames alternate within one loop, so that a busy machine slows
+// both alike; the counters give each one's mean and the difference in per
+// cent of the frame without the inspector.
+void BM_FrameOverhead(benchmark::State& state)
+{
+    gMapIndex = 1;
+    gPolygonMode = state.range(0) != 0;
+    DemoLoop loop;
+    if (!startDemoOn(loop, nullDevice()))
+    {
+        state.SkipWithError("no null device");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration without{}, viewsOff{};
+    for (int i = 0; i < 4; ++i)
+        runFrame(loop);
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        runFrameWithoutInspection(loop);
+        const Clock::time_point middle = Clock::now();
+        runFrame(loop);
+        viewsOff += Clock::now() - middle;
+        without += middle - start;
+    }
+    const double withoutMs = std::chrono::duration<double, std::milli>(without).count();
+    const double offMs = std::chrono::duration<double, std::milli>(viewsOff).count();
+    const double frames = double(state.iterations());
+    state.counters["without_ms"] = withoutMs / frames;
+    state.counters["views_off_ms"] = offMs / frames;
+    state.counters["overhead_pct"] = withoutMs > 0.0 ? 100.0 * (offMs - withoutMs) / withoutMs : 0.0;
+    stopDemo(loop);
+    gPolygonMode = true;
+}
+BENCHMARK(BM_FrameOverhead)->ArgName("polygon")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // F3 replaces the trace: its cost is the difference of these two.
 void BM_Trace(benchmark::State& state)

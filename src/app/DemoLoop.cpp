@@ -73,14 +73,30 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     return true;
 }
 
-bool runFrame(DemoLoop& loop)
+namespace {
+
+// Stands in for the inspector where the frame is built without it: every
+// call is empty, so the compiler leaves nothing of them.
+struct NoInspection
+{
+    void beginFrame(VoxSceneNode&) {}
+    void mark(Stage) {}
+    void drawOverScene(video::IVideoDriver*, VoxSceneNode&, bool) {}
+    bool traceInto(VoxSceneNode&, u32*) { return false; }
+    void drawOverlays(video::IVideoDriver*, gui::IGUIFont*, bool) {}
+    void beforeEndScene(video::IVideoDriver*) {}
+    void afterEndScene(video::IVideoDriver*, VoxSceneNode&, bool) {}
+    u32 viewPrimitivesOfLastFrame() const { return 0; }
+};
+
+// The frame, with the inspector's calls between its stages.
+template <class Inspection>
+bool frame(DemoLoop& loop, Inspection& inspector)
 {
     VoxSceneNode* node = loop.node;
     video::IVideoDriver* driver = loop.driver;
     VoxelRaycaster& raycaster = node->raycaster;
     VoxelMapObject& terrain = node->mapObject;
-    Inspector& inspector = loop.inspector;
-    FrameProfile& profile = inspector.profile;
     inspector.beginFrame(*node);
 
     // Update
@@ -99,11 +115,11 @@ bool runFrame(DemoLoop& loop)
     node->updateCamera(loop.camera);
     if (gKeyDown[KEY_KEY_Q])
         return false;
-    profile.mark(Stage::Input);
+    inspector.mark(Stage::Input);
 
     for (ParticleEmitter* emitter : node->particleSystem.emitters)
         emitter->update(step.elapsedMs);
-    profile.mark(Stage::Particles);
+    inspector.mark(Stage::Particles);
 
     // The grid holds the terrain window in both modes: particles carve
     // the terrain, and the grid must show it from the next trace on.
@@ -112,12 +128,12 @@ bool runFrame(DemoLoop& loop)
     stampVolume(&grid, -s32(scroll.X), 0, -s32(scroll.Z),
                 terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
                 terrain.sizeX, terrain.sizeY, terrain.sizeZ, false);
-    profile.mark(Stage::Stamp);
+    inspector.mark(Stage::Stamp);
 
     // Draw
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     loop.smgr->drawAll();
-    profile.mark(Stage::Scene);
+    inspector.mark(Stage::Scene);
     inspector.drawOverScene(driver, *node, node->isVisible());
     // After drawAll, so a mode change shows from the next frame on.
     node->setVisible(gPolygonMode);
@@ -130,7 +146,7 @@ bool runFrame(DemoLoop& loop)
             {
                 if (!inspector.traceInto(*node, static_cast<u32*>(pixels)))
                     raycaster.traceToTexture(static_cast<u32*>(pixels));
-                profile.mark(Stage::Trace);
+                inspector.mark(Stage::Trace);
                 target->unlock();
             }
         }
@@ -138,24 +154,38 @@ bool runFrame(DemoLoop& loop)
         driver->draw2DImage(target, core::recti(0, 0, 800, 600),
                             core::recti(0, 0, s32(size.Width), s32(size.Height)),
                             nullptr, nullptr, false);
-        profile.mark(Stage::Upload);
+        inspector.mark(Stage::Upload);
     }
     loop.guienv->drawAll();
     if (loop.font)
     {
         formatStatusText(loop.text, sizeof loop.text, driver->getFPS(),
-                         s32(driver->getPrimitiveCountDrawn(0)),
+                         s32(driver->getPrimitiveCountDrawn(0) -
+                             inspector.viewPrimitivesOfLastFrame()),
                          gPolygonMode ? 0 : raycaster.rayCount,
                          gPolygonMode ? 0 : raycaster.traceCount);
         drawHudText(loop.font, loop.text, core::recti(0, 0, 80, 40));
         drawHudText(loop.font, kHelpText, core::recti(200, 0, 300, 40));
     }
-    profile.mark(Stage::Gui);
+    inspector.mark(Stage::Gui);
     inspector.drawOverlays(driver, loop.font, gPolygonMode);
     inspector.beforeEndScene(driver);
     driver->endScene();
     inspector.afterEndScene(driver, *node, gPolygonMode);
     return true;
+}
+
+} // namespace
+
+bool runFrame(DemoLoop& loop)
+{
+    return frame(loop, loop.inspector);
+}
+
+bool runFrameWithoutInspection(DemoLoop& loop)
+{
+    NoInspection none;
+    return frame(loop, none);
 }
 
 void stopDemo(DemoLoop& loop)

@@ -41,5 +41,9 @@ bool startDemoOn(DemoLoop& loop, irr::IrrlichtDevice* device);
 // False when Q is held: the loop ends before anything is drawn.
 bool runFrame(DemoLoop& loop);
 
+// The same frame built without the inspector's calls: what the frame costs
+// without the profile, for the benchmark that weighs it.
+bool runFrameWithoutInspection(DemoLoop& loop);
+
 // Drops the device; the loop's engine pointers are dead afterwards.
 void stopDemo(DemoLoop& loop);

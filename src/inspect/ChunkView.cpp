@@ -67,7 +67,7 @@ void ChunkView::addBoxes(const VoxelMapObjectNode* node, const core::aabbox3df& 
         indices.push_back(first + edge);
 }
 
-void ChunkView::drawBoxes(video::IVideoDriver* driver, const VoxelMapObject& terrain,
+u32 ChunkView::drawBoxes(video::IVideoDriver* driver, const VoxelMapObject& terrain,
                           const core::aabbox3df& viewBox, double timeMs)
 {
     if (terrain.root != root)
@@ -76,12 +76,12 @@ void ChunkView::drawBoxes(video::IVideoDriver* driver, const VoxelMapObject& ter
         root = terrain.root;
     }
     if (!root)
-        return;
+        return 0;
     vertices.clear();
     indices.clear();
     addBoxes(root, viewBox, timeMs);
     if (indices.empty())
-        return;
+        return 0;
 
     // Over everything, so that the boxes inside the hills show too.
     video::SMaterial lines;
@@ -93,6 +93,7 @@ void ChunkView::drawBoxes(video::IVideoDriver* driver, const VoxelMapObject& ter
     driver->drawVertexPrimitiveList(vertices.data(), u32(vertices.size()), indices.data(),
                                     u32(indices.size() / 2), video::EVT_STANDARD,
                                     scene::EPT_LINES, video::EIT_32BIT);
+    return u32(indices.size() / 2);
 }
 
 void ChunkView::drawLegend(video::IVideoDriver* driver, gui::IGUIFont* font) const

@@ -27,8 +27,8 @@ public:
     irr::video::SColor colourOf(const VoxelMapObjectNode& chunk, double timeMs) const;
 
     // Draws the boxes in the driver's current view, clipped to viewBox
-    // (the cells shown), as one list of lines.
-    void drawBoxes(irr::video::IVideoDriver* driver, const VoxelMapObject& terrain,
+    // (the cells shown), as one list of lines; returns the lines drawn.
+    irr::u32 drawBoxes(irr::video::IVideoDriver* driver, const VoxelMapObject& terrain,
                    const irr::core::aabbox3df& viewBox, double timeMs);
 
     // The legend in the lower right corner.

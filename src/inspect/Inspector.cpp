@@ -22,6 +22,8 @@ void Inspector::toggleProfiler()
 
 void Inspector::beginFrame(VoxSceneNode& scene)
 {
+    viewPrimitivesShown = viewPrimitives;
+    viewPrimitives = 0;
     profile.on = profilerOn || benchmarking;
     scene.mapObject.meshWatch = profile.on || chunkViewOn ? this : nullptr;
     profile.beginFrame();
@@ -31,7 +33,7 @@ void Inspector::drawOverScene(video::IVideoDriver* driver, VoxSceneNode& scene, 
 {
     if (!chunkViewOn || !sceneDrawn)
         return;
-    chunkView.drawBoxes(driver, scene.mapObject, scene.box, nowMs());
+    viewPrimitives += chunkView.drawBoxes(driver, scene.mapObject, scene.box, nowMs());
     profile.skip();
 }
 
@@ -48,7 +50,7 @@ void Inspector::drawOverlays(video::IVideoDriver* driver, gui::IGUIFont* font, b
     if (!anyViewOn())
         return;
     if (profilerOn)
-        overlay.draw(driver, font);
+        viewPrimitives += overlay.draw(driver, font);
     if (chunkViewOn && polygonMode)
         chunkView.drawLegend(driver, font);
     if (rayCostOn && !polygonMode)

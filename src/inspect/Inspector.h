@@ -29,6 +29,9 @@ public:
     // and the terrain reports its chunk builds only while someone looks.
     void beginFrame(VoxSceneNode& scene);
 
+    // The stage that began at the previous mark ends now.
+    void mark(Stage stage) { profile.mark(stage); }
+
     // After the scene's draw, in its 3D view: the chunk boxes when the
     // scene was drawn (polygon mode).
     void drawOverScene(irr::video::IVideoDriver* driver, VoxSceneNode& scene, bool sceneDrawn);
@@ -52,6 +55,10 @@ public:
     // Milliseconds on the steady clock since the program began.
     static double nowMs();
 
+    // Primitives the views drew in the last finished frame: the driver
+    // counts them with the scene's, and the HUD leaves them out.
+    irr::u32 viewPrimitivesOfLastFrame() const { return viewPrimitivesShown; }
+
     bool profilerOn = false;
     bool chunkViewOn = false;
     bool rayCostOn = false;
@@ -64,4 +71,6 @@ public:
 
 private:
     bool screenshotTaken = false;    // this frame's back buffer is saved
+    irr::u32 viewPrimitives = 0;     // drawn by the views in this frame
+    irr::u32 viewPrimitivesShown = 0;  // in the frame the driver counted last
 };

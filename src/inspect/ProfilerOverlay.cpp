@@ -64,7 +64,7 @@ void ProfilerOverlay::clear()
     graphCount = 0;
 }
 
-void ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font) const
+u32 ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font)
 {
     driver->draw2DRectangle(kBacking, area());
 
@@ -91,25 +91,39 @@ void ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font) con
         drawText(font, line, countsX, textTop + 4 * kLineHeight);
     }
 
-    // Newest frame at the right; 16.7 and 33.3 ms marked across.
+    // Newest frame at the right; 16.7 and 33.3 ms marked across. All the
+    // lines go to the driver in one list, drawn with a material without a
+    // texture (the 2D list takes the current material's).
     const s32 left = kPanelLeft + kMargin;
     const s32 bottom = kPanelBottom - kMargin;
+    const s32 right = left + kGraphFrames;
+    graphVertices.clear();
+    auto addLine = [this](s32 x0, s32 y0, s32 x1, s32 y1, video::SColor colour) {
+        graphVertices.push_back(video::S3DVertex(f32(x0), f32(y0), 0, 0, 0, 1, colour, 0, 0));
+        graphVertices.push_back(video::S3DVertex(f32(x1), f32(y1), 0, 0, 0, 1, colour, 0, 0));
+    };
     for (int i = 0; i < graphCount; ++i)
     {
         const int slot = (graphNext - graphCount + i + kGraphFrames) % kGraphFrames;
         const f32 ms = graphMs[slot];
         const s32 x = left + (kGraphFrames - graphCount) + i;
-        driver->draw2DLine(core::vector2di(x, bottom), core::vector2di(x, graphY(bottom, ms)),
-                           ms > 16.7f ? kSlowBar : kBar);
+        addLine(x, bottom, x, graphY(bottom, ms), ms > 16.7f ? kSlowBar : kBar);
     }
-    const s32 right = left + kGraphFrames;
-    driver->draw2DLine(core::vector2di(left, graphY(bottom, 16.7f)),
-                       core::vector2di(right, graphY(bottom, 16.7f)), kLine60);
-    driver->draw2DLine(core::vector2di(left, graphY(bottom, 33.3f)),
-                       core::vector2di(right, graphY(bottom, 33.3f)), kLine30);
+    addLine(left, graphY(bottom, 16.7f), right, graphY(bottom, 16.7f), kLine60);
+    addLine(left, graphY(bottom, 33.3f), right, graphY(bottom, 33.3f), kLine30);
+    graphIndices.resize(graphVertices.size());
+    for (size_t i = 0; i < graphIndices.size(); ++i)
+        graphIndices[i] = u16(i);
+    video::SMaterial plain;
+    plain.Lighting = false;
+    driver->setMaterial(plain);
+    driver->draw2DVertexPrimitiveList(graphVertices.data(), u32(graphVertices.size()),
+                                      graphIndices.data(), u32(graphVertices.size() / 2),
+                                      video::EVT_STANDARD, scene::EPT_LINES, video::EIT_16BIT);
     if (font)
     {
         drawText(font, "16.7", right + 4, graphY(bottom, 16.7f) - kLineHeight / 2);
         drawText(font, "33.3", right + 4, graphY(bottom, 33.3f) - kLineHeight / 2);
     }
+    return u32(graphVertices.size() / 2);
 }

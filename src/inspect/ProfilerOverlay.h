@@ -3,6 +3,8 @@
 // each stage's time averaged over the last second, the terrain's mesh
 // counts, and a graph of the last 240 frames' whole-frame times.
 
+#include <vector>
+
 #include <irrlicht.h>
 
 #include "inspect/FrameProfile.h"
@@ -20,7 +22,8 @@ public:
     void clear();
 
     // Draws the overlay; without a font only the backing and the graph.
-    void draw(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font) const;
+    // Returns the lines it drew as primitives.
+    irr::u32 draw(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font);
 
     // Where the overlay draws in an 800 by 600 window.
     static irr::core::recti area();
@@ -31,4 +34,6 @@ private:
     float graphMs[kGraphFrames] = {};
     int graphNext = 0;    // slot of the next frame
     int graphCount = 0;   // frames in the graph
+    std::vector<irr::video::S3DVertex> graphVertices;  // kept between frames
+    std::vector<irr::u16> graphIndices;
 };

@@ -89,13 +89,15 @@ void drawRayCostLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
     if (font)
         font->draw(L"steps per ray (grey: not traced)", core::recti(left, top, 800, top + 14),
                    white, false, false, nullptr);
-    // Column x shows the steps whose place on the log scale it is.
+    // The scale is linear between its stops in log-steps: one shaded
+    // rectangle from each stop to the next.
     const f32 width = f32(right - left);
-    for (s32 x = left; x < right; ++x)
+    for (int i = 1; i < kHeatStopCount; ++i)
     {
-        const f64 t = f64(x - left) / width;
-        const s32 steps = s32(std::pow(1.0 + kHeatTopSteps, t) - 1.0 + 0.5);
-        driver->draw2DRectangle(heatColour(steps), core::recti(x, barTop, x + 1, barBottom));
+        const s32 x0 = left + s32(kHeatStops[i - 1].at * width + 0.5f);
+        const s32 x1 = left + s32(kHeatStops[i].at * width + 0.5f);
+        const video::SColor from = kHeatStops[i - 1].colour, to = kHeatStops[i].colour;
+        driver->draw2DRectangle(core::recti(x0, barTop, x1, barBottom), from, to, from, to);
     }
     if (font)
     {
