@@ -13,7 +13,7 @@
 class ProfilerOverlay
 {
 public:
-    static const int kGraphFrames = 240;
+    static constexpr int kGraphFrames = 240;
 
     // Takes in the profile's latest frame, which ended at timeMs.
     void addFrame(const FrameSample& sample, double timeMs);

@@ -64,6 +64,10 @@ video::IImage* readBackBuffer(video::IVideoDriver* driver)
     if (size.Width == 0 || size.Height == 0)
         return nullptr;
     std::vector<u8> rgba(size_t(size.Width) * size.Height * 4);
+    // Errors left by earlier calls are not this read's (the queue is short).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, GLsizei(size.Width), GLsizei(size.Height), GL_RGBA, GL_UNSIGNED_BYTE,
