@@ -32,6 +32,13 @@ void drawText(gui::IGUIFont* font, const char* text, s32 x, s32 y)
     font->draw(wide, core::recti(x, y, x + 200, y + kLineHeight), kText, false, false, nullptr);
 }
 
+// A figure kept to a width the lines have room for. (sprintf: the engine's
+// headers rename snprintf on Windows.)
+double bounded(double ms)
+{
+    return ms < 0.0 ? 0.0 : ms > 99999.0 ? 99999.0 : ms;
+}
+
 s32 graphY(s32 bottom, f32 ms)
 {
     const f32 clamped = std::min(ms, kGraphTopMs);
@@ -75,19 +82,18 @@ u32 ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font)
         drawText(font, "stage       ms (1 s)", kPanelLeft + kMargin, textTop);
         for (int s = 0; s < kStageCount; ++s)
         {
-            std::snprintf(line, sizeof line, "%-10s %7.3f", kStageNames[s],
-                          stageAverages[s].average());
+            std::sprintf(line, "%-10s %7.3f", kStageNames[s], bounded(stageAverages[s].average()));
             drawText(font, line, kPanelLeft + kMargin, textTop + (s + 1) * kLineHeight);
         }
         const s32 countsX = kPanelLeft + 190;
         drawText(font, "terrain, this frame", countsX, textTop);
-        std::snprintf(line, sizeof line, "meshed  %u", latest.chunksMeshed);
+        std::sprintf(line, "meshed  %u", latest.chunksMeshed);
         drawText(font, line, countsX, textTop + kLineHeight);
-        std::snprintf(line, sizeof line, "held    %u", latest.chunksHeld);
+        std::sprintf(line, "held    %u", latest.chunksHeld);
         drawText(font, line, countsX, textTop + 2 * kLineHeight);
-        std::snprintf(line, sizeof line, "quads   %u", latest.quadsDrawn);
+        std::sprintf(line, "quads   %u", latest.quadsDrawn);
         drawText(font, line, countsX, textTop + 3 * kLineHeight);
-        std::snprintf(line, sizeof line, "mesh KB %.1f", latest.meshBytes / 1024.0);
+        std::sprintf(line, "mesh KB %.1f", latest.meshBytes / 1024.0);
         drawText(font, line, countsX, textTop + 4 * kLineHeight);
     }
 

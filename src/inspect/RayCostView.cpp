@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cwchar>
+#include <string>
 
 using namespace irr;
 
@@ -106,9 +106,8 @@ void drawRayCostLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
         {
             const f32 t = f32(std::log2(1.0 + steps) / std::log2(1.0 + kHeatTopSteps));
             const s32 x = left + s32(t * width);
-            wchar_t label[8];
-            std::swprintf(label, 8, L"%d", steps);
-            font->draw(label, core::recti(x - 8, barBottom + 1, x + 24, 600), white, false, false,
+            const std::wstring label = std::to_wstring(steps);
+            font->draw(label.c_str(), core::recti(x - 8, barBottom + 1, x + 24, 600), white, false, false,
                        nullptr);
         }
     }

@@ -13,15 +13,13 @@ using namespace irr;
 
 std::string screenshotName(const std::tm& t, int suffix)
 {
-    char name[64];
+    char stamp[32];
+    if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &t) == 0)
+        stamp[0] = '\0';
+    std::string name = std::string("tessara-") + stamp;
     if (suffix > 0)
-        std::snprintf(name, sizeof name, "tessara-%04d%02d%02d-%02d%02d%02d-%d.png",
-                      t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                      suffix);
-    else
-        std::snprintf(name, sizeof name, "tessara-%04d%02d%02d-%02d%02d%02d.png",
-                      t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return name;
+        name += "-" + std::to_string(suffix);
+    return name + ".png";
 }
 
 namespace {
@@ -43,7 +41,8 @@ std::string freeScreenshotPath(const std::string& folder)
     const std::time_t now = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
-    localtime_s(&local, &now);
+    if (const std::tm* shared = std::localtime(&now))
+        local = *shared;
 #else
     localtime_r(&now, &local);
 #endif
