@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "TessaraProcess.h"
 #include "WindowsFixture.h"
 
 namespace e2e {
