@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <d3d9.h>
 #endif
 #include <GL/gl.h>
 
@@ -55,8 +56,59 @@ std::string freeScreenshotPath(const std::string& folder)
     }
 }
 
+#ifdef _WIN32
+namespace {
+
+// Direct3D 9: the back buffer copied to system memory. Null for a back
+// buffer that is not 32 bits a pixel (the window takes the desktop's depth).
+video::IImage* readDirect3D9BackBuffer(video::IVideoDriver* driver)
+{
+    IDirect3DDevice9* device =
+        static_cast<IDirect3DDevice9*>(driver->getExposedVideoData().D3D9.D3DDev9);
+    if (!device)
+        return nullptr;
+    IDirect3DSurface9* back = nullptr;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back)
+        return nullptr;
+    video::IImage* image = nullptr;
+    D3DSURFACE_DESC desc;
+    IDirect3DSurface9* copy = nullptr;
+    if (SUCCEEDED(back->GetDesc(&desc)) &&
+        (desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8) &&
+        SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                      D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(back, copy)))
+    {
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+        {
+            image = driver->createImage(video::ECF_A8R8G8B8,
+                                        core::dimension2du(desc.Width, desc.Height));
+            for (u32 y = 0; image && y < desc.Height; ++y)
+            {
+                const u32* row = reinterpret_cast<const u32*>(
+                    static_cast<const u8*>(locked.pBits) + size_t(y) * size_t(locked.Pitch));
+                for (u32 x = 0; x < desc.Width; ++x)
+                    image->setPixel(x, y, video::SColor(0xFF000000u | row[x]));
+            }
+            copy->UnlockRect();
+        }
+    }
+    if (copy)
+        copy->Release();
+    back->Release();
+    return image;
+}
+
+} // namespace
+#endif
+
 video::IImage* readBackBuffer(video::IVideoDriver* driver)
 {
+#ifdef _WIN32
+    if (driver->getDriverType() == video::EDT_DIRECT3D9)
+        return readDirect3D9BackBuffer(driver);
+#endif
     if (driver->getDriverType() != video::EDT_OPENGL)
         return nullptr;
     const core::dimension2du size = driver->getScreenSize();

@@ -6,9 +6,12 @@
 // front buffer of the double-buffered window reads black before and after
 // the swap, while the back buffer holds the frame; on a real screen the
 // front buffer holds only the pixels of the window that are not covered.
-// So the picture is read from the back buffer once everything is drawn and
-// before the driver's end of scene swaps it. The other drivers read what
-// their own createScreenShot gives after the swap.
+// Its Direct3D 9 driver reads the desktop's front buffer (GetFrontBufferData)
+// under the window, which under wine reads black. So the picture is read
+// from the back buffer once everything is drawn and before the driver's end
+// of scene swaps it (OpenGL: glReadPixels of GL_BACK; Direct3D 9: the back
+// buffer copied by GetRenderTargetData). Other drivers use the engine's
+// createScreenShot after the swap.
 
 #include <ctime>
 #include <string>
@@ -23,7 +26,8 @@ std::string screenshotName(const std::tm& localTime, int suffix);
 // then -1, -2, ...) that names no existing file.
 std::string freeScreenshotPath(const std::string& folder);
 
-// The back buffer as the frame left it (OpenGL only; null otherwise).
+// The back buffer as the frame left it (OpenGL and Direct3D 9; null for
+// other drivers or when it cannot be read).
 // Call after the last drawing and before endScene.
 irr::video::IImage* readBackBuffer(irr::video::IVideoDriver* driver);
 
