@@ -125,21 +125,21 @@ bool timeOneStart(std::vector<long long>& moments)
     return true;
 }
 
-double median(std::vector<double> values)
+double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-struct Stage
+struct StartUpStage
 {
     const char* what;
     const char* whose;
     int from, to;  // indexes into a round's moments: 0 the fork, 1 + Moment
 };
 
-const Stage kStages[] = {
+const StartUpStage kStages[] = {
     {"process start to main (exec, loader, static set-up)", "system", 0, 1 + kMainEntered},
     {"device and window (incl. the Direct3D 9 try)", "engine, driver, X", 1 + kStartBegun,
      1 + kDeviceCreated},
@@ -194,12 +194,12 @@ int main(int argc, char** argv)
     }
 
     std::printf("first frame: median of %d starts, ms\n", rounds);
-    for (const Stage& stage : kStages)
+    for (const StartUpStage& stage : kStages)
     {
         std::vector<double> ms;
         for (const std::vector<long long>& m : starts)
             ms.push_back(double(m[size_t(stage.to)] - m[size_t(stage.from)]) / 1e6);
-        std::printf("  %-56s %-18s %8.2f\n", stage.what, stage.whose, median(ms));
+        std::printf("  %-56s %-18s %8.2f\n", stage.what, stage.whose, medianOf(ms));
     }
     return 0;
 }

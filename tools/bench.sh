@@ -2,7 +2,8 @@
 # The performance report: builds the program and the benchmarks, runs every
 # Google Benchmark benchmark from the program's folder, then measures the
 # demo's own frame loop in an 800 by 600 window on a private virtual X server
-# for both render modes, both ray-caster views and each heightmap, and the
+# for both render modes, both ray-caster views and each heightmap (the
+# program's --benchmark tour, scrolling over every map), and the
 # time from process start to the first frame on screen. Ends with a table of
 # the figures against their targets that can be pasted into the README.
 #
@@ -16,13 +17,14 @@
 # columns come from one run on one machine state.
 # BENCH_CPU=N pins every benchmark run to processor N (taskset), away from
 # other work on a shared machine.
-# FPS_FRAMES (default 300) frames are timed per frame-rate case;
+# FPS_FRAMES (default 300) frames are timed per leg of the tour;
 # FIRSTFRAME_ROUNDS (default 9) starts are timed to the first frame.
 # The full outputs are kept in build/bin: bench.txt (and bench-baseline.txt),
 # fps.txt, firstframe.txt.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/tools/lib/demo-session.sh"
 bash "$root/tools/setup.sh" >/dev/null
 bin=${TESSARA_BUILD_DIR:-$root/build}/bin
 rounds=${BENCH_ROUNDS:-5}
@@ -58,22 +60,18 @@ for round in $(seq "$rounds"); do
 done
 
 echo
-echo "== Frames per second in Xvfb (llvmpipe), $frames frames per case"
-fifo=$(mktemp -u)
-mkfifo "$fifo"
+echo "== Frames per second in Xvfb (llvmpipe), $frames frames per leg of the tour"
 # -noreset: the first-frame tool connects once per start.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-read -r display <"$fifo"
-rm -f "$fifo"
+start_private_xvfb -noreset
+trap 'kill $xvfb 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 cd "$bin"
-DISPLAY=:$display ./tessara_fps "$frames" | grep -E '^(driver|frames|hm)' \
-  | tee "$bin/fps.txt"
+# The program's own benchmark tour: every map and mode while the window
+# scrolls; its table gives the median frame rate and the frame times.
+./tessara --benchmark --frames "$frames" | grep -E '^(benchmark|leg|hm)' | tee "$bin/fps.txt"
 
 echo
 echo "== First frame on screen after process start ($starts starts)"
-DISPLAY=:$display "${pin[@]}" ./tessara_firstframe "$starts" | tee "$bin/firstframe.txt"
+"${pin[@]}" ./tessara_firstframe "$starts" | tee "$bin/firstframe.txt"
 
 echo
 echo "== Figures and targets (medians over $rounds rounds${baseline_bin:+; before = $revision})"

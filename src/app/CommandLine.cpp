@@ -29,7 +29,11 @@ const char* const kUsageText =
     "  wheel              camera nearer or farther (polygon mode)\n"
     "  C, double click    camera back to its usual place\n"
     "  Space              pause or resume the particles\n"
-    "  Backspace          reload the current heightmap: every hole filled, emitters anew\n";
+    "  Backspace          reload the current heightmap: every hole filled, emitters anew\n"
+    "  F1                 frame profile overlay: stage times, mesh counts, frame graph\n"
+    "  F2                 chunk view (polygon mode): meshed chunk boxes, new ones flash\n"
+    "  F3                 ray-cost view (voxel mode): steps per ray on a heat scale\n"
+    "  F12                screenshot: tessara-YYYYMMDD-HHMMSS.png, its path on stdout\n";
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "app/DemoLoop.h"
 
-
 #include "app/Hud.h"
 #include "app/TargetTexture.h"
 #include "raycast/VolumeStamp.h"
@@ -30,10 +29,16 @@ IrrlichtDevice* createFirstDevice()
 
 bool startDemo(DemoLoop& loop)
 {
+    loop.startUp.begun = std::chrono::steady_clock::now();
+    IrrlichtDevice* device = createFirstDevice();
+    loop.startUp.deviceCreated = std::chrono::steady_clock::now();
+    return startDemoOn(loop, device);
+}
+
+bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
+{
     using Clock = std::chrono::steady_clock;
-    loop.startUp.begun = Clock::now();
-    loop.device = createFirstDevice();
-    loop.startUp.deviceCreated = Clock::now();
+    loop.device = device;
     if (!loop.device)
         return false;
 
@@ -55,6 +60,7 @@ bool startDemo(DemoLoop& loop)
     loop.device->getCursorControl()->setVisible(false);
 
     loop.receiver.node = loop.node;
+    loop.receiver.inspector = &loop.inspector;
     for (bool& held : gKeyDown)
         held = false;
     loop.device->setEventReceiver(&loop.receiver);
@@ -74,12 +80,31 @@ bool startDemo(DemoLoop& loop)
     return true;
 }
 
-bool runFrame(DemoLoop& loop)
+namespace {
+
+// Stands in for the inspector where the frame is built without it: every
+// call is empty, so the compiler leaves nothing of them.
+struct NoInspection
+{
+    void beginFrame(VoxSceneNode&) {}
+    void mark(Stage) {}
+    void drawOverScene(video::IVideoDriver*, VoxSceneNode&, bool) {}
+    bool traceInto(VoxSceneNode&, u32*) { return false; }
+    void drawOverlays(video::IVideoDriver*, gui::IGUIFont*, bool) {}
+    void beforeEndScene(video::IVideoDriver*) {}
+    void afterEndScene(video::IVideoDriver*, VoxSceneNode&, bool) {}
+    u32 viewPrimitivesOfLastFrame() const { return 0; }
+};
+
+// The frame, with the inspector's calls between its stages.
+template <class Inspection>
+bool frame(DemoLoop& loop, Inspection& inspector)
 {
     VoxSceneNode* node = loop.node;
     video::IVideoDriver* driver = loop.driver;
     VoxelRaycaster& raycaster = node->raycaster;
     VoxelMapObject& terrain = node->mapObject;
+    inspector.beginFrame(*node);
 
     // Update
     ITimer* timer = loop.device->getTimer();
@@ -102,10 +127,12 @@ bool runFrame(DemoLoop& loop)
     orbit.layOver(loop.camera, scroll);
     if (gKeyDown[KEY_KEY_Q])
         return false;
+    inspector.mark(Stage::Input);
 
     if (!loop.receiver.particlesPaused)
         for (ParticleEmitter* emitter : node->particleSystem.emitters)
             emitter->update(step.elapsedMs);
+    inspector.mark(Stage::Particles);
 
     // The grid holds the terrain window in both modes: particles carve
     // the terrain, and the grid must show it from the next trace on. The
@@ -113,10 +140,13 @@ bool runFrame(DemoLoop& loop)
     clearAndStampVolume(raycaster.grid, -s32(scroll.X), 0, -s32(scroll.Z),
                         terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
                         terrain.sizeX, terrain.sizeY, terrain.sizeZ);
+    inspector.mark(Stage::Stamp);
 
     // Draw
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     loop.smgr->drawAll();
+    inspector.mark(Stage::Scene);
+    inspector.drawOverScene(driver, *node, node->isVisible());
     // After drawAll, so a mode change shows from the next frame on.
     node->setVisible(gPolygonMode);
     video::ITexture* target = loop.target;
@@ -126,7 +156,9 @@ bool runFrame(DemoLoop& loop)
         {
             if (void* pixels = target->lock(video::ETLM_WRITE_ONLY, 0))
             {
-                raycaster.traceToTexture(static_cast<u32*>(pixels));
+                if (!inspector.traceInto(*node, static_cast<u32*>(pixels)))
+                    raycaster.traceToTexture(static_cast<u32*>(pixels));
+                inspector.mark(Stage::Trace);
                 target->unlock();
             }
         }
@@ -134,19 +166,38 @@ bool runFrame(DemoLoop& loop)
         driver->draw2DImage(target, core::recti(0, 0, 800, 600),
                             core::recti(0, 0, s32(size.Width), s32(size.Height)),
                             nullptr, nullptr, false);
+        inspector.mark(Stage::Upload);
     }
     loop.guienv->drawAll();
     if (loop.font)
     {
         formatStatusText(loop.text, sizeof loop.text, driver->getFPS(),
-                         s32(driver->getPrimitiveCountDrawn(0)),
+                         s32(driver->getPrimitiveCountDrawn(0) -
+                             inspector.viewPrimitivesOfLastFrame()),
                          gPolygonMode ? 0 : raycaster.rayCount,
                          gPolygonMode ? 0 : raycaster.traceCount);
         drawHudText(loop.font, loop.text, core::recti(0, 0, 80, 40));
         drawHudText(loop.font, kHelpText, core::recti(200, 0, 300, 40));
     }
+    inspector.mark(Stage::Gui);
+    inspector.drawOverlays(driver, loop.font, gPolygonMode);
+    inspector.beforeEndScene(driver);
     driver->endScene();
+    inspector.afterEndScene(driver, *node, gPolygonMode);
     return true;
+}
+
+} // namespace
+
+bool runFrame(DemoLoop& loop)
+{
+    return frame(loop, loop.inspector);
+}
+
+bool runFrameWithoutInspection(DemoLoop& loop)
+{
+    NoInspection none;
+    return frame(loop, none);
 }
 
 void stopDemo(DemoLoop& loop)

@@ -7,6 +7,7 @@
 
 #include "app/EventReceiver.h"
 #include "app/FrameClock.h"
+#include "inspect/Inspector.h"
 
 class VoxSceneNode;
 
@@ -34,15 +35,24 @@ struct DemoLoop
     bool traceable = false;                         // target is what the ray caster writes
     char text[256] = {};                            // the HUD's formatted lines
     StartUpMoments startUp;                         // filled by startDemo
+    Inspector inspector;                            // F1, F2, F3, F12 and the profile
 };
 
 // Opens the 800 by 600 window and builds the scene, the camera, the receiver
 // and the first camera placement. False when no driver gives a device.
 bool startDemo(DemoLoop& loop);
 
+// The same on a device made elsewhere (the benchmarks' null driver); the
+// loop takes over the reference. False for a null device.
+bool startDemoOn(DemoLoop& loop, irr::IrrlichtDevice* device);
+
 // One frame: clock, scrolling, camera, particles, grid, drawing, HUD.
 // False when Q is held: the loop ends before anything is drawn.
 bool runFrame(DemoLoop& loop);
+
+// The same frame built without the inspector's calls: what the frame costs
+// without the profile, for the benchmark that weighs it.
+bool runFrameWithoutInspection(DemoLoop& loop);
 
 // Drops the device; the loop's engine pointers are dead afterwards.
 void stopDemo(DemoLoop& loop);

@@ -1,4 +1,5 @@
 #include "app/EventReceiver.h"
+#include "inspect/Inspector.h"
 #include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
 
@@ -55,6 +56,22 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
             node->reloadHeightmap();
             mergePalettes(node->raycaster.grid, &node->mapObject);
         }
+        return true;
+    case KEY_F1:
+        if (inspector)
+            inspector->toggleProfiler();
+        return true;
+    case KEY_F2:
+        if (inspector)
+            inspector->toggleChunkView();
+        return true;
+    case KEY_F3:
+        if (inspector)
+            inspector->toggleRayCost();
+        return true;
+    case KEY_F12:
+        if (inspector)
+            inspector->requestScreenshot();
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 
 #include "app/MouseOrbit.h"
 
+class Inspector;
 class VoxSceneNode;
 
 // True while the key with that engine key code is held down.
@@ -29,4 +30,5 @@ public:
     VoxSceneNode* node = nullptr;  // the scene the commands act on; not owned
     MouseOrbit mouse;              // the camera's turn and zoom; C resets it
     bool particlesPaused = false;  // Space: the frame loop leaves the emitters be
+    Inspector* inspector = nullptr; // F1, F2, F3 and F12 act on it; not owned
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/BenchmarkRun.h"
 #include "app/CommandLine.h"
 #include "app/DemoLoop.h"
 
@@ -26,6 +27,14 @@ int main(int argc, char** argv)
     DemoLoop loop;
     if (!startDemo(loop))
         return 1;
+    loop.inspector.screenshotFolder = options.screenshotFolder;
+
+    if (options.benchmark)
+    {
+        const int status = runBenchmark(loop, options.benchmarkFrames, options.csvPath);
+        stopDemo(loop);
+        return status;
+    }
 
     // The device delivers key events inside run(), so every command runs
     // between two frames.

@@ -153,10 +153,14 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
         {
             const core::vector3df origin{f32(originX), f32(originY), f32(readZ)};
             owner->builder.keepFrontSlice = cutAtFront;
+            if (owner->meshWatch)
+                owner->meshWatch->chunkMeshingBegins();
             owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
                                      core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
                                      owner->cells, owner->palette, *this, mask,
                                      owner->paletteSize);
+            if (owner->meshWatch)
+                owner->meshWatch->chunkMeshed(*this);
         }
         if (primitiveCount == 0)
         {
@@ -189,7 +193,7 @@ void VoxelMapObjectNode::resetCutNodes()
 }
 
 VoxelMapObject::VoxelMapObject()
-    : root(nullptr)
+    : root(nullptr), meshWatch(nullptr)
 {
 }
 

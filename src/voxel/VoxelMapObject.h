@@ -10,6 +10,17 @@
 #include "voxel/VoxelObject.h"
 
 class VoxelMapObject;
+class VoxelMapObjectNode;
+
+// Told about every chunk build, for whoever wants to time or show them;
+// the terrain works the same without one.
+class ChunkMeshWatch
+{
+public:
+    virtual ~ChunkMeshWatch() {}
+    virtual void chunkMeshingBegins() = 0;
+    virtual void chunkMeshed(const VoxelMapObjectNode& chunk) = 0;
+};
 
 // One chunk of the terrain; its CubeMeshBuffer part is its mesh, which only
 // leaves ever fill. A leaf found to have no faces is not built again until
@@ -66,4 +77,5 @@ public:
     virtual void render(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox) override;
 
     VoxelMapObjectNode* root;  // owned; null until the first buildTree
+    ChunkMeshWatch* meshWatch; // not owned; null: nobody watches the builds
 };

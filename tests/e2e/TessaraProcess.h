@@ -46,8 +46,9 @@ public:
     explicit TessaraProcess(const std::string& name);
 
     // Starts the program in folder with DISPLAY set to display, or unset
-    // when display is null.
-    bool start(const std::string* display, const std::string& folder = programFolder());
+    // when display is null, with the given command-line arguments.
+    bool start(const std::string* display, const std::string& folder = programFolder(),
+               const std::vector<std::string>& args = {});
 
     ChildProcess& process() { return process_; }
     std::string standardOutput() const { return readFile(stdoutPath_); }

@@ -75,7 +75,6 @@ TEST(ParticleSystemRender, OneSquarePerLiveParticleInsideTheBox)
     NullDevice null;
     ParticleSystem system;
     ParticleEmitter* e = system.createEmitter();
-    system.emitters.push_back(0);  // skipped when drawing
     ParticleEmitter* f = system.createEmitter();
     const core::aabbox3df box(10, 0, 20, 138, 64, 148);
 

@@ -1,15 +1,16 @@
 # Shared by the scripts that run the demo in a virtual X server of their own
 # (run-demo.sh, soak.sh, stress-m.sh). Source it, then call the functions.
 
-# Starts Xvfb on a free display; sets xvfb to its process id and exports
-# DISPLAY. The caller stops it (kill "$xvfb").
+# Starts Xvfb on a free display, with any further Xvfb options given; sets
+# xvfb to its process id and exports DISPLAY. The caller stops it
+# (kill "$xvfb").
 start_private_xvfb() {
   local dir display=
   # A fifo in a private folder: no other process can take its name between
   # choosing and making it.
   dir=$(mktemp -d)
   mkfifo "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb=$!
   # Xvfb writes its display number once it listens; if it dies first, the
   # fifo closes with nothing written.

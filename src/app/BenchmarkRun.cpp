@@ -1,0 +1,119 @@
+#include "app/BenchmarkRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/DemoLoop.h"
+#include "inspect/BenchmarkReport.h"
+#include "scene/VoxSceneNode.h"
+
+using namespace irr;
+
+namespace {
+
+// Particles draw from rand(): every run starts from the same sequence.
+const unsigned kSeed = 1;
+
+// Frames run after a command and not measured: a mode change shows from
+// the frame after the one that takes it in.
+const int kSettleFrames = 2;
+
+// The commands go through the device as key releases, as the keyboard's do.
+void release(DemoLoop& loop, EKEY_CODE key)
+{
+    SEvent event;
+    event.EventType = EET_KEY_INPUT_EVENT;
+    event.KeyInput.Char = 0;
+    event.KeyInput.Key = key;
+    event.KeyInput.PressedDown = false;
+    event.KeyInput.Shift = false;
+    event.KeyInput.Control = false;
+    loop.device->postEventFromUser(event);
+}
+
+bool runFrames(DemoLoop& loop, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        if (!loop.device->run() || !runFrame(loop))
+            return false;
+    return true;
+}
+
+// One leg: the window sweeps the terrain while each frame's profile is kept.
+bool runLeg(DemoLoop& loop, int frames, BenchmarkLeg& leg)
+{
+    const VoxelMapObject& terrain = loop.node->mapObject;
+    const int rangeX = std::max(0, int(terrain.sizeX - s32(kWindowSide)));
+    const int rangeZ = std::max(0, int(terrain.sizeZ - s32(kWindowSide)));
+    leg.frames.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        int x = 0, z = 0;
+        tourScroll(i, frames, rangeX, rangeZ, x, z);
+        loop.node->scrollPosition.set(f32(x), 0, f32(z));
+        const u32 before = loop.inspector.profile.framesEnded;
+        if (!loop.device->run() || !runFrame(loop))
+            return false;
+        if (loop.inspector.profile.framesEnded != before)
+            leg.frames.push_back(loop.inspector.profile.last);
+    }
+    return true;
+}
+
+} // namespace
+
+int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
+{
+    loop.device->getLogger()->setLogLevel(ELL_NONE);
+    loop.inspector.benchmarking = true;
+    for (bool& held : gKeyDown)
+        held = false;
+    std::srand(kSeed);
+    std::printf("benchmark: %d frames per leg, driver %ls\n", frames, loop.driver->getName());
+    std::fflush(stdout);
+
+    struct Mode
+    {
+        const char* name;
+        bool polygon;
+        bool diagonal;
+    };
+    const Mode modes[] = {{"polygon", true, false},
+                          {"voxel straight", false, false},
+                          {"voxel diagonal", false, true}};
+
+    std::vector<BenchmarkLeg> legs;
+    for (int map = 1; map <= 4; ++map)
+    {
+        if (map > 1)
+            release(loop, KEY_KEY_M);
+        for (const Mode& mode : modes)
+        {
+            if (gPolygonMode != mode.polygon)
+                release(loop, KEY_KEY_R);
+            if (loop.node->raycaster.diagonalView != mode.diagonal)
+                release(loop, KEY_KEY_P);
+            loop.node->scrollPosition.set(0, 0, 0);
+            legs.push_back(BenchmarkLeg{"hm" + std::to_string(map) + " " + mode.name, {}});
+            if (!runFrames(loop, kSettleFrames) || !runLeg(loop, frames, legs.back()))
+            {
+                std::fprintf(stderr, "tessara: the window was closed during the benchmark\n");
+                return 1;
+            }
+        }
+    }
+    loop.inspector.benchmarking = false;
+
+    printBenchmarkTable(stdout, legs);
+    if (!csvPath.empty())
+    {
+        std::string error;
+        if (!writeBenchmarkCsv(csvPath, legs, error))
+        {
+            std::fprintf(stderr, "tessara: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

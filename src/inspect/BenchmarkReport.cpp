@@ -1,0 +1,112 @@
+#include "inspect/BenchmarkReport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "inspect/FrameStats.h"
+
+LegSummary summarizeLeg(const std::vector<FrameSample>& frames)
+{
+    LegSummary summary;
+    if (frames.empty())
+        return summary;
+    std::vector<double> times, rates, stage;
+    times.reserve(frames.size());
+    rates.reserve(frames.size());
+    for (const FrameSample& frame : frames)
+    {
+        const double ms = frame.stageMs[int(Stage::Frame)];
+        times.push_back(ms);
+        rates.push_back(ms > 0.0 ? 1000.0 / ms : 0.0);
+    }
+    summary.fps = median(rates);
+    summary.p50 = percentile(times, 50);
+    summary.p95 = percentile(times, 95);
+    summary.p99 = percentile(times, 99);
+    summary.worst = percentile(times, 100);
+    for (int s = 0; s < kStageCount; ++s)
+    {
+        stage.clear();
+        for (const FrameSample& frame : frames)
+            stage.push_back(frame.stageMs[s]);
+        summary.stageMedian[s] = median(stage);
+    }
+    return summary;
+}
+
+int pingPong(int step, int range)
+{
+    if (range <= 0 || step <= 0)
+        return 0;
+    const int phase = step % (2 * range);
+    return phase <= range ? phase : 2 * range - phase;
+}
+
+void tourScroll(int frame, int frames, int rangeX, int rangeZ, int& x, int& z)
+{
+    const int half = (frames + 1) / 2;
+    if (frame < half)
+    {
+        x = pingPong(frame, rangeX);
+        z = 0;
+    }
+    else
+    {
+        x = 0;
+        z = pingPong(frame - half, rangeZ);
+    }
+}
+
+void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs)
+{
+    std::fprintf(out, "%-19s %7s %7s %7s %7s %7s", "leg", "fps", "p50", "p95", "p99", "worst");
+    // The whole frame is the p50 column already.
+    for (int s = 0; s < kStageCount - 1; ++s)
+        std::fprintf(out, " %9s", kStageNames[s]);
+    std::fprintf(out, "   (frame times and stage medians in ms)\n");
+    for (const BenchmarkLeg& leg : legs)
+    {
+        const LegSummary summary = summarizeLeg(leg.frames);
+        std::fprintf(out, "%-19s %7.1f %7.2f %7.2f %7.2f %7.2f", leg.name.c_str(), summary.fps,
+                     summary.p50, summary.p95, summary.p99, summary.worst);
+        for (int s = 0; s < kStageCount - 1; ++s)
+            std::fprintf(out, " %9.3f", summary.stageMedian[s]);
+        std::fprintf(out, "\n");
+    }
+    std::fflush(out);
+}
+
+bool writeBenchmarkCsv(const std::string& path, const std::vector<BenchmarkLeg>& legs,
+                       std::string& error)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (!out)
+    {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(out, "leg,frame");
+    for (int s = 0; s < kStageCount; ++s)
+        std::fprintf(out, ",%s_ms", kStageNames[s]);
+    std::fprintf(out, ",chunks_meshed,chunks_held,quads_drawn,mesh_bytes\n");
+    for (const BenchmarkLeg& leg : legs)
+    {
+        for (size_t i = 0; i < leg.frames.size(); ++i)
+        {
+            const FrameSample& frame = leg.frames[i];
+            std::fprintf(out, "%s,%zu", leg.name.c_str(), i);
+            for (int s = 0; s < kStageCount; ++s)
+                std::fprintf(out, ",%.4f", frame.stageMs[s]);
+            std::fprintf(out, ",%u,%u,%u,%u\n", frame.chunksMeshed, frame.chunksHeld,
+                         frame.quadsDrawn, frame.meshBytes);
+        }
+    }
+    const bool written = !std::ferror(out);
+    if (std::fclose(out) != 0 || !written)
+    {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The benchmark tour's plan and its report: where the window stands in
+// each frame of a leg, and the table and per-frame CSV of the frame times.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "inspect/FrameProfile.h"
+
+// One leg of the tour: a heightmap in one mode, and its measured frames.
+struct BenchmarkLeg
+{
+    std::string name;                 // "hm1 polygon", "hm2 voxel diagonal", ...
+    std::vector<FrameSample> frames;
+};
+
+// Frame times of a leg in milliseconds, and frame rate as the median of
+// the frames' own rates.
+struct LegSummary
+{
+    double fps = 0.0;
+    double p50 = 0.0, p95 = 0.0, p99 = 0.0, worst = 0.0;
+    double stageMedian[kStageCount] = {};
+};
+LegSummary summarizeLeg(const std::vector<FrameSample>& frames);
+
+// 0, 1, .., range, range - 1, .., 0, 1, ...: the cell frame step has
+// reached, scrolling one cell a frame back and forth over 0 .. range.
+int pingPong(int step, int range);
+
+// Scroll position (x, z) of frame frame of a leg of frames frames: the
+// first half sweeps x over 0 .. rangeX, the second half z over 0 .. rangeZ.
+void tourScroll(int frame, int frames, int rangeX, int rangeZ, int& x, int& z);
+
+// The table: a header line, then one row per leg.
+void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs);
+
+// Every frame's stage times and counts, one line per frame. False, with
+// the reason in error, when the file cannot be written.
+bool writeBenchmarkCsv(const std::string& path, const std::vector<BenchmarkLeg>& legs,
+                       std::string& error);

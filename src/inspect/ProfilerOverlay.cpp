@@ -1,0 +1,135 @@
+#include "inspect/ProfilerOverlay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace irr;
+
+namespace {
+
+// The panel: lower left, below the HUD's lines and clear of them.
+const s32 kPanelLeft = 0;
+const s32 kPanelRight = 372;
+const s32 kPanelTop = 398;
+const s32 kPanelBottom = 600;
+const s32 kMargin = 6;
+const s32 kLineHeight = 12;
+
+// The graph: one column per frame, 0 to kGraphTopMs from bottom to top.
+const s32 kGraphHeight = 64;
+const f32 kGraphTopMs = 50.0f;
+
+const video::SColor kBacking(160, 0, 0, 0);
+const video::SColor kText(255, 255, 255, 255);
+const video::SColor kBar(255, 120, 220, 120);
+const video::SColor kSlowBar(255, 255, 160, 60);
+const video::SColor kLine60(255, 230, 230, 80);   // 16.7 ms
+const video::SColor kLine30(255, 240, 80, 80);    // 33.3 ms
+
+void drawText(gui::IGUIFont* font, const char* text, s32 x, s32 y)
+{
+    core::stringw wide(text);
+    font->draw(wide, core::recti(x, y, x + 200, y + kLineHeight), kText, false, false, nullptr);
+}
+
+// A figure kept to a width the lines have room for. (sprintf: the engine's
+// headers rename snprintf on Windows.)
+double bounded(double ms)
+{
+    return ms < 0.0 ? 0.0 : ms > 99999.0 ? 99999.0 : ms;
+}
+
+s32 graphY(s32 bottom, f32 ms)
+{
+    const f32 clamped = std::min(ms, kGraphTopMs);
+    return bottom - s32(clamped / kGraphTopMs * f32(kGraphHeight - 1) + 0.5f);
+}
+
+} // namespace
+
+core::recti ProfilerOverlay::area()
+{
+    return core::recti(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+}
+
+void ProfilerOverlay::addFrame(const FrameSample& sample, double timeMs)
+{
+    for (int s = 0; s < kStageCount; ++s)
+        stageAverages[s].add(timeMs, sample.stageMs[s]);
+    latest = sample;
+    graphMs[graphNext] = float(sample.stageMs[int(Stage::Frame)]);
+    graphNext = (graphNext + 1) % kGraphFrames;
+    graphCount = std::min(graphCount + 1, kGraphFrames);
+}
+
+void ProfilerOverlay::clear()
+{
+    for (RollingAverage& average : stageAverages)
+        average.clear();
+    latest = FrameSample();
+    graphNext = 0;
+    graphCount = 0;
+}
+
+u32 ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font)
+{
+    driver->draw2DRectangle(kBacking, area());
+
+    const s32 textTop = kPanelTop + kMargin;
+    if (font)
+    {
+        char line[64];
+        drawText(font, "stage       ms (1 s)", kPanelLeft + kMargin, textTop);
+        for (int s = 0; s < kStageCount; ++s)
+        {
+            std::sprintf(line, "%-10s %7.3f", kStageNames[s], bounded(stageAverages[s].average()));
+            drawText(font, line, kPanelLeft + kMargin, textTop + (s + 1) * kLineHeight);
+        }
+        const s32 countsX = kPanelLeft + 190;
+        drawText(font, "terrain, this frame", countsX, textTop);
+        std::sprintf(line, "meshed  %u", latest.chunksMeshed);
+        drawText(font, line, countsX, textTop + kLineHeight);
+        std::sprintf(line, "held    %u", latest.chunksHeld);
+        drawText(font, line, countsX, textTop + 2 * kLineHeight);
+        std::sprintf(line, "quads   %u", latest.quadsDrawn);
+        drawText(font, line, countsX, textTop + 3 * kLineHeight);
+        std::sprintf(line, "mesh KB %.1f", latest.meshBytes / 1024.0);
+        drawText(font, line, countsX, textTop + 4 * kLineHeight);
+    }
+
+    // Newest frame at the right; 16.7 and 33.3 ms marked across. All the
+    // lines go to the driver in one list, drawn with a material without a
+    // texture (the 2D list takes the current material's).
+    const s32 left = kPanelLeft + kMargin;
+    const s32 bottom = kPanelBottom - kMargin;
+    const s32 right = left + kGraphFrames;
+    graphVertices.clear();
+    auto addLine = [this](s32 x0, s32 y0, s32 x1, s32 y1, video::SColor colour) {
+        graphVertices.push_back(video::S3DVertex(f32(x0), f32(y0), 0, 0, 0, 1, colour, 0, 0));
+        graphVertices.push_back(video::S3DVertex(f32(x1), f32(y1), 0, 0, 0, 1, colour, 0, 0));
+    };
+    for (int i = 0; i < graphCount; ++i)
+    {
+        const int slot = (graphNext - graphCount + i + kGraphFrames) % kGraphFrames;
+        const f32 ms = graphMs[slot];
+        const s32 x = left + (kGraphFrames - graphCount) + i;
+        addLine(x, bottom, x, graphY(bottom, ms), ms > 16.7f ? kSlowBar : kBar);
+    }
+    addLine(left, graphY(bottom, 16.7f), right, graphY(bottom, 16.7f), kLine60);
+    addLine(left, graphY(bottom, 33.3f), right, graphY(bottom, 33.3f), kLine30);
+    graphIndices.resize(graphVertices.size());
+    for (size_t i = 0; i < graphIndices.size(); ++i)
+        graphIndices[i] = u16(i);
+    video::SMaterial plain;
+    plain.Lighting = false;
+    driver->setMaterial(plain);
+    driver->draw2DVertexPrimitiveList(graphVertices.data(), u32(graphVertices.size()),
+                                      graphIndices.data(), u32(graphVertices.size() / 2),
+                                      video::EVT_STANDARD, scene::EPT_LINES, video::EIT_16BIT);
+    if (font)
+    {
+        drawText(font, "16.7", right + 4, graphY(bottom, 16.7f) - kLineHeight / 2);
+        drawText(font, "33.3", right + 4, graphY(bottom, 33.3f) - kLineHeight / 2);
+    }
+    return u32(graphVertices.size() / 2);
+}

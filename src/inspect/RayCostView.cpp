@@ -1,0 +1,114 @@
+#include "inspect/RayCostView.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using namespace irr;
+
+namespace {
+
+struct HeatStop
+{
+    f32 at;
+    video::SColor colour;
+};
+const HeatStop kHeatStops[] = {{0.0f, video::SColor(255, 16, 16, 110)},
+                               {0.25f, video::SColor(255, 0, 150, 255)},
+                               {0.5f, video::SColor(255, 0, 210, 60)},
+                               {0.75f, video::SColor(255, 255, 220, 0)},
+                               {1.0f, video::SColor(255, 255, 30, 0)}};
+const int kHeatStopCount = int(sizeof kHeatStops / sizeof kHeatStops[0]);
+
+} // namespace
+
+video::SColor heatColour(s32 steps)
+{
+    if (steps <= 0)
+        return kHeatStops[0].colour;
+    if (steps >= kHeatTopSteps)
+        return kHeatStops[kHeatStopCount - 1].colour;
+    const f32 t = f32(std::log2(1.0 + steps) / std::log2(1.0 + kHeatTopSteps));
+    for (int i = 1; i < kHeatStopCount; ++i)
+    {
+        if (t <= kHeatStops[i].at)
+        {
+            const f32 d = (t - kHeatStops[i - 1].at) / (kHeatStops[i].at - kHeatStops[i - 1].at);
+            return kHeatStops[i].colour.getInterpolated(kHeatStops[i - 1].colour, d);
+        }
+    }
+    return kHeatStops[kHeatStopCount - 1].colour;
+}
+
+namespace {
+
+// heatColour for 0 .. kHeatTopSteps steps, made once: the logarithm per
+// ray would cost more than the march.
+struct HeatTable
+{
+    HeatTable()
+    {
+        for (s32 steps = 0; steps <= kHeatTopSteps; ++steps)
+            colours[steps] = heatColour(steps).color;
+    }
+    u32 operator[](s32 steps) const { return colours[steps < kHeatTopSteps ? steps : kHeatTopSteps]; }
+    u32 colours[kHeatTopSteps + 1];
+};
+
+} // namespace
+
+void traceRayCost(VoxelRaycaster& raycaster, u32* pixels)
+{
+    static const HeatTable heat;
+    raycaster.rayCount = 0;
+    raycaster.traceCount = 0;
+    // The rays' 2 by 2 blocks tile the whole texture: every pixel is written.
+    const s32 count = raycaster.raysWide * raycaster.raysHigh;
+    for (s32 i = 0; i < count; ++i)
+    {
+        VoxelRay& ray = raycaster.rays[i];
+        ray.hitStep = 0;
+        ray.color = video::SColor(0);
+        u32 colour = kUntracedRay.color;
+        if (ray.entryStep != 0)
+        {
+            const s32 before = raycaster.traceCount;
+            raycaster.traceRay(ray);
+            colour = heat[raycaster.traceCount - before];
+        }
+        u32* block = pixels + ray.pixelIndex;
+        block[0] = block[1] = block[kTextureSide] = block[kTextureSide + 1] = colour;
+    }
+}
+
+void drawRayCostLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
+{
+    const s32 left = 560, right = 780, top = 556, barTop = 572, barBottom = 584;
+    driver->draw2DRectangle(video::SColor(160, 0, 0, 0), core::recti(left - 10, top - 6, 800, 600));
+    const video::SColor white(255, 255, 255, 255);
+    if (font)
+        font->draw(L"steps per ray (grey: not traced)", core::recti(left, top, 800, top + 14),
+                   white, false, false, nullptr);
+    // The scale is linear between its stops in log-steps: one shaded
+    // rectangle from each stop to the next.
+    const f32 width = f32(right - left);
+    for (int i = 1; i < kHeatStopCount; ++i)
+    {
+        const s32 x0 = left + s32(kHeatStops[i - 1].at * width + 0.5f);
+        const s32 x1 = left + s32(kHeatStops[i].at * width + 0.5f);
+        const video::SColor from = kHeatStops[i - 1].colour, to = kHeatStops[i].colour;
+        driver->draw2DRectangle(core::recti(x0, barTop, x1, barBottom), from, to, from, to);
+    }
+    if (font)
+    {
+        const s32 ticks[] = {0, 3, 15, 63, 255};
+        for (s32 steps : ticks)
+        {
+            const f32 t = f32(std::log2(1.0 + steps) / std::log2(1.0 + kHeatTopSteps));
+            const s32 x = left + s32(t * width);
+            const std::wstring label = std::to_wstring(steps);
+            font->draw(label.c_str(), core::recti(x - 8, barBottom + 1, x + 24, 600), white, false, false,
+                       nullptr);
+        }
+    }
+}

@@ -1,0 +1,134 @@
+// The benchmark tour's sweep of the window, its per-leg figures, its table
+// and its CSV.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "inspect/BenchmarkReport.h"
+
+namespace {
+
+FrameSample frameOf(double frameMs, double traceMs = 0.0)
+{
+    FrameSample sample;
+    sample.stageMs[int(Stage::Frame)] = frameMs;
+    sample.stageMs[int(Stage::Trace)] = traceMs;
+    return sample;
+}
+
+TEST(BenchmarkReport, PingPongSweepsBackAndForth)
+{
+    const struct
+    {
+        int step, range, expected;
+    } cases[] = {
+        {0, 128, 0},   {1, 128, 1},   {128, 128, 128}, {129, 128, 127},
+        {256, 128, 0}, {257, 128, 1}, {5, 0, 0},       {-3, 10, 0},
+        {3, 1, 1},     {4, 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pingPong(c.step, c.range), c.expected) << c.step << " over " << c.range;
+}
+
+TEST(BenchmarkReport, TourScrollsInXThenInZ)
+{
+    int x = -1, z = -1;
+    const struct
+    {
+        int frame, frames, x, z;
+    } cases[] = {
+        {0, 600, 0, 0},   {10, 600, 10, 0}, {128, 600, 128, 0}, {129, 600, 127, 0},
+        {300, 600, 0, 0}, {310, 600, 0, 10}, {0, 1, 0, 0},      {1, 3, 1, 0},
+        {2, 3, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        tourScroll(c.frame, c.frames, 128, 128, x, z);
+        EXPECT_EQ(x, c.x) << "frame " << c.frame << " of " << c.frames;
+        EXPECT_EQ(z, c.z) << "frame " << c.frame << " of " << c.frames;
+    }
+}
+
+TEST(BenchmarkReport, SummaryOfALeg)
+{
+    std::vector<FrameSample> frames;
+    for (double ms : {10.0, 20.0, 40.0, 10.0, 20.0})
+        frames.push_back(frameOf(ms, ms / 10.0));
+    const LegSummary summary = summarizeLeg(frames);
+    EXPECT_DOUBLE_EQ(summary.fps, 50.0);   // the median of 100, 50, 25, 100, 50
+    EXPECT_DOUBLE_EQ(summary.p50, 20.0);
+    EXPECT_DOUBLE_EQ(summary.p95, 40.0);
+    EXPECT_DOUBLE_EQ(summary.worst, 40.0);
+    EXPECT_DOUBLE_EQ(summary.stageMedian[int(Stage::Trace)], 2.0);
+    EXPECT_DOUBLE_EQ(summary.stageMedian[int(Stage::Input)], 0.0);
+
+    const LegSummary none = summarizeLeg({});
+    EXPECT_DOUBLE_EQ(none.fps, 0.0);
+    EXPECT_DOUBLE_EQ(none.worst, 0.0);
+}
+
+TEST(BenchmarkReport, TableHasAHeaderAndARowPerLeg)
+{
+    std::vector<BenchmarkLeg> legs = {{"hm1 polygon", {frameOf(8), frameOf(12)}},
+                                      {"hm1 voxel diagonal", {frameOf(25)}}};
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    printBenchmarkTable(out, legs);
+    std::rewind(out);
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out))
+        text += buffer;
+    std::fclose(out);
+
+    std::istringstream lines(text);
+    std::string header, first, second, extra;
+    std::getline(lines, header);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_FALSE(std::getline(lines, extra));
+    EXPECT_NE(header.find("p99"), std::string::npos);
+    EXPECT_NE(header.find("trace"), std::string::npos);
+    EXPECT_EQ(first.rfind("hm1 polygon ", 0), 0u) << first;
+    // fps is the median of 125 and 83.3 per second.
+    EXPECT_NE(first.find("104.2"), std::string::npos) << first;
+    EXPECT_EQ(second.rfind("hm1 voxel diagonal ", 0), 0u) << second;
+    EXPECT_NE(second.find(" 40.0 "), std::string::npos) << second;
+}
+
+TEST(BenchmarkReport, CsvHoldsEveryFrame)
+{
+    const std::string path = ::testing::TempDir() + "tessara-bench-test.csv";
+    std::vector<BenchmarkLeg> legs = {{"hm2 polygon", {frameOf(8), frameOf(12)}},
+                                      {"hm3 voxel straight", {frameOf(25, 3)}}};
+    legs[0].frames[1].chunksMeshed = 7;
+    std::string error;
+    ASSERT_TRUE(writeBenchmarkCsv(path, legs, error)) << error;
+
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::remove(path.c_str());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("leg,frame,input_ms,", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("frame_ms,chunks_meshed"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[2].rfind("hm2 polygon,1,", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find(",12.0000,7,0,0,0"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3].rfind("hm3 voxel straight,0,", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find(",3.0000,"), std::string::npos) << lines[3];
+}
+
+TEST(BenchmarkReport, CsvThatCannotBeWrittenSaysWhy)
+{
+    std::string error;
+    EXPECT_FALSE(writeBenchmarkCsv("/nonexistent-folder/x.csv", {}, error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.csv"), std::string::npos) << error;
+}
+
+} // namespace
