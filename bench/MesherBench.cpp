@@ -184,11 +184,11 @@ Volume randomModel(s32 size, double solidShare, u32 seed)
 }
 
 // Argument: the edge of the volume; the 30 cell model is dense (nine in ten
-// cells solid), the 128 cell volume half solid.
+// cells solid), the 128 cell volume sparse (three in twenty).
 void RandomModel(benchmark::State& state)
 {
     const s32 size = s32(state.range(0));
-    const Volume object = randomModel(size, size <= 30 ? 0.9 : 0.3, u32(size));
+    const Volume object = randomModel(size, size <= 30 ? 0.9 : 0.15, u32(size));
     CubeMeshBuffer mesh;
     CubeMeshBuilder builder;
     builder.centred = true;

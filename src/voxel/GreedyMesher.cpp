@@ -254,9 +254,14 @@ template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
 u64 runRecord(s32 width, u32 value) { return (u64(width) << 8) | value; }
 s32 lowestBit(u64 bits);
 class QuadAppender;
+#if defined(__GNUC__)
+#define MESHER_INLINE inline __attribute__((always_inline))
+#else
+#define MESHER_INLINE inline
+#endif
 template <u32 Face>
-void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row, s32 s,
-               s32 width, s32 height, u32 value);
+MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
+                             s32 s, s32 width, s32 height, u32 value);
 
 // Appends quads straight into the mesh's engine buffers: room for as many
 // quads as a slice can give is made once, and the used sizes are set to
@@ -737,8 +742,8 @@ void setVertex(video::S3DVertex& vertex, const core::vector3df& position, const 
 // The rectangle of width by height mask cells from (column, row) of slice
 // s becomes the four vertices of a quad.
 template <u32 Face>
-void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row, s32 s,
-               s32 width, s32 height, u32 value)
+MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
+                             s32 s, s32 width, s32 height, u32 value)
 {
     using A = FaceAxes<Face>;
     const f32* world = &job.world.X;
