@@ -34,6 +34,9 @@
 #ifdef _MSC_VER
 #include <intrin.h>
 #endif
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 using namespace irr;
 
@@ -102,6 +105,7 @@ struct SliceJob
     core::vector3df world;  // mesh position of the centre of the clipped region's first cell
     f32 h;                  // half the cube size
     bool heightShading;
+    bool keepFrontSlice;    // the front faces of requested slice 0 are all kept
     const FaceColours* colours;
     CubeMeshBuffer* mesh;
 };
@@ -109,8 +113,9 @@ struct SliceJob
 void prepareRegion(Region& region, const core::vector3df& readOrigin, const core::vector3di& regionSize,
                    const core::vector3di& volumeSize, const u8* cells);
 void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces);
-void meshSliceOf(const CubeMeshBuilder& builder, Region& region, const FaceColours& colours,
-                 const core::vector3df& worldOrigin, CubeMeshBuffer& mesh, CubeFace direction, s32 s);
+SliceJob jobFor(const CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
+               const core::vector3df& worldOrigin, CubeMeshBuffer& mesh);
+void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s);
 int sliceAxisOf(CubeFace direction);
 void endOfCall();
 
@@ -136,6 +141,7 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
     {
         FaceColours colours;
         prepareColours(colours, palette, paletteSize, faces);
+        const SliceJob job = jobFor(*this, region, colours, origin, mesh);
         const CubeFace order[5] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_RIGHT};
         for (CubeFace direction : order)
         {
@@ -145,7 +151,7 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
             const int axis = sliceAxisOf(direction);
             const s32 firstSlice = region.skipped[axis];
             for (s32 s = firstSlice; s < firstSlice + region.count[axis]; ++s)
-                meshSliceOf(*this, region, colours, origin, mesh, direction, s);
+                meshSliceOf(job, region, direction, s);
         }
     }
     keepFrontSlice = false;
@@ -167,7 +173,7 @@ void CubeMeshBuilder::addSlice(const core::vector3df& readOrigin,
     {
         FaceColours colours;
         prepareColours(colours, palette, paletteSize, direction);
-        meshSliceOf(*this, region, colours, worldOrigin, mesh, direction, s);
+        meshSliceOf(jobFor(*this, region, colours, worldOrigin, mesh), region, direction, s);
     }
     endOfCall();
 }
@@ -178,15 +184,10 @@ template <u32 Face> void meshSliceFromTables(const SliceJob& job, s32 s, bool ke
 template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll);
 void prepareSideRows(Region& region, u32 face);
 
-// Slice s of a prepared region, s counting from the requested region's
-// first slice: the per-slice work of addVolume and addSlice.
-void meshSliceOf(const CubeMeshBuilder& builder, Region& region, const FaceColours& colours,
-                 const core::vector3df& worldOrigin, CubeMeshBuffer& mesh, CubeFace direction, s32 s)
+// The settings and arguments every slice of a call is meshed with.
+SliceJob jobFor(const CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
+               const core::vector3df& worldOrigin, CubeMeshBuffer& mesh)
 {
-    const int axis = sliceAxisOf(direction);
-    const s32 local = axis >= 0 ? s - region.skipped[axis] : -1;
-    if (region.empty() || local < 0 || local >= region.count[axis])
-        return;
     SliceJob job;
     job.region = &region;
     job.world = worldOrigin;
@@ -195,9 +196,21 @@ void meshSliceOf(const CubeMeshBuilder& builder, Region& region, const FaceColou
     job.world.Z += f32(region.skipped[2]);
     job.h = builder.cubeSize * 0.5f;
     job.heightShading = builder.heightShading;
+    job.keepFrontSlice = builder.keepFrontSlice;
     job.colours = &colours;
     job.mesh = &mesh;
-    const bool keepFront = builder.keepFrontSlice && s == 0;
+    return job;
+}
+
+// Slice s of a prepared region, s counting from the requested region's
+// first slice: the per-slice work of addVolume and addSlice.
+void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
+{
+    const int axis = sliceAxisOf(direction);
+    const s32 local = axis >= 0 ? s - region.skipped[axis] : -1;
+    if (region.empty() || local < 0 || local >= region.count[axis])
+        return;
+    const bool keepFront = job.keepFrontSlice && s == 0;
     if (region.byRows)
     {
         switch (direction)
@@ -520,6 +533,18 @@ u64 solidBitsOf8(const u8* bytes)
     return ((nonZero >> 7) * 0x0102040810204080ULL) >> 56;          // gathered into one byte
 }
 
+// Bit i set where byte i of the sixteen is not 0.
+u64 solidBitsOf16(const u8* bytes)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const int empty = _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_setzero_si128()));
+    return u64(~empty & 0xFFFF);
+#else
+    return solidBitsOf8(bytes) | (solidBitsOf8(bytes + 8) << 8);
+#endif
+}
+
 bool wholeNumbers(const core::vector3df& origin, s32 out[3])
 {
     const f32* f = &origin.X;
@@ -573,7 +598,7 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const size_t largestSlice = std::max(x * z, std::max(x * y, z * y));
     const size_t tableBytes = (solidWords + endWords + sideWords) * sizeof(u64) +
                               largestSlice * (sizeof(u64) + sizeof(u32));
-    // Each factor is below 2^31, so no product above overflows.
+    // The region's cells are in memory, so no product above overflows.
     if (tableBytes > gMesherTableLimit)
     {
         region.byRows = true;
@@ -596,6 +621,8 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
             const u8* row = region.cellAt(0, ly, lz);
             u64* bits = const_cast<u64*>(region.solidRow(ly, lz));
             s32 lx = 0;
+            for (; lx + 16 <= nx; lx += 16)
+                bits[lx >> 6] |= solidBitsOf16(row + lx) << (lx & 63);
             for (; lx + 8 <= nx; lx += 8)
                 bits[lx >> 6] |= solidBitsOf8(row + lx) << (lx & 63);
             for (; lx < nx; ++lx)

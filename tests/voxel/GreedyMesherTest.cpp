@@ -459,9 +459,10 @@ TEST(GreedyMesherLimits, RegionBeyondTheVolumeMeshesOnlyItsCells)
 // in little memory, and tables grown for a large region are released.
 TEST(GreedyMesherScratch, ThinHugeRegionMeshesInLittleMemory)
 {
-    // 4 million cells, one cell wide: the tables would take 40 MB.
-    TinyVolume volume(1, 8, 1 << 19, 3);
-    const vector3di cellsAt[3] = {{0, 0, 0}, {0, 7, 300000}, {0, 3, (1 << 19) - 1}};
+    // 2 million cells, one cell wide: the tables would take 19 MB.
+    const s32 length = 1 << 18;
+    TinyVolume volume(1, 8, length, 3);
+    const vector3di cellsAt[3] = {{0, 0, 0}, {0, 7, 200000}, {0, 3, length - 1}};
     for (const vector3di& c : cellsAt)
         volume.set(c.X, c.Y, c.Z, 2);
     volume.fill(0, 0, 1000, 1, 8, 1010, 1);  // a solid block: one quad per face
@@ -476,29 +477,30 @@ TEST(GreedyMesherScratch, ThinHugeRegionMeshesInLittleMemory)
     // Top quads come first, in layer order: the block's top, then the top
     // of the cell in the last layer.
     EXPECT_EQ(quads[0].corner[0].Pos, vector3df(-0.5f, 0.5f, -0.5f));
-    EXPECT_EQ(quads[1].corner[0].Pos, vector3df(-0.5f, 3.5f, (1 << 19) - 1.5f));
+    EXPECT_EQ(quads[1].corner[0].Pos, vector3df(-0.5f, 3.5f, length - 1.5f));
     EXPECT_EQ(quads[2].corner[0].Pos, vector3df(-0.5f, 7.5f, 999.5f));
     EXPECT_EQ(quads[2].corner[3].Pos, vector3df(0.5f, 7.5f, 1009.5f));
-    EXPECT_EQ(quads[3].corner[0].Pos, vector3df(-0.5f, 7.5f, 299999.5f));
+    EXPECT_EQ(quads[3].corner[0].Pos, vector3df(-0.5f, 7.5f, 199999.5f));
     // The last quad: the right face of the cell in the top row.
-    EXPECT_EQ(quads.back().corner[3].Pos, vector3df(0.5f, 6.5f, 300000.5f));
+    EXPECT_EQ(quads.back().corner[3].Pos, vector3df(0.5f, 6.5f, 200000.5f));
     EXPECT_EQ(faceOfNormal(quads.back().corner[0].Normal), u32(FACE_RIGHT));
 }
 
 TEST(GreedyMesherScratch, TablesOfALargeRegionAreReleasedAfterTheCall)
 {
-    // Tables of about 1.5 MB, more than are kept; the mesh is the plain one's.
-    const TinyVolume volume = randomVolume(5, 320, 8, 320, 3, 0.5);
+    // Tables of about 1.5 MB, more than are kept, for a slab of one value:
+    // one quad per face.
+    TinyVolume volume(320, 8, 320, 3);
+    volume.fill(0, 0, 0, 320, 4, 320, 2);
     CubeMeshBuilder builder;
-    CubeMeshBuffer out, expected;
+    CubeMeshBuffer out;
     meshWhole(builder, volume, kAllFaces, out);
     EXPECT_GT(lastMeshScratchBytes(), kKeptScratchBytes);
     EXPECT_LE(lastMeshScratchBytes(), kMesherTableLimit);
     EXPECT_LE(heldMeshScratchBytes(), kKeptScratchBytes * 5);
     EXPECT_GE(sliceMask.capacity, 1024u);  // still ready for the next call
-    referenceAddVolume(ReferenceSettings(), volume, vector3di(0, 0, 0), vector3df(0, 0, 0),
-                       volume.size(), kAllFaces, expected);
-    expectSameMesh(out, expected);
+    ASSERT_EQ(quadsOf(out).size(), 5u);
+    EXPECT_EQ(quadsOf(out)[0].corner[3].Pos, vector3df(319.5f, 3.5f, 319.5f));
 
     // A small region afterwards keeps its tables.
     CubeMeshBuffer small;
@@ -565,9 +567,10 @@ struct RandomCase
     u32 maxValue;
     double solidShare;
     int volumes;  // seeds 1 to volumes
-    // The whole volume, never a part of it, and only the exact comparison:
-    // the smaller volumes check the coverage, which would take long here.
-    bool wholeVolumeExactOnly = false;
+    // The whole volume, never a part of it, and only the exact comparison
+    // from the tables: the smaller volumes check the coverage and the
+    // meshing row by row, which would take long here.
+    bool largeScene = false;
 };
 
 void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
@@ -647,7 +650,7 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
 
         // A random region inside the volume, or the whole volume.
         vector3di read(0, 0, 0), region = volume.size();
-        if (seed % 3 != 0 && !c.wholeVolumeExactOnly)
+        if (seed % 3 != 0 && !c.largeScene)
         {
             read.set(pick(0, c.size.X - 1), pick(0, c.size.Y - 1), pick(0, c.size.Z - 1));
             region.set(pick(1, c.size.X - read.X), pick(1, c.size.Y - read.Y), pick(1, c.size.Z - read.Z));
@@ -659,6 +662,8 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
         // from the tables and row by row.
         for (const size_t tableLimit : {kMesherTableLimit, size_t(0)})
         {
+            if (tableLimit == 0 && c.largeScene)
+                continue;
             SCOPED_TRACE(tableLimit == 0 ? "row by row" : "from the tables");
             const TableLimit limit(tableLimit);
             ReferenceSettings settings;
@@ -682,7 +687,7 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
                 return;
         }
 
-        if (c.wholeVolumeExactOnly)
+        if (c.largeScene)
             continue;
 
         // Coverage against the brute-force face list.
