@@ -54,6 +54,13 @@ struct Region
     s32 count[3];    // cells of the clipped region along x, y, z; all 0 when it is empty
     s32 skipped[3];  // requested cells before first, outside the volume
     bool byRows;     // too large for the tables: meshed one mask row at a time
+    // Meshed row by row: which of kSliceBlock slices of direction
+    // blockFace, from blockFirst on, have a visible face (bit i for slice
+    // blockFirst + i), so that the others are stepped over.
+    static constexpr s32 kSliceBlock = 4096;
+    u32 blockFace;
+    s32 blockFirst;
+    u64 blockSlices[kSliceBlock / 64];
 
     // Solid cells, rows along x of rowWords words: local layers 0 to
     // count y (one above the region) by rows -1 to count z (one in front,
@@ -182,6 +189,7 @@ namespace {
 
 template <u32 Face> void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll);
 template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll);
+template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
 void prepareSideRows(Region& region, u32 face);
 
 // The settings and arguments every slice of a call is meshed with.
@@ -213,6 +221,20 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
     const bool keepFront = job.keepFrontSlice && s == 0;
     if (region.byRows)
     {
+        // Slices without a visible face give nothing; most of a large,
+        // mostly empty region is found so a block of slices at a time.
+        bool visible = keepFront;
+        switch (direction)
+        {
+        case FACE_TOP:   visible = visible || sliceHasVisibleFace<FACE_TOP>(region, local); break;
+        case FACE_FRONT: visible = visible || sliceHasVisibleFace<FACE_FRONT>(region, local); break;
+        case FACE_BACK:  visible = visible || sliceHasVisibleFace<FACE_BACK>(region, local); break;
+        case FACE_LEFT:  visible = visible || sliceHasVisibleFace<FACE_LEFT>(region, local); break;
+        case FACE_RIGHT: visible = visible || sliceHasVisibleFace<FACE_RIGHT>(region, local); break;
+        default: break;
+        }
+        if (!visible)
+            return;
         switch (direction)
         {
         case FACE_TOP:   meshSliceByRows<FACE_TOP>(job, local, false); break;
@@ -545,6 +567,127 @@ u64 solidBitsOf16(const u8* bytes)
 #endif
 }
 
+// Whether the n bytes from bytes on are all 0, eight at a time.
+bool allZero(const u8* bytes, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        u64 eight;
+        std::memcpy(&eight, bytes + i, 8);
+        if (eight != 0)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (bytes[i] != 0)
+            return false;
+    return true;
+}
+
+// Whether the cells x0 to x1 - 1 of the rows z0 to z1 - 1 of layer y
+// (local) are all empty; one stretch of memory when the rows are whole
+// rows of the volume.
+bool rowsEmpty(const Region& region, s32 y, s32 z0, s32 z1, s32 x0, s32 x1)
+{
+    const u8* first = region.cellAt(x0, y, z0);
+    if (x0 == 0 && x1 == region.volumeSize[0] && region.first[0] == 0)
+        return allZero(first, size_t(x1) * size_t(z1 - z0));
+    for (s32 z = z0; z < z1; ++z)
+        if (!allZero(region.cellAt(x0, y, z), size_t(x1 - x0)))
+            return false;
+    return true;
+}
+
+// Fills the region's block of slices holding s: one pass over the block's
+// cells in the order they lie in memory, whatever the direction's slices.
+template <u32 Face>
+void findVisibleSlices(Region& region, s32 s)
+{
+    using A = FaceAxes<Face>;
+    const s32 first = s - s % Region::kSliceBlock;
+    const s32 last = std::min(first + Region::kSliceBlock, region.count[A::slice]);
+    region.blockFace = Face;
+    region.blockFirst = first;
+    std::memset(region.blockSlices, 0, sizeof region.blockSlices);
+    auto mark = [&](s32 slice) { region.blockSlices[(slice - first) >> 6] |= u64(1) << ((slice - first) & 63); };
+    auto marked = [&](s32 slice) {
+        return (region.blockSlices[(slice - first) >> 6] >> ((slice - first) & 63)) & 1;
+    };
+    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    const size_t sizeX = size_t(region.volumeSize[0]), layer = sizeX * size_t(region.volumeSize[2]);
+    // A neighbour across the face lies inside the volume when its volume
+    // coordinate along the slice axis does.
+    auto inside = [&](s32 localSlice) {
+        const s32 v = region.first[A::slice] + localSlice + A::step;
+        return v >= 0 && v < region.volumeSize[A::slice];
+    };
+    if constexpr (Face == FACE_TOP)
+    {
+        for (s32 y = first; y < last; ++y)
+        {
+            if (rowsEmpty(region, y, 0, nz, 0, nx))
+                continue;
+            const bool above = inside(y);
+            for (s32 z = 0; z < nz && !marked(y); ++z)
+            {
+                const u8* row = region.cellAt(0, y, z);
+                for (s32 x = 0; x < nx; ++x)
+                    if (row[x] != 0 && (!above || row[x + layer] == 0))
+                    {
+                        mark(y);
+                        break;
+                    }
+            }
+        }
+    }
+    else if constexpr (Face == FACE_FRONT || Face == FACE_BACK)
+    {
+        const ptrdiff_t toNeighbour = A::step * ptrdiff_t(sizeX);
+        for (s32 y = 0; y < ny; ++y)
+        {
+            if (rowsEmpty(region, y, first, last, 0, nx))
+                continue;
+            for (s32 z = first; z < last; ++z)
+            {
+                if (marked(z))
+                    continue;
+                const bool beside = inside(z);
+                const u8* row = region.cellAt(0, y, z);
+                for (s32 x = 0; x < nx; ++x)
+                    if (row[x] != 0 && (!beside || row[x + toNeighbour] == 0))
+                    {
+                        mark(z);
+                        break;
+                    }
+            }
+        }
+    }
+    else
+    {
+        for (s32 y = 0; y < ny; ++y)
+        {
+            if (rowsEmpty(region, y, 0, nz, first, last))
+                continue;
+            for (s32 z = 0; z < nz; ++z)
+            {
+                const u8* row = region.cellAt(0, y, z);
+                for (s32 x = first; x < last; ++x)
+                    if (row[x] != 0 && (!inside(x) || row[x + A::step] == 0))
+                        mark(x);
+            }
+        }
+    }
+}
+
+template <u32 Face>
+bool sliceHasVisibleFace(Region& region, s32 s)
+{
+    if (region.blockFace != Face || s < region.blockFirst || s >= region.blockFirst + Region::kSliceBlock)
+        findVisibleSlices<Face>(region, s);
+    const s32 bit = s - region.blockFirst;
+    return (region.blockSlices[bit >> 6] >> (bit & 63)) & 1;
+}
+
 bool wholeNumbers(const core::vector3df& origin, s32 out[3])
 {
     const f32* f = &origin.X;
@@ -569,6 +712,7 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     region.cells = cells;
     region.sideFace = 0;
     region.byRows = false;
+    region.blockFace = 0;
     bool empty = !readable || !cells;
     for (int a = 0; a < 3; ++a)
     {
