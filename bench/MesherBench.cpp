@@ -3,10 +3,13 @@
 // top, front, left and right faces, height shading, neighbours looked up in
 // the whole terrain), and one whole model, centred, with its five faces.
 //
+// Two random volumes stand for imported scenes, the worst case for merging:
+// a dense 30 by 30 by 30 model and a 128 by 128 by 128 volume.
+//
 // The counter time_per_cell is the time per cell of meshed region: 5n reads
 // as 5 ns per cell. Both volumes are made here from fixed seeds, so every
 // run meshes the same cells. From the build folder:
-//   bin/tessara_bench --benchmark_filter='TerrainChunks|WholeModel' --benchmark_repetitions=5
+//   bin/tessara_bench --benchmark_filter='TerrainChunks|WholeModel|RandomModel' --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
 
@@ -164,5 +167,49 @@ void WholeModel(benchmark::State& state)
     state.counters["quads"] = double(mesh.vertexCount / 4);
 }
 BENCHMARK(WholeModel)->Unit(benchmark::kMicrosecond);
+
+// A size by size by size volume, each cell solid with the given share and
+// then of one of eight values, every value with its colour.
+Volume randomModel(s32 size, double solidShare, u32 seed)
+{
+    Volume v{size, size, size, std::vector<u8>(size_t(size) * size * size, 0), {}};
+    for (u32 c = 0; c < 8; ++c)
+        v.palette.push_back(video::SColor(0xFF000000u | (0x1F3F5Fu * (c + 1))));
+    std::mt19937 random(seed);
+    std::bernoulli_distribution solid(solidShare);
+    std::uniform_int_distribution<int> value(1, 8);
+    for (u8& cell : v.cells)
+        cell = solid(random) ? u8(value(random)) : 0;
+    return v;
+}
+
+// Argument: the edge of the volume; the 30 cell model is dense (nine in ten
+// cells solid), the 128 cell volume sparse (three in twenty).
+void RandomModel(benchmark::State& state)
+{
+    const s32 size = s32(state.range(0));
+    const Volume object = randomModel(size, size <= 30 ? 0.9 : 0.15, u32(size));
+    CubeMeshBuffer mesh;
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    // Once before timing, so the mesh's buffers have grown to their size, as
+    // they have when a model is meshed again.
+    auto meshAll = [&] {
+        mesh.clear();
+        builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), object.size(),
+                          object.size(), object.cells.data(), object.palette.data(), mesh,
+                          FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT,
+                          s32(object.palette.size()));
+    };
+    meshAll();
+    for (auto _ : state)
+    {
+        meshAll();
+        benchmark::ClobberMemory();
+    }
+    state.counters["time_per_cell"] = perCell(object);
+    state.counters["quads"] = double(mesh.vertexCount / 4);
+}
+BENCHMARK(RandomModel)->Arg(30)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,94 +12,39 @@
 // z), so their few visible faces are first sorted into rows of their own.
 // Only cells with a visible face are then looked at one by one: the buried
 // and the empty parts of a volume cost a few word operations per row.
+//
+// A region too large for those tables (gMesherTableLimit) is meshed one
+// mask row at a time: each row's runs are matched against the runs of the
+// row before, a run that starts a stack takes the next quad of the mesh at
+// once, and the quad's corners are written when its stack ends. Quads thus
+// come out in the same order as from the tables, and the scratch is two
+// lists of runs.
+//
+// The file reads top down: the two entry points, the slice that both run,
+// the two ways of meshing a slice, then the helpers they use.
 
 #include "voxel/CubeMesh.h"
 #include "voxel/GreedyMesher.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 #ifdef _MSC_VER
 #include <intrin.h>
+#endif
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
 #endif
 
 using namespace irr;
 
-template <class T>
-void ScratchTable<T>::reserve(size_t count)
-{
-    if (count <= capacity)
-        return;
-    delete[] cells;
-    cells = new T[count]();
-    capacity = count;
-}
-
-template struct ScratchTable<u64>;
-template struct ScratchTable<u32>;
-
-ScratchTable<u64> sliceMask;
-ScratchTable<u32> sliceRuns;
-ScratchTable<u64> regionBits;
-
-void prepareSliceMask()
-{
-    sliceMask.reserve(1024);
-}
-
-// The engine's blend costs four roundings, and the faces of a volume share
-// few colours and heights. A slot holds one (colour, d) pair and its blend;
-// a pair that maps to a taken slot replaces it.
-video::SColor towardBlack(video::SColor colour, f32 d)
-{
-    struct Blend
-    {
-        bool filled;
-        u32 colour;
-        u32 d;  // the bits of d
-        video::SColor result;
-    };
-    static Blend remembered[1024] = {};
-    u32 dBits;
-    std::memcpy(&dBits, &d, sizeof dBits);
-    Blend& slot = remembered[((colour.color * 0x9E3779B1u) ^ (dBits * 0x85EBCA77u)) >> 22];
-    if (!slot.filled || slot.colour != colour.color || slot.d != dBits)
-        slot = Blend{true, colour.color, dBits, colour.getInterpolated(video::SColor(0xFF000000), d)};
-    return slot.result;
-}
-
 namespace {
 
-const video::SColor kWhite(0xFFFFFFFF);
-
-// Read origins are whole numbers of cells; beyond this no volume is reached.
-const f32 kFarthestOrigin = 1073741824.0f;
-
-s32 lowestBit(u64 bits)
-{
-#ifdef _MSC_VER
-    unsigned long index;
-    _BitScanForward64(&index, bits);
-    return s32(index);
-#else
-    return __builtin_ctzll(bits);
-#endif
-}
-
-// Bit i set where byte i of the eight is not 0.
-u64 solidBitsOf8(const u8* bytes)
-{
-    u64 word;
-    std::memcpy(&word, bytes, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    word = __builtin_bswap64(word);
-#endif
-    const u64 low7 = 0x7F7F7F7F7F7F7F7FULL;
-    const u64 nonZero = (((word & low7) + low7) | word) & ~low7;  // top bit of each byte
-    return ((nonZero >> 7) * 0x0102040810204080ULL) >> 56;          // gathered into one byte
-}
-
 // The part of a requested region that lies inside the volume, with its
-// solid cells as rows of bits. Local coordinates count from first.
+// solid cells as rows of bits when it is meshed from the tables. Local
+// coordinates count from first.
 struct Region
 {
     s32 volumeSize[3];
@@ -108,6 +53,14 @@ struct Region
     s32 first[3];    // volume cell at the clipped region's first corner
     s32 count[3];    // cells of the clipped region along x, y, z; all 0 when it is empty
     s32 skipped[3];  // requested cells before first, outside the volume
+    bool byRows;     // too large for the tables: meshed one mask row at a time
+    // Meshed row by row: which of kSliceBlock slices of direction
+    // blockFace, from blockFirst on, have a visible face (bit i for slice
+    // blockFirst + i), so that the others are stepped over.
+    static constexpr s32 kSliceBlock = 4096;
+    u32 blockFace;
+    s32 blockFirst;
+    u64 blockSlices[kSliceBlock / 64];
 
     // Solid cells, rows along x of rowWords words: local layers 0 to
     // count y (one above the region) by rows -1 to count z (one in front,
@@ -142,118 +95,168 @@ struct Region
     }
 };
 
-// The region being meshed.
-Region gRegion;
-
-bool wholeNumbers(const core::vector3df& origin, s32 out[3])
+// Colours of the values 0 to colourCount - 1 before height shading: top
+// faces, front and back faces, left and right faces. Values from
+// colourCount - 1 on share the last entry, the colour of a value beyond
+// the palette.
+struct FaceColours
 {
-    const f32* f = &origin.X;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (!(f[a] > -kFarthestOrigin && f[a] < kFarthestOrigin))
-            return false;
-        out[a] = s32(f[a]);
-    }
-    return true;
-}
+    video::SColor top[257], frontBack[257], leftRight[257];
+    s32 colourCount;
+};
 
-// Clips the request to the volume and fills the rows of solid bits.
-void prepareRegion(Region& g, const core::vector3df& readOrigin, const core::vector3di& regionSize,
-                   const core::vector3di& volumeSize, const u8* cells)
+// The settings and arguments one slice is meshed with.
+struct SliceJob
 {
-    const s32* region = &regionSize.X;
-    const s32* volume = &volumeSize.X;
-    s32 origin[3];
-    const bool readable = wholeNumbers(readOrigin, origin);
-    g.cells = cells;
-    g.sideFace = 0;
-    bool empty = !readable || !cells;
-    for (int a = 0; a < 3; ++a)
-    {
-        g.volumeSize[a] = volume[a];
-        const s64 start = origin[a];
-        const s64 lo = start > 0 ? start : 0;
-        const s64 end = start + region[a];
-        const s64 hi = end < volume[a] ? end : volume[a];
-        empty = empty || hi <= lo;
-        g.first[a] = s32(lo);
-        g.count[a] = hi > lo ? s32(hi - lo) : 0;
-        g.skipped[a] = s32(lo - start);
-    }
-    if (empty)
-    {
-        g.count[0] = g.count[1] = g.count[2] = 0;
-        return;
-    }
+    const Region* region;
+    core::vector3df world;  // mesh position of the centre of the clipped region's first cell
+    f32 h;                  // half the cube size
+    bool heightShading;
+    bool keepFrontSlice;    // the front faces of requested slice 0 are all kept
+    const FaceColours* colours;
+    CubeMeshBuffer* mesh;
+};
 
-    const s32 nx = g.count[0], ny = g.count[1], nz = g.count[2];
-    g.rowWords = (size_t(nx) + 63) / 64;
-    g.sideWords = (size_t(nz) + 63) / 64;
-    const size_t solidWords = size_t(ny + 1) * size_t(nz + 2) * g.rowWords;
-    const size_t endWords = size_t(ny) * size_t(nz);
-    const size_t sideWords = size_t(nx) * size_t(ny) * g.sideWords;
-    regionBits.reserve(solidWords + endWords + sideWords);
-    std::memset(regionBits.cells, 0, (solidWords + endWords) * sizeof(u64));
-    g.solid = regionBits.cells;
-    g.rowEnds = g.solid + solidWords;
-    g.sideRows = g.rowEnds + endWords;
+void prepareRegion(Region& region, const core::vector3df& readOrigin, const core::vector3di& regionSize,
+                   const core::vector3di& volumeSize, const u8* cells);
+void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces);
+SliceJob jobFor(const CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
+               const core::vector3df& worldOrigin, CubeMeshBuffer& mesh);
+void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s);
+int sliceAxisOf(CubeFace direction);
+void endOfCall();
 
-    const bool cellBefore = g.first[0] > 0;
-    const bool cellAfter = g.first[0] + nx < volume[0];
-    for (s32 y = 0; y <= ny && g.first[1] + y < volume[1]; ++y)
-        for (s32 z = -1; z <= nz; ++z)
+} // namespace
+
+void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
+                                const core::vector3df& worldOrigin,
+                                const core::vector3di& regionSize,
+                                const core::vector3di& volumeSize,
+                                const u8* cells, const video::SColor* palette,
+                                CubeMeshBuffer& mesh, u32 faces, s32 paletteSize)
+{
+    core::vector3df origin = worldOrigin;
+    if (centred)
+    {
+        origin.X -= regionSize.X * 0.5f;
+        origin.Y -= regionSize.Y * 0.5f;
+        origin.Z -= regionSize.Z * 0.5f;
+    }
+    Region region;
+    prepareRegion(region, readOrigin, regionSize, volumeSize, cells);
+    if (!region.empty())
+    {
+        FaceColours colours;
+        prepareColours(colours, palette, paletteSize, faces);
+        const SliceJob job = jobFor(*this, region, colours, origin, mesh);
+        const CubeFace order[5] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_RIGHT};
+        for (CubeFace direction : order)
         {
-            const s32 vz = g.first[2] + z;
-            if (vz < 0 || vz >= volume[2])
+            if (!(faces & direction))
                 continue;
-            const u8* row = g.cellAt(0, y, z);
-            u64* bits = const_cast<u64*>(g.solidRow(y, z));
-            s32 x = 0;
-            for (; x + 8 <= nx; x += 8)
-                bits[x >> 6] |= solidBitsOf8(row + x) << (x & 63);
-            for (; x < nx; ++x)
-                bits[x >> 6] |= u64(row[x] != 0) << (x & 63);
-            if (y < ny && z >= 0 && z < nz)
-                g.rowEnds[size_t(y) * size_t(nz) + size_t(z)] =
-                    u64(cellBefore && row[-1] != 0) | (u64(cellAfter && row[nx] != 0) << 1);
+            // Slices outside the volume hold nothing; only the others are visited.
+            const int axis = sliceAxisOf(direction);
+            const s32 firstSlice = region.skipped[axis];
+            for (s32 s = firstSlice; s < firstSlice + region.count[axis]; ++s)
+                meshSliceOf(job, region, direction, s);
         }
+    }
+    keepFrontSlice = false;
+    endOfCall();
 }
 
-// Sorts the visible left or right faces of the region into rows along z,
-// one set of rows per slice. A face is visible where a cell is solid and
-// the cell beside it, one bit over in the same row, is not.
-void prepareSideRows(Region& g, u32 face)
+void CubeMeshBuilder::addSlice(const core::vector3df& readOrigin,
+                               const core::vector3df& worldOrigin,
+                               const core::vector3di& regionSize,
+                               const core::vector3di& volumeSize,
+                               const u8* cells, const video::SColor* palette,
+                               CubeMeshBuffer& mesh, CubeFace direction, s32 s, s32 paletteSize)
 {
-    if (g.sideFace == face)
+    // The region is prepared afresh: the cells may have changed since the
+    // last call.
+    Region region;
+    prepareRegion(region, readOrigin, regionSize, volumeSize, cells);
+    if (!region.empty())
+    {
+        FaceColours colours;
+        prepareColours(colours, palette, paletteSize, direction);
+        meshSliceOf(jobFor(*this, region, colours, worldOrigin, mesh), region, direction, s);
+    }
+    endOfCall();
+}
+
+namespace {
+
+template <u32 Face> void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll);
+template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll);
+template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
+void prepareSideRows(Region& region, u32 face);
+
+// The settings and arguments every slice of a call is meshed with.
+SliceJob jobFor(const CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
+               const core::vector3df& worldOrigin, CubeMeshBuffer& mesh)
+{
+    SliceJob job;
+    job.region = &region;
+    job.world = worldOrigin;
+    job.world.X += f32(region.skipped[0]);
+    job.world.Y += f32(region.skipped[1]);
+    job.world.Z += f32(region.skipped[2]);
+    job.h = builder.cubeSize * 0.5f;
+    job.heightShading = builder.heightShading;
+    job.keepFrontSlice = builder.keepFrontSlice;
+    job.colours = &colours;
+    job.mesh = &mesh;
+    return job;
+}
+
+// Slice s of a prepared region, s counting from the requested region's
+// first slice: the per-slice work of addVolume and addSlice.
+void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
+{
+    const int axis = sliceAxisOf(direction);
+    const s32 local = axis >= 0 ? s - region.skipped[axis] : -1;
+    if (region.empty() || local < 0 || local >= region.count[axis])
         return;
-    g.sideFace = face;
-    const s32 nx = g.count[0], ny = g.count[1], nz = g.count[2];
-    const size_t words = g.rowWords;
-    std::memset(g.sideRows, 0, size_t(nx) * size_t(ny) * g.sideWords * sizeof(u64));
-    const u64 lastBit = u64(1) << ((nx - 1) & 63);
-    for (s32 y = 0; y < ny; ++y)
-        for (s32 z = 0; z < nz; ++z)
+    const bool keepFront = job.keepFrontSlice && s == 0;
+    if (region.byRows)
+    {
+        // Slices without a visible face give nothing; most of a large,
+        // mostly empty region is found so a block of slices at a time.
+        bool visible = keepFront;
+        switch (direction)
         {
-            const u64* solid = g.solidRow(y, z);
-            const u64 ends = g.rowEndsOf(y, z);
-            const size_t zWord = size_t(z) >> 6;
-            const u64 zBit = u64(1) << (z & 63);
-            for (size_t w = 0; w < words; ++w)
-            {
-                u64 beside;
-                if (face == FACE_LEFT)
-                    beside = (solid[w] << 1) | (w > 0 ? solid[w - 1] >> 63 : ends & 1);
-                else
-                    beside = (solid[w] >> 1) | (w + 1 < words ? solid[w + 1] << 63 : (ends >> 1) * lastBit);
-                u64 visible = solid[w] & ~beside;
-                while (visible)
-                {
-                    const s32 x = s32(w * 64) + lowestBit(visible);
-                    visible &= visible - 1;
-                    g.sideRow(x, y)[zWord] |= zBit;
-                }
-            }
+        case FACE_TOP:   visible = visible || sliceHasVisibleFace<FACE_TOP>(region, local); break;
+        case FACE_FRONT: visible = visible || sliceHasVisibleFace<FACE_FRONT>(region, local); break;
+        case FACE_BACK:  visible = visible || sliceHasVisibleFace<FACE_BACK>(region, local); break;
+        case FACE_LEFT:  visible = visible || sliceHasVisibleFace<FACE_LEFT>(region, local); break;
+        case FACE_RIGHT: visible = visible || sliceHasVisibleFace<FACE_RIGHT>(region, local); break;
+        default: break;
         }
+        if (!visible)
+            return;
+        switch (direction)
+        {
+        case FACE_TOP:   meshSliceByRows<FACE_TOP>(job, local, false); break;
+        case FACE_FRONT: meshSliceByRows<FACE_FRONT>(job, local, keepFront); break;
+        case FACE_BACK:  meshSliceByRows<FACE_BACK>(job, local, false); break;
+        case FACE_LEFT:  meshSliceByRows<FACE_LEFT>(job, local, false); break;
+        case FACE_RIGHT: meshSliceByRows<FACE_RIGHT>(job, local, false); break;
+        default: break;
+        }
+        return;
+    }
+    if (direction == FACE_LEFT || direction == FACE_RIGHT)
+        prepareSideRows(region, direction);
+    switch (direction)
+    {
+    case FACE_TOP:   meshSliceFromTables<FACE_TOP>(job, local, false); break;
+    case FACE_FRONT: meshSliceFromTables<FACE_FRONT>(job, local, keepFront); break;
+    case FACE_BACK:  meshSliceFromTables<FACE_BACK>(job, local, false); break;
+    case FACE_LEFT:  meshSliceFromTables<FACE_LEFT>(job, local, false); break;
+    case FACE_RIGHT: meshSliceFromTables<FACE_RIGHT>(job, local, false); break;
+    default: break;
+    }
 }
 
 // How the mask of a face direction lies in the region: column c, row r and
@@ -273,7 +276,7 @@ template <> struct FaceAxes<FACE_RIGHT> { static constexpr int column = 2, row =
 // right slices read their rows of visible faces directly.
 struct SliceLayout
 {
-    s32 W, H;
+    s32 width, height;  // mask columns and rows
     size_t words;
     const u64* solid;
     size_t rowStep;
@@ -282,52 +285,18 @@ struct SliceLayout
     size_t cellRowStep, cellStep;
 };
 
+template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
+u64 runRecord(s32 width, u32 value) { return (u64(width) << 8) | value; }
+s32 lowestBit(u64 bits);
+class QuadAppender;
+#if defined(__GNUC__)
+#define MESHER_INLINE inline __attribute__((always_inline))
+#else
+#define MESHER_INLINE inline
+#endif
 template <u32 Face>
-SliceLayout layoutOf(const Region& g, s32 s)
-{
-    using A = FaceAxes<Face>;
-    SliceLayout l;
-    l.W = g.count[A::column];
-    l.H = g.count[A::row];
-    const size_t sizeX = size_t(g.volumeSize[0]), layer = sizeX * size_t(g.volumeSize[2]);
-    if constexpr (Face == FACE_TOP)
-    {
-        l.words = g.rowWords;
-        l.solid = g.solidRow(s, 0);
-        l.rowStep = g.rowWords;
-        l.neighbour = g.solidRow(s + 1, 0) - l.solid;
-        l.cells = g.cellAt(0, s, 0);
-        l.cellRowStep = sizeX;
-        l.cellStep = 1;
-    }
-    else if constexpr (Face == FACE_FRONT || Face == FACE_BACK)
-    {
-        l.words = g.rowWords;
-        l.solid = g.solidRow(0, s);
-        l.rowStep = size_t(g.count[2] + 2) * g.rowWords;
-        l.neighbour = g.solidRow(0, s + A::step) - l.solid;
-        l.cells = g.cellAt(0, 0, s);
-        l.cellRowStep = layer;
-        l.cellStep = 1;
-    }
-    else
-    {
-        l.words = g.sideWords;
-        l.solid = g.sideRow(s, 0);
-        l.rowStep = g.sideWords;
-        l.neighbour = 0;
-        l.cells = g.cellAt(s, 0, 0);
-        l.cellRowStep = layer;
-        l.cellStep = sizeX;
-    }
-    return l;
-}
-
-// A run record as sliceMask holds it.
-u64 runRecord(s32 width, u32 value)
-{
-    return (u64(width) << 8) | value;
-}
+MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
+                             s32 s, s32 width, s32 height, u32 value);
 
 // Appends quads straight into the mesh's engine buffers: room for as many
 // quads as a slice can give is made once, and the used sizes are set to
@@ -335,38 +304,27 @@ u64 runRecord(s32 width, u32 value)
 class QuadAppender
 {
 public:
-    QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh)
-    {
-        const u32 vertices = mesh.vertexCount + 4 * mostQuads;
-        const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
-        if (mesh.vertexBuffer->allocated_size() < vertices)
-            mesh.vertexBuffer->reallocate(core::max_(vertices, 2 * mesh.vertexBuffer->allocated_size()));
-        if (mesh.indexBuffer->allocated_size() < indices)
-            mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
-        mesh.vertexBuffer->set_used(vertices);
-        mesh.indexBuffer->set_used(indices);
-        vertex = mesh.vertexBuffer->pointer() + mesh.vertexCount;
-        index = static_cast<u32*>(mesh.indexBuffer->pointer()) + mesh.primitiveCount * 3;
-    }
-    ~QuadAppender()
-    {
-        mesh.vertexBuffer->set_used(mesh.vertexCount);
-        mesh.indexBuffer->set_used(mesh.primitiveCount * 3);
-    }
+    QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads);
+    ~QuadAppender();
     QuadAppender(const QuadAppender&) = delete;
     QuadAppender& operator=(const QuadAppender&) = delete;
 
-    // Corners q0 to q3, the upper colour on q0 and q1.
-    void add(const core::vector3df (&q)[4], const core::vector3df& normal, video::SColor upper,
-             video::SColor lower)
+    // The next quad's four vertices; its six indices are written here.
+    video::S3DVertex* next()
     {
-        for (int i = 0; i < 4; ++i)
-            *vertex++ = video::S3DVertex(q[i], normal, i < 2 ? upper : lower, core::vector2df(0, 0));
         const u32 base = mesh.vertexCount;
-        for (u32 i : {0u, 2u, 3u, 0u, 3u, 1u})
-            *index++ = base + i;
+        index[0] = base;
+        index[1] = base + 2;
+        index[2] = base + 3;
+        index[3] = base;
+        index[4] = base + 3;
+        index[5] = base + 1;
+        index += 6;
+        video::S3DVertex* quad = vertex;
+        vertex += 4;
         mesh.vertexCount += 4;
         mesh.primitiveCount += 2;
+        return quad;
     }
 
 private:
@@ -375,33 +333,600 @@ private:
     u32* index;
 };
 
-// The settings and arguments one slice is meshed with.
-struct SliceJob
+// A slice from the tables, in two passes over sliceMask.
+template <u32 Face>
+void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
 {
-    const Region* region;
-    core::vector3df world;  // mesh position of the centre of the clipped region's first cell
-    f32 h;                  // half the cube size
-    bool heightShading;
-    const video::SColor* palette;
-    s32 paletteSize;
-    CubeMeshBuffer* mesh;
+    const SliceLayout layout = layoutOf<Face>(*job.region, s);
+    const s32 width = layout.width, height = layout.height;
+    const u32 cellCount = u32(width) * u32(height);
+    sliceMask.reserve(cellCount);
+    sliceRuns.reserve(cellCount);
+    u64* const mask = sliceMask.cells;
+    u32* const runs = sliceRuns.cells;
+
+    // Pass 1: visibility and runs. A stretch of visible faces of one value
+    // along a row is a run; its record goes into the cell of its first column.
+    u32 runCount = 0;
+    const bool andNot = Face != FACE_LEFT && Face != FACE_RIGHT && !keepAll;
+    for (s32 row = 0; row < height; ++row)
+    {
+        const u64* solid = layout.solid + size_t(row) * layout.rowStep;
+        const u8* values = layout.cells + size_t(row) * layout.cellRowStep;
+        const u32 rowStart = u32(row) * u32(width);
+        s32 runStart = 0, runEnd = -1;
+        u32 runValue = 0;
+        for (size_t word = 0; word < layout.words; ++word)
+        {
+            u64 visible = andNot ? solid[word] & ~solid[layout.neighbour + ptrdiff_t(word)] : solid[word];
+            while (visible)
+            {
+                const s32 column = s32(word * 64) + lowestBit(visible);
+                visible &= visible - 1;
+                const u32 value = values[size_t(column) * layout.cellStep];
+                if (column == runEnd && value == runValue)
+                {
+                    runEnd = column + 1;
+                    continue;
+                }
+                if (runEnd > 0)
+                {
+                    mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
+                    runs[runCount++] = rowStart + runStart;
+                }
+                runStart = column;
+                runEnd = column + 1;
+                runValue = value;
+            }
+        }
+        if (runEnd > 0)
+        {
+            mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
+            runs[runCount++] = rowStart + runStart;
+        }
+    }
+    if (runCount == 0)
+        return;
+
+    // Pass 2: stacking and emission. A run takes in the identical runs that
+    // start in its column in the rows below; their records are cleared so
+    // they are not drawn again. Runs are visited in row order, so the quads
+    // come out row by row, each row from its first column.
+    QuadAppender out(*job.mesh, runCount);
+    for (u32 i = 0; i < runCount; ++i)
+    {
+        const u32 start = runs[i];
+        const u64 run = mask[start];
+        if (run == 0)
+            continue;  // stacked under a run of an earlier row
+        mask[start] = 0;
+        s32 stacked = 1;
+        for (u32 below = start + u32(width); below < cellCount && mask[below] == run; below += u32(width))
+        {
+            mask[below] = 0;
+            ++stacked;
+        }
+        writeQuad<Face>(job, out.next(), s32(start % u32(width)), s32(start / u32(width)), s,
+                        s32(run >> 8), stacked, u32(run & 0xFF));
+    }
+}
+
+// A run of one mask row while the slice is meshed row by row, and the
+// stack it belongs to: the stack's first row and height so far, and the
+// first vertex of the quad it will become.
+struct RowRun
+{
+    s32 column, width;
+    u32 value;
+    s32 firstRow, height;
+    u32 quad;
 };
 
-// The rectangle of w by t mask cells from (c, r) of slice s becomes a quad.
+std::vector<RowRun> previousRowRuns, rowRuns;
+
+u32 takeQuad(CubeMeshBuffer& mesh);
+
+// A slice one mask row at a time, straight from the cells: the runs of
+// each row are matched against those of the row before, as the tables'
+// stacking does, and a stack's quad is written when the stack ends.
 template <u32 Face>
-void emitQuad(const SliceJob& job, QuadAppender& out, s32 c, s32 r, s32 s, s32 w, s32 t, u32 value)
+void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll)
+{
+    using A = FaceAxes<Face>;
+    const Region& region = *job.region;
+    const s32 width = region.count[A::column], height = region.count[A::row];
+    const size_t sizeX = size_t(region.volumeSize[0]), layer = sizeX * size_t(region.volumeSize[2]);
+    const size_t strides[3] = {1, layer, sizeX};  // bytes from one cell to the next along x, y, z
+    const size_t cellStep = strides[A::column], cellRowStep = strides[A::row];
+    const u8* const sliceCells = region.cellAt(A::slice == 0 ? s : 0, A::slice == 1 ? s : 0,
+                                               A::slice == 2 ? s : 0);
+    // The neighbours across the faces, unless they lie beyond the volume.
+    const s32 neighbourSlice = region.first[A::slice] + s + A::step;
+    const bool neighbourInside = neighbourSlice >= 0 && neighbourSlice < region.volumeSize[A::slice];
+    const ptrdiff_t toNeighbour = A::step * ptrdiff_t(strides[A::slice]);
+    const bool hideCovered = neighbourInside && !keepAll;
+
+    std::vector<RowRun>& previous = previousRowRuns;
+    std::vector<RowRun>& current = rowRuns;
+    previous.clear();
+    CubeMeshBuffer& mesh = *job.mesh;
+    auto endStack = [&](const RowRun& run) {
+        writeQuad<Face>(job, mesh.vertexBuffer->pointer() + run.quad, run.column, run.firstRow, s,
+                        run.width, run.height, run.value);
+    };
+    for (s32 row = 0; row < height; ++row)
+    {
+        // The row's runs of visible faces; eight empty cells in a row are
+        // stepped over at once where the cells lie side by side.
+        current.clear();
+        const u8* cells = sliceCells + size_t(row) * cellRowStep;
+        s32 runStart = 0;
+        u32 runValue = 0;
+        auto endRun = [&](s32 end) {
+            if (runValue != 0)
+                current.push_back(RowRun{runStart, end - runStart, runValue, row, 1, 0});
+        };
+        for (s32 column = 0; column < width;)
+        {
+            if (cellStep == 1 && column + 8 <= width)
+            {
+                u64 eight;
+                std::memcpy(&eight, cells + column, 8);
+                if (eight == 0)
+                {
+                    endRun(column);
+                    runValue = 0;
+                    column += 8;
+                    continue;
+                }
+            }
+            const u8* cell = cells + size_t(column) * cellStep;
+            u32 value = *cell;
+            if (value != 0 && hideCovered && cell[toNeighbour] != 0)
+                value = 0;
+            if (value != runValue)
+            {
+                endRun(column);
+                runStart = column;
+                runValue = value;
+            }
+            ++column;
+        }
+        endRun(width);
+
+        // Stacking: a run continues the stack of the run above it when both
+        // start in the same column with the same width and value.
+        size_t above = 0;
+        for (RowRun& run : current)
+        {
+            while (above < previous.size() && previous[above].column < run.column)
+                endStack(previous[above++]);
+            const bool continues = above < previous.size() && previous[above].column == run.column &&
+                                   previous[above].width == run.width &&
+                                   previous[above].value == run.value;
+            if (continues)
+            {
+                run.firstRow = previous[above].firstRow;
+                run.height = previous[above].height + 1;
+                run.quad = previous[above].quad;
+                ++above;
+            }
+            else
+                run.quad = takeQuad(mesh);
+        }
+        while (above < previous.size())
+            endStack(previous[above++]);
+        std::swap(previous, current);
+    }
+    for (const RowRun& run : previous)
+        endStack(run);
+    previous.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Helpers.
+
+const video::SColor kWhite(0xFFFFFFFF);
+
+// Read origins are whole numbers of cells; beyond this no volume is reached.
+const f32 kFarthestOrigin = 1073741824.0f;
+
+s32 lowestBit(u64 bits)
+{
+#ifdef _MSC_VER
+    unsigned long index;
+    _BitScanForward64(&index, bits);
+    return s32(index);
+#else
+    return __builtin_ctzll(bits);
+#endif
+}
+
+// Bit i set where byte i of the eight is not 0.
+u64 solidBitsOf8(const u8* bytes)
+{
+    u64 word;
+    std::memcpy(&word, bytes, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    const u64 low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const u64 nonZero = (((word & low7) + low7) | word) & ~low7;  // top bit of each byte
+    return ((nonZero >> 7) * 0x0102040810204080ULL) >> 56;          // gathered into one byte
+}
+
+// Bit i set where byte i of the sixteen is not 0.
+u64 solidBitsOf16(const u8* bytes)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const int empty = _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_setzero_si128()));
+    return u64(~empty & 0xFFFF);
+#else
+    return solidBitsOf8(bytes) | (solidBitsOf8(bytes + 8) << 8);
+#endif
+}
+
+// Whether the n bytes from bytes on are all 0, eight at a time.
+bool allZero(const u8* bytes, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        u64 eight;
+        std::memcpy(&eight, bytes + i, 8);
+        if (eight != 0)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (bytes[i] != 0)
+            return false;
+    return true;
+}
+
+// Whether the cells x0 to x1 - 1 of the rows z0 to z1 - 1 of layer y
+// (local) are all empty; one stretch of memory when the rows are whole
+// rows of the volume.
+bool rowsEmpty(const Region& region, s32 y, s32 z0, s32 z1, s32 x0, s32 x1)
+{
+    const u8* first = region.cellAt(x0, y, z0);
+    if (x0 == 0 && x1 == region.volumeSize[0] && region.first[0] == 0)
+        return allZero(first, size_t(x1) * size_t(z1 - z0));
+    for (s32 z = z0; z < z1; ++z)
+        if (!allZero(region.cellAt(x0, y, z), size_t(x1 - x0)))
+            return false;
+    return true;
+}
+
+// Fills the region's block of slices holding s: one pass over the block's
+// cells in the order they lie in memory, whatever the direction's slices.
+template <u32 Face>
+void findVisibleSlices(Region& region, s32 s)
+{
+    using A = FaceAxes<Face>;
+    const s32 first = s - s % Region::kSliceBlock;
+    const s32 last = std::min(first + Region::kSliceBlock, region.count[A::slice]);
+    region.blockFace = Face;
+    region.blockFirst = first;
+    std::memset(region.blockSlices, 0, sizeof region.blockSlices);
+    auto mark = [&](s32 slice) { region.blockSlices[(slice - first) >> 6] |= u64(1) << ((slice - first) & 63); };
+    auto marked = [&](s32 slice) {
+        return (region.blockSlices[(slice - first) >> 6] >> ((slice - first) & 63)) & 1;
+    };
+    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    const size_t sizeX = size_t(region.volumeSize[0]), layer = sizeX * size_t(region.volumeSize[2]);
+    // A neighbour across the face lies inside the volume when its volume
+    // coordinate along the slice axis does.
+    auto inside = [&](s32 localSlice) {
+        const s32 v = region.first[A::slice] + localSlice + A::step;
+        return v >= 0 && v < region.volumeSize[A::slice];
+    };
+    if constexpr (Face == FACE_TOP)
+    {
+        for (s32 y = first; y < last; ++y)
+        {
+            if (rowsEmpty(region, y, 0, nz, 0, nx))
+                continue;
+            const bool above = inside(y);
+            for (s32 z = 0; z < nz && !marked(y); ++z)
+            {
+                const u8* row = region.cellAt(0, y, z);
+                for (s32 x = 0; x < nx; ++x)
+                    if (row[x] != 0 && (!above || row[x + layer] == 0))
+                    {
+                        mark(y);
+                        break;
+                    }
+            }
+        }
+    }
+    else if constexpr (Face == FACE_FRONT || Face == FACE_BACK)
+    {
+        const ptrdiff_t toNeighbour = A::step * ptrdiff_t(sizeX);
+        for (s32 y = 0; y < ny; ++y)
+        {
+            if (rowsEmpty(region, y, first, last, 0, nx))
+                continue;
+            for (s32 z = first; z < last; ++z)
+            {
+                if (marked(z))
+                    continue;
+                const bool beside = inside(z);
+                const u8* row = region.cellAt(0, y, z);
+                for (s32 x = 0; x < nx; ++x)
+                    if (row[x] != 0 && (!beside || row[x + toNeighbour] == 0))
+                    {
+                        mark(z);
+                        break;
+                    }
+            }
+        }
+    }
+    else
+    {
+        for (s32 y = 0; y < ny; ++y)
+        {
+            if (rowsEmpty(region, y, 0, nz, first, last))
+                continue;
+            for (s32 z = 0; z < nz; ++z)
+            {
+                const u8* row = region.cellAt(0, y, z);
+                for (s32 x = first; x < last; ++x)
+                    if (row[x] != 0 && (!inside(x) || row[x + A::step] == 0))
+                        mark(x);
+            }
+        }
+    }
+}
+
+template <u32 Face>
+bool sliceHasVisibleFace(Region& region, s32 s)
+{
+    if (region.blockFace != Face || s < region.blockFirst || s >= region.blockFirst + Region::kSliceBlock)
+        findVisibleSlices<Face>(region, s);
+    const s32 bit = s - region.blockFirst;
+    return (region.blockSlices[bit >> 6] >> (bit & 63)) & 1;
+}
+
+bool wholeNumbers(const core::vector3df& origin, s32 out[3])
+{
+    const f32* f = &origin.X;
+    for (int a = 0; a < 3; ++a)
+    {
+        if (!(f[a] > -kFarthestOrigin && f[a] < kFarthestOrigin))
+            return false;
+        out[a] = s32(f[a]);
+    }
+    return true;
+}
+
+// Clips the request to the volume and, when the tables can hold the
+// region, fills the rows of solid bits.
+void prepareRegion(Region& region, const core::vector3df& readOrigin, const core::vector3di& regionSize,
+                   const core::vector3di& volumeSize, const u8* cells)
+{
+    const s32* requested = &regionSize.X;
+    const s32* volume = &volumeSize.X;
+    s32 origin[3];
+    const bool readable = wholeNumbers(readOrigin, origin);
+    region.cells = cells;
+    region.sideFace = 0;
+    region.byRows = false;
+    region.blockFace = 0;
+    bool empty = !readable || !cells;
+    for (int a = 0; a < 3; ++a)
+    {
+        region.volumeSize[a] = volume[a];
+        const s64 start = origin[a];
+        const s64 lo = start > 0 ? start : 0;
+        const s64 end = start + requested[a];
+        const s64 hi = end < volume[a] ? end : volume[a];
+        empty = empty || hi <= lo;
+        region.first[a] = s32(lo);
+        region.count[a] = hi > lo ? s32(hi - lo) : 0;
+        region.skipped[a] = s32(lo - start);
+    }
+    if (empty)
+    {
+        region.count[0] = region.count[1] = region.count[2] = 0;
+        return;
+    }
+
+    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    region.rowWords = (size_t(nx) + 63) / 64;
+    region.sideWords = (size_t(nz) + 63) / 64;
+    const size_t solidWords = size_t(ny + 1) * size_t(nz + 2) * region.rowWords;
+    const size_t endWords = size_t(ny) * size_t(nz);
+    const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
+    const size_t x = size_t(nx), y = size_t(ny), z = size_t(nz);
+    const size_t largestSlice = std::max(x * z, std::max(x * y, z * y));
+    const size_t tableBytes = (solidWords + endWords + sideWords) * sizeof(u64) +
+                              largestSlice * (sizeof(u64) + sizeof(u32));
+    // The region's cells are in memory, so no product above overflows.
+    if (tableBytes > gMesherTableLimit)
+    {
+        region.byRows = true;
+        return;
+    }
+    regionBits.reserve(solidWords + endWords + sideWords);
+    std::memset(regionBits.cells, 0, (solidWords + endWords) * sizeof(u64));
+    region.solid = regionBits.cells;
+    region.rowEnds = region.solid + solidWords;
+    region.sideRows = region.rowEnds + endWords;
+
+    const bool cellBefore = region.first[0] > 0;
+    const bool cellAfter = region.first[0] + nx < volume[0];
+    for (s32 ly = 0; ly <= ny && region.first[1] + ly < volume[1]; ++ly)
+        for (s32 lz = -1; lz <= nz; ++lz)
+        {
+            const s32 vz = region.first[2] + lz;
+            if (vz < 0 || vz >= volume[2])
+                continue;
+            const u8* row = region.cellAt(0, ly, lz);
+            u64* bits = const_cast<u64*>(region.solidRow(ly, lz));
+            s32 lx = 0;
+            for (; lx + 16 <= nx; lx += 16)
+                bits[lx >> 6] |= solidBitsOf16(row + lx) << (lx & 63);
+            for (; lx + 8 <= nx; lx += 8)
+                bits[lx >> 6] |= solidBitsOf8(row + lx) << (lx & 63);
+            for (; lx < nx; ++lx)
+                bits[lx >> 6] |= u64(row[lx] != 0) << (lx & 63);
+            if (ly < ny && lz >= 0 && lz < nz)
+                region.rowEnds[size_t(ly) * size_t(nz) + size_t(lz)] =
+                    u64(cellBefore && row[-1] != 0) | (u64(cellAfter && row[nx] != 0) << 1);
+        }
+}
+
+// Sorts the visible left or right faces of the region into rows along z,
+// one set of rows per slice. A face is visible where a cell is solid and
+// the cell beside it, one bit over in the same row, is not.
+void prepareSideRows(Region& region, u32 face)
+{
+    if (region.sideFace == face)
+        return;
+    region.sideFace = face;
+    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    const size_t words = region.rowWords;
+    std::memset(region.sideRows, 0, size_t(nx) * size_t(ny) * region.sideWords * sizeof(u64));
+    const u64 lastBit = u64(1) << ((nx - 1) & 63);
+    for (s32 y = 0; y < ny; ++y)
+        for (s32 z = 0; z < nz; ++z)
+        {
+            const u64* solid = region.solidRow(y, z);
+            const u64 ends = region.rowEndsOf(y, z);
+            const size_t zWord = size_t(z) >> 6;
+            const u64 zBit = u64(1) << (z & 63);
+            for (size_t w = 0; w < words; ++w)
+            {
+                u64 beside;
+                if (face == FACE_LEFT)
+                    beside = (solid[w] << 1) | (w > 0 ? solid[w - 1] >> 63 : ends & 1);
+                else
+                    beside = (solid[w] >> 1) | (w + 1 < words ? solid[w + 1] << 63 : (ends >> 1) * lastBit);
+                u64 visible = solid[w] & ~beside;
+                while (visible)
+                {
+                    const s32 x = s32(w * 64) + lowestBit(visible);
+                    visible &= visible - 1;
+                    region.sideRow(x, y)[zWord] |= zBit;
+                }
+            }
+        }
+}
+
+template <u32 Face>
+SliceLayout layoutOf(const Region& region, s32 s)
+{
+    using A = FaceAxes<Face>;
+    SliceLayout layout;
+    layout.width = region.count[A::column];
+    layout.height = region.count[A::row];
+    const size_t sizeX = size_t(region.volumeSize[0]), layer = sizeX * size_t(region.volumeSize[2]);
+    if constexpr (Face == FACE_TOP)
+    {
+        layout.words = region.rowWords;
+        layout.solid = region.solidRow(s, 0);
+        layout.rowStep = region.rowWords;
+        layout.neighbour = region.solidRow(s + 1, 0) - layout.solid;
+        layout.cells = region.cellAt(0, s, 0);
+        layout.cellRowStep = sizeX;
+        layout.cellStep = 1;
+    }
+    else if constexpr (Face == FACE_FRONT || Face == FACE_BACK)
+    {
+        layout.words = region.rowWords;
+        layout.solid = region.solidRow(0, s);
+        layout.rowStep = size_t(region.count[2] + 2) * region.rowWords;
+        layout.neighbour = region.solidRow(0, s + A::step) - layout.solid;
+        layout.cells = region.cellAt(0, 0, s);
+        layout.cellRowStep = layer;
+        layout.cellStep = 1;
+    }
+    else
+    {
+        layout.words = region.sideWords;
+        layout.solid = region.sideRow(s, 0);
+        layout.rowStep = region.sideWords;
+        layout.neighbour = 0;
+        layout.cells = region.cellAt(s, 0, 0);
+        layout.cellRowStep = layer;
+        layout.cellStep = sizeX;
+    }
+    return layout;
+}
+
+// Makes room for more vertices and indices, doubling the buffers so that
+// appending stays linear.
+void makeRoom(CubeMeshBuffer& mesh, u32 vertices, u32 indices)
+{
+    if (mesh.vertexBuffer->allocated_size() < vertices)
+        mesh.vertexBuffer->reallocate(core::max_(vertices, 2 * mesh.vertexBuffer->allocated_size()));
+    if (mesh.indexBuffer->allocated_size() < indices)
+        mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
+}
+
+QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh)
+{
+    const u32 vertices = mesh.vertexCount + 4 * mostQuads;
+    const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
+    makeRoom(mesh, vertices, indices);
+    mesh.vertexBuffer->set_used(vertices);
+    mesh.indexBuffer->set_used(indices);
+    vertex = mesh.vertexBuffer->pointer() + mesh.vertexCount;
+    index = static_cast<u32*>(mesh.indexBuffer->pointer()) + mesh.primitiveCount * 3;
+}
+
+QuadAppender::~QuadAppender()
+{
+    mesh.vertexBuffer->set_used(mesh.vertexCount);
+    mesh.indexBuffer->set_used(mesh.primitiveCount * 3);
+}
+
+// Appends one quad whose corners are written later, and returns its first
+// vertex.
+u32 takeQuad(CubeMeshBuffer& mesh)
+{
+    const u32 base = mesh.vertexCount;
+    const u32 firstIndex = mesh.primitiveCount * 3;
+    makeRoom(mesh, base + 4, firstIndex + 6);
+    mesh.vertexBuffer->set_used(base + 4);
+    mesh.indexBuffer->set_used(firstIndex + 6);
+    u32* index = static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex;
+    const u32 pattern[6] = {0, 2, 3, 0, 3, 1};
+    for (int i = 0; i < 6; ++i)
+        index[i] = base + pattern[i];
+    mesh.vertexCount += 4;
+    mesh.primitiveCount += 2;
+    return base;
+}
+
+void setVertex(video::S3DVertex& vertex, const core::vector3df& position, const core::vector3df& normal,
+               video::SColor colour)
+{
+    vertex.Pos = position;
+    vertex.Normal = normal;
+    vertex.Color = colour;
+    vertex.TCoords.X = 0;
+    vertex.TCoords.Y = 0;
+}
+
+// The rectangle of width by height mask cells from (column, row) of slice
+// s becomes the four vertices of a quad.
+template <u32 Face>
+MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
+                             s32 s, s32 width, s32 height, u32 value)
 {
     using A = FaceAxes<Face>;
     const f32* world = &job.world.X;
     f32 centre[3];  // of the rectangle's first cell
-    centre[A::column] = world[A::column] + c;
-    centre[A::row] = world[A::row] + r;
+    centre[A::column] = world[A::column] + column;
+    centre[A::row] = world[A::row] + row;
     centre[A::slice] = world[A::slice] + s;
     const core::vector3df first(centre[0], centre[1], centre[2]);
 
     const f32 h = job.h;
-    const f32 across = h + w - 1;  // far edge along the row
-    const f32 up = h + t - 1;      // far edge across the rows
+    const f32 across = h + width - 1;  // far edge along the row
+    const f32 up = h + height - 1;     // far edge across the rows
     core::vector3df q[4];
     core::vector3df normal;
     if constexpr (Face == FACE_TOP)
@@ -430,107 +955,49 @@ void emitQuad(const SliceJob& job, QuadAppender& out, s32 c, s32 r, s32 s, s32 w
         q[3].set(d, -h, across);
         normal.set(Face == FACE_LEFT ? -1.f : 1.f, 0, 0);
     }
-    for (core::vector3df& corner : q)
-        corner = first + corner;
 
     // Height shading darkens by the height of cell centres: the face's layer
     // on top, the lower and the upper edge of the quad on the sides.
-    const video::SColor color = s32(value) <= job.paletteSize ? job.palette[value - 1] : kWhite;
+    const FaceColours& colours = *job.colours;
+    const s32 entry = s32(value) < colours.colourCount ? s32(value) : colours.colourCount - 1;
     video::SColor upper, lower;
     if constexpr (Face == FACE_TOP)
     {
-        upper = lower = job.heightShading ? towardBlack(color, first.Y * 0.03125f + 0.25f) : color;
+        upper = lower = colours.top[entry];
+        if (job.heightShading)
+            upper = lower = towardBlack(upper, first.Y * 0.03125f + 0.25f);
     }
     else
     {
-        const f32 darkening = (Face == FACE_FRONT || Face == FACE_BACK) ? 0.9f : 0.7f;
-        const video::SColor base = towardBlack(color, darkening);
+        const video::SColor base = (Face == FACE_FRONT || Face == FACE_BACK) ? colours.frontBack[entry]
+                                                                             : colours.leftRight[entry];
         upper = lower = base;
         if (job.heightShading)
         {
-            upper = towardBlack(base, (first.Y + t) * 0.03125f + 0.25f);
+            upper = towardBlack(base, (first.Y + height) * 0.03125f + 0.25f);
             lower = towardBlack(base, first.Y * 0.03125f + 0.25f);
         }
     }
-    out.add(q, normal, upper, lower);
+    setVertex(vertex[0], first + q[0], normal, upper);
+    setVertex(vertex[1], first + q[1], normal, upper);
+    setVertex(vertex[2], first + q[2], normal, lower);
+    setVertex(vertex[3], first + q[3], normal, lower);
 }
 
-// Slice s (local) of one face direction. keepAll keeps the face of every
-// solid cell whatever its neighbour holds.
-template <u32 Face>
-void meshSlice(const SliceJob& job, s32 s, bool keepAll)
+// The palette's colours, and the side faces' darkened ones, for the values
+// 1 to the palette's size, and one more entry for every value beyond it.
+void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces)
 {
-    const SliceLayout l = layoutOf<Face>(*job.region, s);
-    const s32 W = l.W, H = l.H;
-    const u32 cellCount = u32(W) * u32(H);
-    sliceMask.reserve(cellCount);
-    sliceRuns.reserve(cellCount);
-    u64* const mask = sliceMask.cells;
-    u32* const runs = sliceRuns.cells;
-
-    // Pass 1: visibility and runs. A stretch of visible faces of one value
-    // along a row is a run; its record goes into the cell of its first column.
-    u32 runCount = 0;
-    const bool andNot = Face != FACE_LEFT && Face != FACE_RIGHT && !keepAll;
-    for (s32 r = 0; r < H; ++r)
+    const s32 known = palette ? (paletteSize < 255 ? (paletteSize > 0 ? paletteSize : 0) : 255) : 0;
+    colours.colourCount = known + 2;
+    for (s32 value = 1; value < colours.colourCount; ++value)
     {
-        const u64* solid = l.solid + size_t(r) * l.rowStep;
-        const u8* values = l.cells + size_t(r) * l.cellRowStep;
-        const u32 rowStart = u32(r) * u32(W);
-        s32 runStart = 0, runEnd = -1;
-        u32 runValue = 0;
-        for (size_t word = 0; word < l.words; ++word)
-        {
-            u64 visible = andNot ? solid[word] & ~solid[l.neighbour + ptrdiff_t(word)] : solid[word];
-            while (visible)
-            {
-                const s32 c = s32(word * 64) + lowestBit(visible);
-                visible &= visible - 1;
-                const u32 value = values[size_t(c) * l.cellStep];
-                if (c == runEnd && value == runValue)
-                {
-                    runEnd = c + 1;
-                    continue;
-                }
-                if (runEnd > 0)
-                {
-                    mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
-                    runs[runCount++] = rowStart + runStart;
-                }
-                runStart = c;
-                runEnd = c + 1;
-                runValue = value;
-            }
-        }
-        if (runEnd > 0)
-        {
-            mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
-            runs[runCount++] = rowStart + runStart;
-        }
-    }
-    if (runCount == 0)
-        return;
-
-    // Pass 2: stacking and emission. A run takes in the identical runs that
-    // start in its column in the rows below; their records are cleared so
-    // they are not drawn again. Runs are visited in row order, so the quads
-    // come out row by row, each row from its first column.
-    QuadAppender out(*job.mesh, runCount);
-    for (u32 i = 0; i < runCount; ++i)
-    {
-        const u32 start = runs[i];
-        const u64 run = mask[start];
-        if (run == 0)
-            continue;  // stacked under a run of an earlier row
-        mask[start] = 0;
-        s32 height = 1;
-        for (u32 below = start + u32(W); below < cellCount && mask[below] == run; below += u32(W))
-        {
-            mask[below] = 0;
-            ++height;
-        }
-        emitQuad<Face>(job, out, s32(start % u32(W)), s32(start / u32(W)), s, s32(run >> 8), height,
-                       u32(run & 0xFF));
+        const video::SColor colour = value <= known ? palette[value - 1] : kWhite;
+        colours.top[value] = colour;
+        if (faces & (FACE_FRONT | FACE_BACK))
+            colours.frontBack[value] = towardBlack(colour, 0.9f);
+        if (faces & (FACE_LEFT | FACE_RIGHT))
+            colours.leftRight[value] = towardBlack(colour, 0.7f);
     }
 }
 
@@ -549,80 +1016,88 @@ int sliceAxisOf(CubeFace direction)
     }
 }
 
-// One slice of a prepared region; s counts from the requested region's
-// first slice.
-void meshSliceOf(const CubeMeshBuilder& builder, const core::vector3df& worldOrigin,
-                 const video::SColor* palette, s32 paletteSize, CubeMeshBuffer& mesh,
-                 CubeFace direction, s32 s)
+size_t lastCallScratchBytes = 0;
+
+// Notes what the call held and releases what is too large to keep.
+void endOfCall()
 {
-    const int axis = sliceAxisOf(direction);
-    const s32 local = axis >= 0 ? s - gRegion.skipped[axis] : -1;
-    if (gRegion.empty() || local < 0 || local >= gRegion.count[axis])
-        return;
-    SliceJob job;
-    job.region = &gRegion;
-    job.world = worldOrigin;
-    job.world.X += f32(gRegion.skipped[0]);
-    job.world.Y += f32(gRegion.skipped[1]);
-    job.world.Z += f32(gRegion.skipped[2]);
-    job.h = builder.cubeSize * 0.5f;
-    job.heightShading = builder.heightShading;
-    job.palette = palette;
-    job.paletteSize = palette ? paletteSize : 0;
-    job.mesh = &mesh;
-    if (direction == FACE_LEFT || direction == FACE_RIGHT)
-        prepareSideRows(gRegion, direction);
-    switch (direction)
+    lastCallScratchBytes = heldMeshScratchBytes();
+    if (sliceMask.bytes() > kKeptScratchBytes)
     {
-    case FACE_TOP:   meshSlice<FACE_TOP>(job, local, false); break;
-    case FACE_FRONT: meshSlice<FACE_FRONT>(job, local, builder.keepFrontSlice && s == 0); break;
-    case FACE_BACK:  meshSlice<FACE_BACK>(job, local, false); break;
-    case FACE_LEFT:  meshSlice<FACE_LEFT>(job, local, false); break;
-    case FACE_RIGHT: meshSlice<FACE_RIGHT>(job, local, false); break;
-    default: break;
+        // sliceMask is all zeros again after every slice; a fresh one is too.
+        sliceMask.release();
+        prepareSliceMask();
     }
+    if (sliceRuns.bytes() > kKeptScratchBytes)
+        sliceRuns.release();
+    if (regionBits.bytes() > kKeptScratchBytes)
+        regionBits.release();
+    for (std::vector<RowRun>* runs : {&previousRowRuns, &rowRuns})
+        if (runs->capacity() * sizeof(RowRun) > kKeptScratchBytes)
+            std::vector<RowRun>().swap(*runs);
 }
 
 } // namespace
 
-void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
-                                const core::vector3df& worldOrigin,
-                                const core::vector3di& regionSize,
-                                const core::vector3di& volumeSize,
-                                const u8* cells, const video::SColor* palette,
-                                CubeMeshBuffer& mesh, u32 faces, s32 paletteSize)
+template <class T>
+void ScratchTable<T>::reserve(size_t count)
 {
-    core::vector3df origin = worldOrigin;
-    if (centred)
-    {
-        origin.X -= regionSize.X * 0.5f;
-        origin.Y -= regionSize.Y * 0.5f;
-        origin.Z -= regionSize.Z * 0.5f;
-    }
-    prepareRegion(gRegion, readOrigin, regionSize, volumeSize, cells);
-    const CubeFace order[5] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_RIGHT};
-    for (CubeFace direction : order)
-    {
-        if (!(faces & direction) || gRegion.empty())
-            continue;
-        // Slices outside the volume hold nothing; only the others are visited.
-        const int axis = sliceAxisOf(direction);
-        const s32 firstSlice = gRegion.skipped[axis];
-        for (s32 s = firstSlice; s < firstSlice + gRegion.count[axis]; ++s)
-            meshSliceOf(*this, origin, palette, paletteSize, mesh, direction, s);
-    }
-    keepFrontSlice = false;
+    if (count <= capacity)
+        return;
+    delete[] cells;
+    cells = new T[count]();
+    capacity = count;
 }
 
-void CubeMeshBuilder::addSlice(const core::vector3df& readOrigin,
-                               const core::vector3df& worldOrigin,
-                               const core::vector3di& regionSize,
-                               const core::vector3di& volumeSize,
-                               const u8* cells, const video::SColor* palette,
-                               CubeMeshBuffer& mesh, CubeFace direction, s32 s, s32 paletteSize)
+template <class T>
+void ScratchTable<T>::release()
 {
-    // The region is prepared afresh: the cells may have changed since the
-    // last call.
-    prepareRegion(gRegion, readOrigin, regionSize, volumeSize, cells);
-    meshSliceOf(*this, worldOrigin, palette, paletteSize, mesh, direction, s);
+    delete[] cells;
+    cells = nullptr;
+    capacity = 0;
+}
+
+template struct ScratchTable<u64>;
+template struct ScratchTable<u32>;
+
+ScratchTable<u64> sliceMask;
+ScratchTable<u32> sliceRuns;
+ScratchTable<u64> regionBits;
+size_t gMesherTableLimit = kMesherTableLimit;
+
+void prepareSliceMask()
+{
+    sliceMask.reserve(1024);
+}
+
+size_t lastMeshScratchBytes()
+{
+    return lastCallScratchBytes;
+}
+
+size_t heldMeshScratchBytes()
+{
+    return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() +
+           (previousRowRuns.capacity() + rowRuns.capacity()) * sizeof(RowRun);
+}
+
+// The engine's blend costs four roundings, and the faces of a volume share
+// few colours and heights. A slot holds one (colour, d) pair and its blend;
+// a pair that maps to a taken slot replaces it.
+video::SColor towardBlack(video::SColor colour, f32 d)
+{
+    struct Blend
+    {
+        bool filled;
+        u32 colour;
+        u32 d;  // the bits of d
+        video::SColor result;
+    };
+    static Blend remembered[1024] = {};
+    u32 dBits;
+    std::memcpy(&dBits, &d, sizeof dBits);
+    Blend& slot = remembered[((colour.color * 0x9E3779B1u) ^ (dBits * 0x85EBCA77u)) >> 22];
+    if (!slot.filled || slot.colour != colour.color || slot.d != dBits)
+        slot = Blend{true, colour.color, dBits, colour.getInterpolated(video::SColor(0xFF000000), d)};
+    return slot.result;
 }

@@ -17,9 +17,13 @@
 // along x; and the visible left or right faces of the region in rows along
 // z, the rows of those slices' masks.
 //
-// The tables grow to the largest slice or region meshed and never shrink:
-// once they have seen their largest input, meshing allocates nothing but the
-// growth of the mesh buffers.
+// These tables serve regions whose tables fit in gMesherTableLimit bytes.
+// A larger region is meshed one mask row at a time instead, keeping only
+// the runs of the row before (as many as that row has visible runs), so
+// whatever a region's shape its scratch is at most gMesherTableLimit bytes
+// plus a few bytes per run of one row. After a call, tables holding more
+// than kKeptScratchBytes are released; smaller ones are kept, so meshing
+// chunks and models again allocates nothing but the mesh buffers' growth.
 
 #include <cstddef>
 #include <irrlicht.h>
@@ -31,14 +35,35 @@ struct ScratchTable
     T* cells = nullptr;
     size_t capacity = 0;
 
+    ScratchTable() = default;
+    ~ScratchTable() { release(); }
+    ScratchTable(const ScratchTable&) = delete;
+    ScratchTable& operator=(const ScratchTable&) = delete;
+
     // Makes room for count cells. A table that grows starts again all zero:
     // the tables hold nothing between uses, so nothing is copied.
     void reserve(size_t count);
+    void release();
+    size_t bytes() const { return capacity * sizeof(T); }
 };
 
 extern ScratchTable<irr::u64> sliceMask;
 extern ScratchTable<irr::u32> sliceRuns;
 extern ScratchTable<irr::u64> regionBits;
+
+// Regions whose tables would need more bytes than this are meshed row by
+// row. The tests lower it to run that path on small volumes.
+extern size_t gMesherTableLimit;
+const size_t kMesherTableLimit = size_t(16) << 20;
+// What the scratch may keep between calls.
+const size_t kKeptScratchBytes = size_t(1) << 20;
+
+// Bytes of scratch the last addVolume or addSlice held at its end, before
+// releasing anything: the most it used, as the scratch only grows during a
+// call.
+size_t lastMeshScratchBytes();
+// Bytes of scratch held now.
+size_t heldMeshScratchBytes();
 
 // Makes sliceMask, all zeros, for the first builder ever constructed;
 // later builders find it made.

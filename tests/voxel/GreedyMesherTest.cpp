@@ -455,6 +455,60 @@ TEST(GreedyMesherLimits, RegionBeyondTheVolumeMeshesOnlyItsCells)
     EXPECT_EQ(none.vertexCount, 0u);
 }
 
+// Scratch memory: a region too large for the tables is meshed row by row
+// in little memory, and tables grown for a large region are released.
+TEST(GreedyMesherScratch, ThinHugeRegionMeshesInLittleMemory)
+{
+    // 2 million cells, one cell wide: the tables would take 19 MB.
+    const s32 length = 1 << 18;
+    TinyVolume volume(1, 8, length, 3);
+    const vector3di cellsAt[3] = {{0, 0, 0}, {0, 7, 200000}, {0, 3, length - 1}};
+    for (const vector3di& c : cellsAt)
+        volume.set(c.X, c.Y, c.Z, 2);
+    volume.fill(0, 0, 1000, 1, 8, 1010, 1);  // a solid block: one quad per face
+    CubeMeshBuilder builder;
+    CubeMeshBuffer out;
+    meshWhole(builder, volume, kAllFaces, out);
+
+    EXPECT_LE(lastMeshScratchBytes(), kKeptScratchBytes * 4);
+    expectWellFormed(out);
+    const std::vector<MeshQuad> quads = quadsOf(out);
+    ASSERT_EQ(quads.size(), 4u * 5u);
+    // Top quads come first, in layer order: the block's top, then the top
+    // of the cell in the last layer.
+    EXPECT_EQ(quads[0].corner[0].Pos, vector3df(-0.5f, 0.5f, -0.5f));
+    EXPECT_EQ(quads[1].corner[0].Pos, vector3df(-0.5f, 3.5f, length - 1.5f));
+    EXPECT_EQ(quads[2].corner[0].Pos, vector3df(-0.5f, 7.5f, 999.5f));
+    EXPECT_EQ(quads[2].corner[3].Pos, vector3df(0.5f, 7.5f, 1009.5f));
+    EXPECT_EQ(quads[3].corner[0].Pos, vector3df(-0.5f, 7.5f, 199999.5f));
+    // The last quad: the right face of the cell in the top row.
+    EXPECT_EQ(quads.back().corner[3].Pos, vector3df(0.5f, 6.5f, 200000.5f));
+    EXPECT_EQ(faceOfNormal(quads.back().corner[0].Normal), u32(FACE_RIGHT));
+}
+
+TEST(GreedyMesherScratch, TablesOfALargeRegionAreReleasedAfterTheCall)
+{
+    // Tables of about 1.5 MB, more than are kept, for a slab of one value:
+    // one quad per face.
+    TinyVolume volume(320, 8, 320, 3);
+    volume.fill(0, 0, 0, 320, 4, 320, 2);
+    CubeMeshBuilder builder;
+    CubeMeshBuffer out;
+    meshWhole(builder, volume, kAllFaces, out);
+    EXPECT_GT(lastMeshScratchBytes(), kKeptScratchBytes);
+    EXPECT_LE(lastMeshScratchBytes(), kMesherTableLimit);
+    EXPECT_LE(heldMeshScratchBytes(), kKeptScratchBytes * 5);
+    EXPECT_GE(sliceMask.capacity, 1024u);  // still ready for the next call
+    ASSERT_EQ(quadsOf(out).size(), 5u);
+    EXPECT_EQ(quadsOf(out)[0].corner[3].Pos, vector3df(319.5f, 3.5f, 319.5f));
+
+    // A small region afterwards keeps its tables.
+    CubeMeshBuffer small;
+    mesh(builder, volume, vector3di(0, 0, 0), vector3df(0, 0, 0), vector3di(16, 16, 16), kAllFaces,
+         small);
+    EXPECT_EQ(heldMeshScratchBytes(), lastMeshScratchBytes());
+}
+
 TEST(GreedyMesherSlices, AddSliceOnItsOwnGivesTheSlicesOfAddVolume)
 {
     const TinyVolume volume = randomVolume(5, 6, 5, 7, 4, 0.5);
@@ -513,6 +567,10 @@ struct RandomCase
     u32 maxValue;
     double solidShare;
     int volumes;  // seeds 1 to volumes
+    // The whole volume, never a part of it, and only the exact comparison
+    // from the tables: the smaller volumes check the coverage and the
+    // meshing row by row, which would take long here.
+    bool largeScene = false;
 };
 
 void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
@@ -570,6 +628,13 @@ std::vector<vector3di> coveredCells(const MeshQuad& q, vector3di read)
     return cells;
 }
 
+// Sets the size above which regions are meshed row by row, for one scope.
+struct TableLimit
+{
+    explicit TableLimit(size_t bytes) { gMesherTableLimit = bytes; }
+    ~TableLimit() { gMesherTableLimit = kMesherTableLimit; }
+};
+
 class GreedyMesherRandom : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
@@ -585,7 +650,7 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
 
         // A random region inside the volume, or the whole volume.
         vector3di read(0, 0, 0), region = volume.size();
-        if (seed % 3 != 0)
+        if (seed % 3 != 0 && !c.largeScene)
         {
             read.set(pick(0, c.size.X - 1), pick(0, c.size.Y - 1), pick(0, c.size.Z - 1));
             region.set(pick(1, c.size.X - read.X), pick(1, c.size.Y - read.Y), pick(1, c.size.Z - read.Z));
@@ -593,8 +658,14 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
         const u32 faces = seed % 2 ? kAllFaces : kTerrainFaces;
         const bool keepFront = seed % 4 == 1;
 
-        // Exact output against the plain mesher, with all settings in play.
+        // Exact output against the plain mesher, with all settings in play,
+        // from the tables and row by row.
+        for (const size_t tableLimit : {kMesherTableLimit, size_t(0)})
         {
+            if (tableLimit == 0 && c.largeScene)
+                continue;
+            SCOPED_TRACE(tableLimit == 0 ? "row by row" : "from the tables");
+            const TableLimit limit(tableLimit);
             ReferenceSettings settings;
             settings.cubeSize = seed % 5 == 0 ? 0.75f : 1.0f;
             settings.centred = seed % 3 == 1;
@@ -615,6 +686,9 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
             if (::testing::Test::HasFailure())
                 return;
         }
+
+        if (c.largeScene)
+            continue;
 
         // Coverage against the brute-force face list.
         CubeMeshBuilder builder;
@@ -666,7 +740,9 @@ INSTANTIATE_TEST_SUITE_P(
         RandomCase{"LongRunsAndStacks", {70, 70, 3}, 1, 0.995, 6},
         RandomCase{"LargeSlices", {48, 4, 48}, 2, 0.97, 6},
         RandomCase{"ValuesTo255", {10, 6, 10}, 255, 0.7, 12},
-        RandomCase{"RowsOfSeveralWords", {150, 3, 140}, 1, 0.98, 4}),
+        RandomCase{"RowsOfSeveralWords", {150, 3, 140}, 1, 0.98, 4},
+        // A whole imported scene's size, as the benchmarks mesh it.
+        RandomCase{"Scene128", {128, 128, 128}, 8, 0.05, 1, true}),
     [](const ::testing::TestParamInfo<RandomCase>& info) { return info.param.name; });
 
 } // namespace
