@@ -161,34 +161,33 @@ bool buildHeightmapTerrain(const RgbImage& heights, const RgbImage* colours, s32
             value[column] = colours ? u8(pixelEntry[pixel] + 1) : u8(columnJitter(x, z) + 1);
         }
 
-    // Band values by level, for each of the three jitters: [jitter][level].
-    std::vector<u8> surfaceValue(size_t(3) * height), sideValue(size_t(3) * height);
-    for (int j = 0; j < 3; ++j)
-        for (s32 y = 0; y < height; ++y)
-        {
-            const int band = bandAt(y + j - 1, height);
-            surfaceValue[size_t(j) * height + y] = u8(2 * band + 1);
-            sideValue[size_t(j) * height + y] = u8(2 * band + 2);
-        }
-
     terrain.sizeX = s32(w);
     terrain.sizeY = height;
     terrain.sizeZ = s32(d);
     terrain.cells.assign(columns * size_t(height), 0);
-    u8* cell = terrain.cells.data();
+    const u8* tops = top.data();
+    const u8* values = value.data();
     for (s32 y = 0; y < height; ++y)
-        for (size_t column = 0; column < columns; ++column, ++cell)
+    {
+        // One layer: each column is side (below its top), surface (its
+        // top) or empty, in which case the zero stays.
+        u8* layer = terrain.cells.data() + size_t(y) * columns;
+        if (colours)
         {
-            const s32 columnTop = top[column];
-            if (y > columnTop)
-                continue;
-            if (colours)
-                *cell = value[column];
-            else
-            {
-                const size_t row = size_t(value[column]) * height + y;
-                *cell = y == columnTop ? surfaceValue[row] : sideValue[row];
-            }
+            for (size_t c = 0; c < columns; ++c)
+                layer[c] = y <= tops[c] ? values[c] : 0;
+            continue;
         }
+        u8 surface[3], side[3];
+        for (int j = 0; j < 3; ++j)
+        {
+            const int band = bandAt(y + j - 1, height);
+            surface[j] = u8(2 * band + 1);
+            side[j] = u8(2 * band + 2);
+        }
+        for (size_t c = 0; c < columns; ++c)
+            if (y <= tops[c])
+                layer[c] = y == tops[c] ? surface[values[c]] : side[values[c]];
+    }
     return true;
 }

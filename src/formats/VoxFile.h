@@ -13,6 +13,8 @@
 #include <vector>
 #include <irrlicht.h>
 
+#include "formats/PlainVolume.h"
+
 // Largest model side a file may give, and the largest flattened grid.
 const irr::s32 kVoxMaxModelSide = 256;
 const irr::s64 kVoxMaxFlatCells = irr::s64(1) << 28;
@@ -80,3 +82,9 @@ bool decodeVoxRotation(irr::u8 packed, int columns[3], int signs[3]);
 // voxels as in VoxModel; palette as 0xAABBGGRR words, [0] unused.
 std::vector<irr::u8> encodeVox(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
                                const std::vector<irr::u8>& voxels, const irr::u32 palette[256]);
+
+// The grid as the demo's volume: the file's (x, y, z up) become the demo's
+// (x, z, y up); the colour indices in use become values 1, 2, ... in index
+// order, their palette entries the file's colours, bytes unchanged. The
+// grid's cells are taken over.
+PlainVolume voxGridToVolume(const VoxFile& file, VoxGrid& grid);
