@@ -43,7 +43,7 @@ bool startDemo(DemoLoop& loop)
 
     // The root node keeps the scene node alive until the device is dropped;
     // the pointer stays valid for the whole run.
-    loop.node = new VoxSceneNode(loop.smgr->getRootSceneNode(), loop.smgr);
+    loop.node = new VoxSceneNode(loop.smgr->getRootSceneNode(), loop.smgr, loop.dataFolder);
     loop.node->drop();
 
     loop.camera = loop.smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0),

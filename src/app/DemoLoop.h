@@ -2,6 +2,7 @@
 // The demo's start-up and one pass of its frame loop, shared by the program
 // and the frame-rate tool so that both run exactly the same frame.
 
+#include <string>
 #include <irrlicht.h>
 
 #include "app/EventReceiver.h"
@@ -13,6 +14,7 @@ class VoxSceneNode;
 // objects; the receiver lives here, so it outlives the dropped device.
 struct DemoLoop
 {
+    std::string dataFolder = "data";               // where the scene's VXO files are read
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;
