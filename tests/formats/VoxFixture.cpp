@@ -184,7 +184,7 @@ Bytes pngFile(int width, int height, int colourType, int bitDepth, const Bytes& 
               const Bytes& paletteRGB)
 {
     const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
-    const size_t rowBytes = size_t(width) * channels * bitDepth / 8;
+    const size_t rowBytes = (size_t(width) * channels * bitDepth + 7) / 8;
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     putU32High(header, std::uint32_t(width));
