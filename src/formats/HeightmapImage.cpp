@@ -1,6 +1,7 @@
 #include "formats/HeightmapImage.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace irr;
 
@@ -66,8 +67,21 @@ bool decodeImage(video::IVideoDriver* driver, io::IFileSystem* files, const u8* 
         error = "the file is empty";
         return false;
     }
+    // Only the engine's PNG loader is asked: trying every loader in turn,
+    // as createImageFromFile does after a failed load, lets some of them
+    // seek before the start of a short file held in memory.
+    static const u8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
+    {
+        error = "not a PNG file";
+        return false;
+    }
+    video::IImageLoader* loader = nullptr;
+    for (u32 i = 0; i < driver->getImageLoaderCount() && !loader; ++i)
+        if (driver->getImageLoader(i)->isALoadableFileExtension("image.png"))
+            loader = driver->getImageLoader(i);
     io::IReadFile* file = files->createMemoryReadFile(const_cast<u8*>(bytes), s32(size), name, false);
-    video::IImage* decoded = file ? driver->createImageFromFile(file) : nullptr;
+    video::IImage* decoded = loader && file ? loader->loadImage(file) : nullptr;
     if (file)
         file->drop();
     if (!decoded)

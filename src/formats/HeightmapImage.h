@@ -1,7 +1,7 @@
 #pragma once
-// Heightmap images turned into solid terrains. The image is decoded by the
-// engine's loaders (PNG in any of its pixel formats, and whatever else the
-// engine reads); the terrain is built from its grey levels.
+// Heightmap images turned into solid terrains. The image is a PNG in any
+// of its pixel formats, decoded by the engine's PNG loader; the terrain is
+// built from its grey levels.
 
 #include <cstddef>
 #include <string>
@@ -21,9 +21,9 @@ struct RgbImage
     std::vector<irr::u8> rgb;
 };
 
-// Decodes an image file held in memory. name (for instance the file's
-// path) lets the engine pick its loader by extension before trying all.
-// False with a reason for bytes no loader takes or an empty picture.
+// Decodes a PNG file held in memory; name (the file's path) names the
+// engine's memory file. False with a reason for bytes that are no PNG, do
+// not decode, or hold an empty picture.
 bool decodeImage(irr::video::IVideoDriver* driver, irr::io::IFileSystem* files,
                  const irr::u8* bytes, size_t size, const char* name, RgbImage& image,
                  std::string& error);
