@@ -29,11 +29,11 @@ void DemoTest::TearDown()
     server.reset();
 }
 
-void DemoTest::startDemo(const std::string& folder)
+void DemoTest::startDemo(const std::string& folder, const std::vector<std::string>& arguments)
 {
     demo.reset(new TessaraProcess(testName()));
     const std::string display = server->display();
-    ASSERT_TRUE(demo->start(&display, folder)) << demo->process().error();
+    ASSERT_TRUE(demo->start(&display, folder, arguments)) << demo->process().error();
     const bool settled = waitUntil(
         [&] { return (window = x->findWindow(kTitle)) != 0 || !demo->process().running(); },
         kWindowTimeout, Milliseconds(50));

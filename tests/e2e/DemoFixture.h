@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Picture.h"
 #include "TessaraProcess.h"
@@ -37,7 +38,8 @@ protected:
 
     // Starts the program from folder on this test's display, waits for its
     // window and gives it the keyboard. Use with ASSERT_NO_FATAL_FAILURE.
-    void startDemo(const std::string& folder = programFolder());
+    void startDemo(const std::string& folder = programFolder(),
+                   const std::vector<std::string>& arguments = {});
 
     // Grabs the window and saves the picture as <test>-<label>.png.
     Picture shoot(const std::string& label);

@@ -83,9 +83,10 @@ TessaraProcess::TessaraProcess(const std::string& name)
 {
 }
 
-bool TessaraProcess::start(const std::string* display, const std::string& folder)
+bool TessaraProcess::start(const std::string* display, const std::string& folder,
+                           const std::vector<std::string>& arguments)
 {
-    return process_.start(programPath(), {}, folder, environmentWith("DISPLAY", display),
+    return process_.start(programPath(), arguments, folder, environmentWith("DISPLAY", display),
                           stdoutPath_, stderrPath_);
 }
 

@@ -47,7 +47,8 @@ public:
 
     // Starts the program in folder with DISPLAY set to display, or unset
     // when display is null.
-    bool start(const std::string* display, const std::string& folder = programFolder());
+    bool start(const std::string* display, const std::string& folder = programFolder(),
+               const std::vector<std::string>& arguments = {});
 
     ChildProcess& process() { return process_; }
     std::string standardOutput() const { return readFile(stdoutPath_); }
