@@ -2,6 +2,7 @@
 // where the build puts them next to data/.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +36,9 @@ std::string readWhole(const std::string& path)
 ToolRun runCommand(const std::string& command)
 {
     ToolRun run;
-    const std::string errPath = ::testing::TempDir() + "tessara_tool_stderr.txt";
+    // One file per test process: CTest runs the tests side by side.
+    const std::string errPath =
+        ::testing::TempDir() + "tessara_tool_stderr_" + std::to_string(getpid()) + ".txt";
     FILE* pipe = popen((command + " 2>" + errPath).c_str(), "r");
     if (!pipe)
         return run;
