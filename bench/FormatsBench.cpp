@@ -62,7 +62,7 @@ std::vector<u8> makeScene()
                 for (int x = 0; x < side; ++x)
                 {
                     const double dx = x + 0.5 - r, dy = y + 0.5 - r, dz = z + 0.5 - r;
-                    if (dx * dx + dy * dy + dz * dz < r * r * 0.95 && random() % 4 != 0)
+                    if (dx * dx + dy * dy + dz * dz < r * r * 0.95 && random() % 20 < 9)
                     {
                         cells.insert(cells.end(), {u8(x), u8(y), u8(z), u8(1 + random() % 200)});
                         ++count;

@@ -181,17 +181,28 @@ bool buildHeightmapTerrain(const RgbImage& heights, const RgbImage* colours, s32
     terrain.cells.assign(columns * size_t(height), 0);
     const u8* tops = top.data();
     const u8* values = value.data();
+
+    // The columns grouped by the layer of their top: from one layer to the
+    // next only the columns that end there change, unless a band edge
+    // changes the colour of the cliffs.
+    std::vector<size_t> firstWithTop(size_t(height) + 1, 0);
+    for (size_t c = 0; c < columns; ++c)
+        ++firstWithTop[size_t(tops[c]) + 1];
+    for (s32 t = 0; t < height; ++t)
+        firstWithTop[size_t(t) + 1] += firstWithTop[size_t(t)];
+    std::vector<u32> byTop(columns);
+    {
+        std::vector<size_t> next(firstWithTop.begin(), firstWithTop.end() - 1);
+        for (size_t c = 0; c < columns; ++c)
+            byTop[next[tops[c]]++] = u32(c);
+    }
+
+    u8 previousSide[3] = {0, 0, 0};
     for (s32 y = 0; y < height; ++y)
     {
         // One layer: each column is side (below its top), surface (its
         // top) or empty, in which case the zero stays.
         u8* layer = terrain.cells.data() + size_t(y) * columns;
-        if (colours)
-        {
-            for (size_t c = 0; c < columns; ++c)
-                layer[c] = y <= tops[c] ? values[c] : 0;
-            continue;
-        }
         u8 surface[3], side[3];
         for (int j = 0; j < 3; ++j)
         {
@@ -199,9 +210,21 @@ bool buildHeightmapTerrain(const RgbImage& heights, const RgbImage* colours, s32
             surface[j] = u8(2 * band + 1);
             side[j] = u8(2 * band + 2);
         }
-        for (size_t c = 0; c < columns; ++c)
-            if (y <= tops[c])
-                layer[c] = y == tops[c] ? surface[values[c]] : side[values[c]];
+        const bool cliffsAsBelow = y > 0 && (colours || std::equal(side, side + 3, previousSide));
+        std::copy(side, side + 3, previousSide);
+        if (!cliffsAsBelow)
+        {
+            for (size_t c = 0; c < columns; ++c)
+                if (y <= tops[c])
+                    layer[c] = colours ? values[c] : y == tops[c] ? surface[values[c]] : side[values[c]];
+            continue;
+        }
+        std::memcpy(layer, layer - columns, columns);
+        for (size_t i = firstWithTop[size_t(y) - 1]; i < firstWithTop[size_t(y)]; ++i)
+            layer[byTop[i]] = 0;  // the columns that ended one layer down
+        if (!colours)
+            for (size_t i = firstWithTop[size_t(y)]; i < firstWithTop[size_t(y) + 1]; ++i)
+                layer[byTop[i]] = surface[values[byTop[i]]];
     }
     return true;
 }
