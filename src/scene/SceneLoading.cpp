@@ -2,6 +2,7 @@
 #include "particles/SceneEmitters.h"
 
 #include <cstdio>
+#include <string>
 
 using namespace irr;
 
@@ -39,10 +40,9 @@ void VoxSceneNode::loadScene()
         loadInto(models[i], (dataFolder + "/" + kModelFiles[i]).c_str());
     }
 
-    char heightmap[64];
-    std::snprintf(heightmap, sizeof heightmap, "/hm%d.vxo", int(gMapIndex));
+    const std::string heightmap = dataFolder + "/hm" + std::to_string(gMapIndex) + ".vxo";
     mapObject.builder.heightShading = true;
-    loadInto(mapObject, (dataFolder + heightmap).c_str());
+    loadInto(mapObject, heightmap.c_str());
     // Also after a failed read: the tree then covers what the terrain still holds.
     mapObject.buildTree();
     ++gMapIndex;
