@@ -51,7 +51,7 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
 
     // The root node keeps the scene node alive until the device is dropped;
     // the pointer stays valid for the whole run.
-    loop.node = new VoxSceneNode(loop.smgr->getRootSceneNode(), loop.smgr);
+    loop.node = new VoxSceneNode(loop.smgr->getRootSceneNode(), loop.smgr, loop.dataFolder);
     loop.node->drop();
     loop.startUp.sceneBuilt = Clock::now();
 

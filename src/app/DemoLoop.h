@@ -3,6 +3,7 @@
 // and the frame-rate tool so that both run exactly the same frame.
 
 #include <chrono>
+#include <string>
 #include <irrlicht.h>
 
 #include "app/EventReceiver.h"
@@ -22,6 +23,7 @@ struct StartUpMoments
 // objects; the receiver lives here, so it outlives the dropped device.
 struct DemoLoop
 {
+    std::string dataFolder = "data";               // where the scene's VXO files are read
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;

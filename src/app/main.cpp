@@ -2,6 +2,7 @@
 // by a software ray caster. One pass of the loop below is one frame.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/BenchmarkRun.h"
@@ -24,7 +25,18 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Checked only for a folder given on the command line: without options
+    // the program starts as it always has, data/ or not.
+    std::error_code ignored;
+    if (options.dataFolder != CommandLine().dataFolder &&
+        !std::filesystem::is_directory(options.dataFolder, ignored))
+    {
+        std::fprintf(stderr, "tessara: --data %s: not a folder\n", options.dataFolder.c_str());
+        return 1;
+    }
+
     DemoLoop loop;
+    loop.dataFolder = options.dataFolder;
     if (!startDemo(loop))
         return 1;
     loop.inspector.screenshotFolder = options.screenshotFolder;

@@ -2,6 +2,7 @@
 #include "particles/SceneEmitters.h"
 
 #include <cstdio>
+#include <string>
 
 using namespace irr;
 
@@ -12,8 +13,8 @@ namespace {
 // One file per slot of models; slot 0 is also the shape of the holes that
 // exploding particles carve.
 const char kModelFiles[8][64] = {
-    "data/cavity.vxo", "data/artilery.vxo", "data/soldier1.vxo", "data/tank1.vxo",
-    "data/tank2.vxo",  "data/tank3.vxo",    "data/artilery2.vxo", "data/balista.vxo",
+    "cavity.vxo", "artilery.vxo", "soldier1.vxo", "tank1.vxo",
+    "tank2.vxo",  "tank3.vxo",    "artilery2.vxo", "balista.vxo",
 };
 
 // Reads the file into object; a file that cannot be opened is reported and
@@ -36,12 +37,11 @@ void VoxSceneNode::loadScene()
     for (int i = 0; i < 8; ++i)
     {
         models[i].builder.centred = true;
-        loadInto(models[i], kModelFiles[i]);
+        loadInto(models[i], (dataFolder + "/" + kModelFiles[i]).c_str());
     }
 
-    char heightmap[64];
-    std::snprintf(heightmap, sizeof heightmap, "data/hm%d.vxo", int(gMapIndex));
-    loadHeightmap(heightmap);
+    const std::string heightmap = dataFolder + "/hm" + std::to_string(gMapIndex) + ".vxo";
+    loadHeightmap(heightmap.c_str());
     ++gMapIndex;
     if (gMapIndex > 4)
         gMapIndex = 1;

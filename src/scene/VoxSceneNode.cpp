@@ -2,9 +2,11 @@
 
 using namespace irr;
 
-VoxSceneNode::VoxSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr)
+VoxSceneNode::VoxSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
+                           const std::string& dataFolder)
     : scene::ISceneNode(parent, mgr, 100, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
                         core::vector3df(1, 1, 1)),
+      dataFolder(dataFolder),
       box(-1, -1, -1, 1, 1, 1),
       scrollPosition(0, 0, 0)
 {

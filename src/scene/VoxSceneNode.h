@@ -5,6 +5,7 @@
 // manager draws it in polygon mode; the shell reaches into its members
 // directly.
 
+#include <string>
 #include <irrlicht.h>
 #include <string>
 
@@ -34,8 +35,10 @@ irr::s32 getGroundHeight(const VoxelObject& volume, irr::s32 x, irr::s32 z);
 class VoxSceneNode : public irr::scene::ISceneNode
 {
 public:
-    // Adds the node to parent and loads the scene.
-    VoxSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr);
+    // Adds the node to parent and loads the scene from the VXO files in
+    // dataFolder.
+    VoxSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr,
+                 const std::string& dataFolder = "data");
 
     // Registers the node (after its children) only while it is visible and
     // the scene has a camera.
@@ -48,7 +51,7 @@ public:
     virtual irr::video::SMaterial& getMaterial(irr::u32 /*i*/) override { return material; }
     virtual irr::u32 getMaterialCount() const override { return 1; }
 
-    // Reads the models and the next heightmap from data/ (SceneLoading.cpp).
+    // Reads the models and the next heightmap from dataFolder (SceneLoading.cpp).
     void loadScene();
 
     // Reads the terrain's heightmap file again, undoing every hole, and
@@ -60,6 +63,7 @@ public:
     // the window (Camera.cpp).
     void updateCamera(irr::scene::ICameraSceneNode* camera);
 
+    std::string dataFolder;              // where the models and heightmaps are read
     irr::core::aabbox3df box;            // the view box of the last render
     irr::video::SMaterial material;      // engine defaults, never changed
     irr::core::vector3df scrollPosition; // terrain cell at the window's near left corner

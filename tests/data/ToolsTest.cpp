@@ -2,8 +2,10 @@
 // where the build puts them next to data/.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "GeneratedData.h"
+#include "NullDevice.h"
+#include "VoxFixture.h"
+#include "voxel/VxoFile.h"
 
 namespace {
 
@@ -31,7 +36,9 @@ std::string readWhole(const std::string& path)
 ToolRun runCommand(const std::string& command)
 {
     ToolRun run;
-    const std::string errPath = ::testing::TempDir() + "tessara_tool_stderr.txt";
+    // One file per test process: CTest runs the tests side by side.
+    const std::string errPath =
+        ::testing::TempDir() + "tessara_tool_stderr_" + std::to_string(getpid()) + ".txt";
     FILE* pipe = popen((command + " 2>" + errPath).c_str(), "r");
     if (!pipe)
         return run;
@@ -104,15 +111,43 @@ TEST(VxoInfo, DescribesAModelAsTheProgramReadsIt)
     for (int c = 0; c < model.sizeX * model.sizeY * model.sizeZ; ++c)
         empty += model.cells[c] == 0;
     EXPECT_NE(out.find("      0  " + std::to_string(empty) + " (empty)\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("meshing limits: kept"), std::string::npos) << out;
+    EXPECT_EQ(out.find("meshing limits"), std::string::npos) << out;
 }
 
-TEST(VxoInfo, TellsWhenAVolumeIsTooBigToMeshWhole)
+// The faces and quads of a volume drawn as a model: the quads are what the
+// program's mesher makes when the model is drawn; the faces are counted
+// here, every direction but the bottom, against empty cells or the outside.
+TEST(VxoInfo, CountsFacesAndTheMeshersQuads)
 {
-    const ToolRun run = runCommand("./vxo info data/hm1.vxo");
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("meshing limits: exceeded"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("x size 256 > 31"), std::string::npos) << run.out;
+    NullDevice engine;
+    for (const char* path : {"data/tank2.vxo", "data/hm1.vxo", "data/font.vxo"})
+    {
+        SCOPED_TRACE(path);
+        VoxelObject model;
+        ASSERT_TRUE(loadDataFile(path, model));
+        model.builder.centred = true;
+        model.render(engine.driver, irr::core::aabbox3df());
+        const unsigned long long quads = model.primitiveCount / 2;
+        unsigned long long faces = 0;
+        auto empty = [&model](int x, int y, int z) {
+            return x < 0 || y < 0 || z < 0 || x >= model.sizeX || y >= model.sizeY || z >= model.sizeZ ||
+                   model.getVoxel(x, y, z) == 0;
+        };
+        for (int y = 0; y < model.sizeY; ++y)
+            for (int z = 0; z < model.sizeZ; ++z)
+                for (int x = 0; x < model.sizeX; ++x)
+                    if (model.getVoxel(x, y, z) != 0)
+                        faces += empty(x, y + 1, z) + empty(x - 1, y, z) + empty(x + 1, y, z) +
+                                 empty(x, y, z - 1) + empty(x, y, z + 1);
+        const ToolRun run = runCommand(std::string("./vxo info ") + path);
+        ASSERT_EQ(run.status, 0) << run.err;
+        char line[160];
+        std::snprintf(line, sizeof line, "drawn as a model: %llu visible faces, %llu greedy quads, %.2f faces per quad\n",
+                      faces, quads, double(faces) / double(quads));
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+        EXPECT_EQ(run.out.find("meshing limits"), std::string::npos) << run.out;
+        EXPECT_GT(faces, quads);
+    }
 }
 
 // A file the tool cannot describe gets one line on standard error and
@@ -150,4 +185,207 @@ TEST(VxoInfo, RejectsMalformedFilesWithOneLine)
     }
     const ToolRun missing = runCommand("./vxo info " + ::testing::TempDir() + "tessara_no_such_file.vxo");
     EXPECT_EQ(missing.status, 1);
+}
+
+// A file read through a pipe is the same file: no size is taken from the
+// stream's position.
+TEST(VxoTool, ReadsFilesThroughAPipe)
+{
+    const ToolRun direct = runCommand("./vxo info data/tank2.vxo");
+    const ToolRun piped = runCommand("cat data/tank2.vxo | ./vxo info /dev/stdin");
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    ASSERT_EQ(direct.status, 0);
+    EXPECT_EQ(piped.out.substr(piped.out.find('\n')), direct.out.substr(direct.out.find('\n')));
+    const std::string png = ::testing::TempDir() + "tessara_piped.png";
+    const ToolRun preview = runCommand("cat data/tank2.vxo | ./vxo preview /dev/stdin " + png + " 30 35 64");
+    EXPECT_EQ(preview.status, 0) << preview.err;
+    EXPECT_FALSE(readWhole(png).empty());
+}
+
+// A volume with a size of 0 holds no cell: the preview shows the backdrop.
+TEST(VxoTool, PreviewsAVolumeWithASizeOfZero)
+{
+    for (const auto& sizes : {std::vector<int>{0, 8, 8}, std::vector<int>{8, 0, 8}, std::vector<int>{8, 8, 0}})
+    {
+        std::vector<unsigned char> bytes = header(sizes[0], sizes[1], sizes[2], 1);
+        bytes.insert(bytes.end(), {200, 100, 50, 255});
+        const std::string path = ::testing::TempDir() + "tessara_zero.vxo";
+        const std::string png = ::testing::TempDir() + "tessara_zero.png";
+        std::remove(png.c_str());
+        writeBytes(path, bytes);
+        const ToolRun run = runCommand("./vxo preview " + path + " " + png + " 30 35 32");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(readWhole(png).empty());
+        const ToolRun info = runCommand("./vxo info " + path);
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("0 visible faces, 0 greedy quads"), std::string::npos) << info.out;
+    }
+}
+
+// Numbers must be whole (or finite reals for angles) and in range; anything
+// else is wrong usage: status 2, the reason and the usage on standard error.
+TEST(VxoTool, RefusesBadArgumentsAsWrongUsage)
+{
+    const std::string png = ::testing::TempDir() + "tessara_args.png";
+    const std::string vxo = ::testing::TempDir() + "tessara_args.vxo";
+    const std::string preview = "./vxo preview data/tank2.vxo " + png + " ";
+    const std::string heightmap = "./vxo heightmap data/target.png " + vxo + " ";
+    const std::string cases[] = {
+        preview + "abc", preview + "30x", preview + "nan", preview + "inf", preview + "1e999",
+        preview + "400", preview + "30 abc", preview + "30 91", preview + "30 35 16x",
+        preview + "30 35 15", preview + "30 35 4097", preview + "30 35 32.5", preview + "30 35 ''",
+        heightmap + "--height 0", heightmap + "--height 257", heightmap + "--height 64x",
+        heightmap + "--height", heightmap + "--depth 3", "./vxo", "./vxo frobnicate x",
+        "./vxo import only-one.vox", "./vxo export a b c",
+    };
+    for (const std::string& command : cases)
+    {
+        SCOPED_TRACE(command);
+        std::remove(png.c_str());
+        const ToolRun run = runCommand(command);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("usage: vxo"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_TRUE(readWhole(png).empty());
+    }
+    const ToolRun fine = runCommand(preview + "-30.5 -10 16");
+    EXPECT_EQ(fine.status, 0) << fine.err;
+}
+
+TEST(VxoTool, HelpGoesToStandardOutput)
+{
+    const ToolRun run = runCommand("./vxo --help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    for (const char* command : {"vxo info", "vxo preview", "vxo import", "vxo export", "vxo heightmap"})
+        EXPECT_NE(run.out.find(command), std::string::npos) << command;
+}
+
+// export then import gives back every generated file byte for byte.
+TEST(VxoTool, ExportThenImportGivesBackTheGeneratedFiles)
+{
+    std::vector<std::string> files = {"data/font.vxo"};
+    for (const char* model : kModelFiles)
+        files.push_back(model);
+    for (const char* map : kHeightmapFiles)
+        files.push_back(map);
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        const std::string vox = ::testing::TempDir() + "tessara_round.vox";
+        const std::string back = ::testing::TempDir() + "tessara_round.vxo";
+        const ToolRun out = runCommand("./vxo export " + file + " " + vox);
+        ASSERT_EQ(out.status, 0) << out.err;
+        const ToolRun in = runCommand("./vxo import " + vox + " " + back);
+        ASSERT_EQ(in.status, 0) << in.err;
+        EXPECT_TRUE(readWhole(file) == readWhole(back));
+    }
+}
+
+// What a run that fails must leave: one line naming the file, status 1,
+// and neither the output nor a temporary file of it.
+void expectFailureWithoutOutput(const std::string& command, const std::string& named,
+                                const std::string& output)
+{
+    SCOPED_TRACE(command);
+    std::remove(output.c_str());
+    const ToolRun run = runCommand(command);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_FALSE(std::filesystem::exists(output + ".partial"));
+}
+
+TEST(VxoTool, ExportRefusesWhatAModelCannotHold)
+{
+    const std::string dir = ::testing::TempDir();
+    std::vector<unsigned char> wide = header(257, 1, 1, 1);
+    wide.insert(wide.end(), {1, 2, 3, 255});
+    wide.insert(wide.end(), 257, 1);
+    std::vector<unsigned char> noEntry = header(2, 1, 1, 1);
+    noEntry.insert(noEntry.end(), {1, 2, 3, 255, 1, 2});
+    writeBytes(dir + "tessara_wide.vxo", wide);
+    writeBytes(dir + "tessara_no_entry.vxo", noEntry);
+    for (const char* name : {"tessara_wide.vxo", "tessara_no_entry.vxo"})
+        expectFailureWithoutOutput("./vxo export " + dir + name + " " + dir + "tessara_refused.vox",
+                                   dir + name, dir + "tessara_refused.vox");
+}
+
+TEST(VxoTool, ImportsAScene)
+{
+    const std::string dir = ::testing::TempDir();
+    // Two one-cell models, the second moved 3 cells up (z in the file).
+    const Bytes children = [] {
+        Bytes out;
+        for (const Bytes& part : {sizeChunk(1, 1, 1), voxelChunk({{0, 0, 0, 5}}), sizeChunk(1, 1, 1),
+                                  voxelChunk({{0, 0, 0, 9}}), transformChunk(0, 1, 0, {}),
+                                  groupChunk(1, {2, 4}), transformChunk(2, 3, 0, {}), shapeChunk(3, {0}),
+                                  transformChunk(4, 5, 0, {{"_t", triple(0, 0, 3)}}), shapeChunk(5, {1})})
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    }();
+    writeBytes(dir + "tessara_scene.vox", voxFile(150, children));
+    std::remove((dir + "tessara_scene.vxo").c_str());
+    const ToolRun run = runCommand("./vxo import " + dir + "tessara_scene.vox " + dir + "tessara_scene.vxo");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1 x 4 x 1 (x, y, z), 2 voxels, 2 colours"), std::string::npos) << run.out;
+    VoxelObject model;
+    ASSERT_TRUE(loadDataFile((dir + "tessara_scene.vxo").c_str(), model));
+    EXPECT_EQ(model.getVoxel(0, 0, 0), 1u);
+    EXPECT_EQ(model.getVoxel(0, 3, 0), 2u);
+    // Default palette entries 5 and 9, as stored bytes, lightened on load.
+    EXPECT_EQ(model.palette[0].color, vxoPaletteColor(0xff, 0xff, 0x33, 0xff).color);
+    EXPECT_EQ(model.palette[1].color, vxoPaletteColor(0xff, 0xcc, 0x99, 0xff).color);
+
+    const ToolRun info = runCommand("./vxo info " + dir + "tessara_scene.vox");
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* line : {"version: 150\n", "models: 2\n", "scene nodes: 6 (3 transforms, 1 groups, 2 shapes)",
+                             "colours used: 2, from the default palette"})
+        EXPECT_NE(info.out.find(line), std::string::npos) << line << info.out;
+
+    Bytes broken = voxFile(150, children);
+    broken.resize(broken.size() - 7);
+    writeBytes(dir + "tessara_broken.vox", broken);
+    expectFailureWithoutOutput("./vxo import " + dir + "tessara_broken.vox " + dir + "tessara_out.vxo",
+                               dir + "tessara_broken.vox", dir + "tessara_out.vxo");
+    expectFailureWithoutOutput("./vxo info " + dir + "tessara_broken.vox", dir + "tessara_broken.vox",
+                               dir + "tessara_none");
+}
+
+TEST(VxoTool, MakesATerrainFromAHeightmapImage)
+{
+    const std::string dir = ::testing::TempDir();
+    // 3 by 2 grey picture; top row 0 0 255, bottom row 255 128 0.
+    writeBytes(dir + "tessara_hm.png", pngFile(3, 2, 0, 8, {0, 0, 255, 255, 128, 0}));
+    writeBytes(dir + "tessara_hm_colours.png", pngFile(3, 2, 2, 8, Bytes(18, 90)));
+    writeBytes(dir + "tessara_hm_small.png", pngFile(2, 2, 0, 8, {1, 2, 3, 4}));
+    writeBytes(dir + "tessara_hm_bad.png", Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
+    const std::string out = dir + "tessara_hm.vxo";
+    std::remove(out.c_str());
+    const ToolRun run = runCommand("./vxo heightmap " + dir + "tessara_hm.png " + out + " --height 9");
+    ASSERT_EQ(run.status, 0) << run.err;
+    VoxelObject terrain;
+    ASSERT_TRUE(loadDataFile(out.c_str(), terrain));
+    EXPECT_EQ(terrain.sizeX, 3);
+    EXPECT_EQ(terrain.sizeY, 9);
+    EXPECT_EQ(terrain.sizeZ, 2);
+    EXPECT_EQ(groundHeight(terrain, 0, 0), -1);  // 255: solid to the top
+    EXPECT_EQ(groundHeight(terrain, 1, 0), 5);   // 1 + round(128 * 8 / 255)
+    EXPECT_EQ(groundHeight(terrain, 2, 0), 1);
+    EXPECT_EQ(groundHeight(terrain, 2, 1), -1);
+
+    const ToolRun coloured = runCommand("./vxo heightmap " + dir + "tessara_hm.png " + out +
+                                        " --colors " + dir + "tessara_hm_colours.png");
+    ASSERT_EQ(coloured.status, 0) << coloured.err;
+    ASSERT_TRUE(loadDataFile(out.c_str(), terrain));
+    EXPECT_EQ(terrain.paletteSize, 1);
+    EXPECT_EQ(terrain.sizeY, 64);
+
+    expectFailureWithoutOutput("./vxo heightmap " + dir + "tessara_hm.png " + dir + "tessara_x.vxo --colors " +
+                                   dir + "tessara_hm_small.png",
+                               dir + "tessara_hm_small.png", dir + "tessara_x.vxo");
+    expectFailureWithoutOutput("./vxo heightmap " + dir + "tessara_hm_bad.png " + dir + "tessara_x.vxo",
+                               dir + "tessara_hm_bad.png", dir + "tessara_x.vxo");
 }

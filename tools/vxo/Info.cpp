@@ -1,52 +1,53 @@
 #include "VxoTool.h"
 
 #include <cstdio>
-#include <string>
+#include <cstring>
+
+#include "formats/VoxFile.h"
+#include "voxel/CubeMesh.h"
 
 using namespace irr;
 
 namespace {
 
-// The greedy mesher packs a run's width into 5 bits and works on a table
-// of 1024 cells per slice; a model is meshed whole, so it must fit.
-const s32 kMaxRun = 31;
-const s32 kMaxSliceCells = 1024;
-const int kMaxMeshedValue = 31;
-
-std::string meshingProblems(const LoadedVxo& v, const size_t counts[256])
+// The faces a model shows (VoxelObject draws every direction but the
+// bottom): those of solid cells whose neighbour is empty or outside.
+u64 countVisibleFaces(const LoadedVxo& v)
 {
-    std::string problems;
-    auto add = [&problems](const std::string& text) {
-        problems += problems.empty() ? text : "; " + text;
+    auto empty = [&v](int x, int y, int z) {
+        return x < 0 || y < 0 || z < 0 || x >= v.sizeX || y >= v.sizeY || z >= v.sizeZ ||
+               v.at(x, y, z) == 0;
     };
-    const char* axisNames[3] = {"x", "y", "z"};
-    const s32 sizes[3] = {v.sizeX, v.sizeY, v.sizeZ};
-    for (int a = 0; a < 3; ++a)
-        if (sizes[a] > kMaxRun)
-            add(std::string(axisNames[a]) + " size " + std::to_string(sizes[a]) + " > 31");
-    struct Slice { const char* name; s64 cells; };
-    const Slice slices[3] = {{"top slice (x by z)", s64(v.sizeX) * v.sizeZ},
-                             {"front slice (x by y)", s64(v.sizeX) * v.sizeY},
-                             {"side slice (z by y)", s64(v.sizeZ) * v.sizeY}};
-    for (const Slice& s : slices)
-        if (s.cells > kMaxSliceCells)
-            add(std::string(s.name) + " " + std::to_string(s.cells) + " cells > 1024");
-    for (int value = kMaxMeshedValue + 1; value < 256; ++value)
-        if (counts[value] > 0)
-        {
-            add("values above 31 (first " + std::to_string(value) + ")");
-            break;
-        }
-    return problems;
+    u64 faces = 0;
+    for (int y = 0; y < v.sizeY; ++y)
+        for (int z = 0; z < v.sizeZ; ++z)
+            for (int x = 0; x < v.sizeX; ++x)
+                if (v.at(x, y, z) != 0)
+                    faces += empty(x, y + 1, z) + empty(x - 1, y, z) + empty(x + 1, y, z) +
+                             empty(x, y, z - 1) + empty(x, y, z + 1);
+    return faces;
 }
 
-} // namespace
+// The quads the greedy mesher makes of the volume drawn as a model.
+u64 countGreedyQuads(const LoadedVxo& v)
+{
+    if (v.cells.empty())
+        return 0;
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    CubeMeshBuffer mesh;
+    const core::vector3di size(v.sizeX, v.sizeY, v.sizeZ);
+    builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), size, size, v.cells.data(),
+                      v.palette.data(), mesh, FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT,
+                      v.paletteSize);
+    return mesh.primitiveCount / 2;
+}
 
-int runInfo(const char* path)
+int describeVxo(const char* path, const std::vector<u8>& bytes)
 {
     LoadedVxo v;
     std::string error;
-    if (!loadVxo(path, v, error))
+    if (!decodeVxo(bytes, v, error))
     {
         std::fprintf(stderr, "vxo: %s: %s\n", path, error.c_str());
         return 1;
@@ -73,11 +74,66 @@ int runInfo(const char* path)
             std::printf("  %5d  %zu%s%s\n", value, counts[value], value == 0 ? " (empty)" : "",
                         value > v.paletteSize ? " (no palette entry)" : "");
 
-    const std::string problems = meshingProblems(v, counts);
-    if (problems.empty())
-        std::printf("meshing limits: kept (every axis <= 31 cells, every slice <= 1024 cells, "
-                    "values 1 to 31)\n");
-    else
-        std::printf("meshing limits: exceeded when meshed whole: %s\n", problems.c_str());
+    const u64 faces = countVisibleFaces(v);
+    const u64 quads = countGreedyQuads(v);
+    std::printf("drawn as a model: %llu visible faces, %llu greedy quads", (unsigned long long)faces,
+                (unsigned long long)quads);
+    if (quads > 0)
+        std::printf(", %.2f faces per quad", double(faces) / double(quads));
+    std::printf("\n");
     return 0;
+}
+
+int describeVox(const char* path, const std::vector<u8>& bytes)
+{
+    VoxFile file;
+    std::string error;
+    VoxGrid grid;
+    if (!parseVox(bytes.data(), bytes.size(), file, error) || !flattenVox(file, grid, error))
+    {
+        std::fprintf(stderr, "vxo: %s: %s\n", path, error.c_str());
+        return 1;
+    }
+    std::printf("file: %s\n", path);
+    std::printf("version: %d\n", file.version);
+    std::printf("models: %zu\n", file.models.size());
+    bool used[256] = {};
+    for (size_t m = 0; m < file.models.size(); ++m)
+    {
+        const VoxModel& model = file.models[m];
+        std::printf("  %5zu  %d x %d x %d (x, y, z up), %zu voxels\n", m, model.sizeX, model.sizeY,
+                    model.sizeZ, model.voxels.size() / 4);
+        for (size_t i = 3; i < model.voxels.size(); i += 4)
+            used[model.voxels[i]] = true;
+    }
+    size_t kinds[3] = {0, 0, 0};
+    for (const auto& node : file.nodes)
+        ++kinds[int(node.second.kind)];
+    std::printf("scene nodes: %zu (%zu transforms, %zu groups, %zu shapes), %zu layers\n",
+                file.nodes.size(), kinds[int(VoxNodeKind::Transform)], kinds[int(VoxNodeKind::Group)],
+                kinds[int(VoxNodeKind::Shape)], file.layerHidden.size());
+    int colours = 0;
+    for (bool u : used)
+        colours += u;
+    std::printf("colours used: %d, from %s\n", colours,
+                file.hasPalette ? "the file's palette" : "the default palette");
+    std::printf("flattened: %d x %d x %d (x, y, z up), %zu voxels\n", grid.sizeX, grid.sizeY,
+                grid.sizeZ, grid.voxels);
+    return 0;
+}
+
+} // namespace
+
+int runInfo(const char* path)
+{
+    std::vector<u8> bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes, error))
+    {
+        std::fprintf(stderr, "vxo: %s: %s\n", path, error.c_str());
+        return 1;
+    }
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "VOX ", 4) == 0)
+        return describeVox(path, bytes);
+    return describeVxo(path, bytes);
 }

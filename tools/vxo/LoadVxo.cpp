@@ -8,29 +8,36 @@ using namespace irr;
 
 namespace {
 
-// The reader only says no; this says why, from the same 20 bytes.
-std::string whyHeaderFails(FILE* file)
+s32 fieldAt(const u8* b)
 {
-    u8 bytes[kVxoHeaderBytes];
-    std::rewind(file);
-    const size_t got = std::fread(bytes, 1, kVxoHeaderBytes, file);
+    return s32(u32(b[0]) | (u32(b[1]) << 8) | (u32(b[2]) << 16) | (u32(b[3]) << 24));
+}
+
+// The header checks of the program's reader (voxel/VxoFile.h), made on
+// bytes in memory so that a file read from a pipe is described the same.
+std::string headerProblem(const std::vector<u8>& bytes, s32 fields[4])
+{
+    const size_t got = bytes.size();
     if (got < 3 || bytes[0] != 'V' || bytes[1] != 'X' || bytes[2] != 'O')
         return "not a VXO file (it does not begin with \"VXO\")";
     if (got < kVxoHeaderBytes)
         return "not a VXO file (the header has " + std::to_string(got) + " of 20 bytes)";
-    s32 fields[4];
     for (int f = 0; f < 4; ++f)
-    {
-        const u8* b = bytes + 4 + 4 * f;
-        fields[f] = s32(u32(b[0]) | (u32(b[1]) << 8) | (u32(b[2]) << 16) | (u32(b[3]) << 24));
-    }
-    return "header out of range (x " + std::to_string(fields[0]) + ", z " + std::to_string(fields[1]) +
-           ", y " + std::to_string(fields[2]) + ", palette " + std::to_string(fields[3]) + ")";
+        fields[f] = fieldAt(bytes.data() + 4 + 4 * f);
+    const s32 sizeX = fields[0], sizeZ = fields[1], sizeY = fields[2], paletteSize = fields[3];
+    const bool sizesOk = sizeX >= 0 && sizeY >= 0 && sizeZ >= 0 &&
+                         (sizeX == 0 || sizeY == 0 || sizeZ == 0 ||
+                          (s64(sizeX) * sizeZ <= kVxoMaxCells &&
+                           s64(sizeX) * sizeZ * sizeY <= kVxoMaxCells));
+    if (sizesOk && paletteSize >= 0 && paletteSize <= kVxoMaxPaletteSize)
+        return std::string();
+    return "header out of range (x " + std::to_string(sizeX) + ", z " + std::to_string(sizeZ) +
+           ", y " + std::to_string(sizeY) + ", palette " + std::to_string(paletteSize) + ")";
 }
 
 } // namespace
 
-bool loadVxo(const char* path, LoadedVxo& volume, std::string& error)
+bool readWholeFile(const char* path, std::vector<u8>& bytes, std::string& error)
 {
     FILE* file = std::fopen(path, "rb");
     if (!file)
@@ -38,47 +45,62 @@ bool loadVxo(const char* path, LoadedVxo& volume, std::string& error)
         error = "cannot open the file";
         return false;
     }
-    VxoHeader header;
-    if (!readVxoHeader(file, header))
-    {
-        error = whyHeaderFails(file);
-        std::fclose(file);
+    bytes.clear();
+    u8 buffer[1 << 16];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        error = "cannot read the file";
+    return !failed;
+}
+
+bool loadVxo(const char* path, LoadedVxo& volume, std::string& error)
+{
+    std::vector<u8> bytes;
+    return readWholeFile(path, bytes, error) && decodeVxo(bytes, volume, error);
+}
+
+bool decodeVxo(const std::vector<u8>& bytes, LoadedVxo& volume, std::string& error)
+{
+    s32 fields[4];
+    error = headerProblem(bytes, fields);
+    if (!error.empty())
         return false;
-    }
-    volume.sizeX = header.sizeX;
-    volume.sizeY = header.sizeY;
-    volume.sizeZ = header.sizeZ;
-    volume.paletteSize = header.paletteSize;
+    volume.sizeX = fields[0];
+    volume.sizeZ = fields[1];
+    volume.sizeY = fields[2];
+    volume.paletteSize = fields[3];
 
     // The raw entries are kept for printing; the program's conversion is
     // applied to the same bytes.
-    volume.paletteRGBA.assign(size_t(header.paletteSize) * 4, 0);
-    const size_t paletteRead = std::fread(volume.paletteRGBA.data(), 1, volume.paletteRGBA.size(), file);
-    volume.palette.clear();
-    for (s32 i = 0; i < header.paletteSize; ++i)
+    const size_t paletteBytes = size_t(volume.paletteSize) * 4;
+    const size_t afterHeader = bytes.size() - kVxoHeaderBytes;
+    if (afterHeader < paletteBytes)
     {
-        const u8* e = volume.paletteRGBA.data() + size_t(i) * 4;
-        volume.palette.push_back(vxoPaletteColor(e[0], e[1], e[2], e[3]));
-    }
-    const size_t cellCount = size_t(header.sizeX) * size_t(header.sizeY) * size_t(header.sizeZ);
-    volume.cells.assign(cellCount, 0);
-    const long cellStart = std::ftell(file);
-    readVxoCells(file, volume.cells.data(), cellCount);
-    const long cellEnd = std::ftell(file);
-    std::fclose(file);
-
-    if (paletteRead != volume.paletteRGBA.size())
-    {
-        error = "file ends inside the palette (" + std::to_string(paletteRead) + " of " +
-                std::to_string(volume.paletteRGBA.size()) + " bytes)";
+        error = "file ends inside the palette (" + std::to_string(afterHeader) + " of " +
+                std::to_string(paletteBytes) + " bytes)";
         return false;
     }
-    const size_t cellsRead = size_t(cellEnd - cellStart);
-    if (cellsRead != cellCount)
+    const u8* palette = bytes.data() + kVxoHeaderBytes;
+    volume.paletteRGBA.assign(palette, palette + paletteBytes);
+    volume.palette.clear();
+    for (s32 i = 0; i < volume.paletteSize; ++i)
     {
-        error = "file ends inside the cells (" + std::to_string(cellsRead) + " of " +
+        const u8* e = palette + size_t(i) * 4;
+        volume.palette.push_back(vxoPaletteColor(e[0], e[1], e[2], e[3]));
+    }
+    const size_t cellCount = size_t(volume.sizeX) * size_t(volume.sizeY) * size_t(volume.sizeZ);
+    const size_t cellsHeld = afterHeader - paletteBytes;
+    if (cellsHeld < cellCount)
+    {
+        error = "file ends inside the cells (" + std::to_string(cellsHeld) + " of " +
                 std::to_string(cellCount) + " bytes)";
         return false;
     }
+    const u8* cells = palette + paletteBytes;
+    volume.cells.assign(cells, cells + cellCount);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace irr;
 
@@ -31,6 +30,9 @@ struct Vec { double x, y, z; };
 // the ray entered it through.
 bool castRay(const LoadedVxo& v, Vec o, Vec d, int& hx, int& hy, int& hz, int& axis)
 {
+    // A volume with a size of 0 holds no cell to hit.
+    if (v.cells.empty())
+        return false;
     const double size[3] = {double(v.sizeX), double(v.sizeY), double(v.sizeZ)};
     const double org[3] = {o.x, o.y, o.z}, dir[3] = {d.x, d.y, d.z};
     double tEnter = 0.0, tExit = 1e30;
@@ -104,14 +106,16 @@ int runPreview(int argc, char** argv)
 {
     const char* path = argv[0];
     const char* out = argv[1];
-    const double yaw = (argc > 2 ? std::atof(argv[2]) : 30.0) * kRadiansPerDegree;
-    const double pitch = (argc > 3 ? std::atof(argv[3]) : 35.0) * kRadiansPerDegree;
-    const int side = argc > 4 ? std::atoi(argv[4]) : 480;
-    if (side < 16 || side > 4096)
-    {
-        std::fprintf(stderr, "vxo: SIZE must be 16 to 4096 pixels\n");
-        return 1;
-    }
+    double yawDegrees = 30.0, pitchDegrees = 35.0;
+    long side = 480;
+    if (argc > 2 && !parseReal(argv[2], -360.0, 360.0, yawDegrees))
+        return usageError("YAW must be a number of degrees from -360 to 360");
+    if (argc > 3 && !parseReal(argv[3], -90.0, 90.0, pitchDegrees))
+        return usageError("PITCH must be a number of degrees from -90 to 90");
+    if (argc > 4 && !parseWholeNumber(argv[4], 16, 4096, side))
+        return usageError("SIZE must be a whole number of pixels from 16 to 4096");
+    const double yaw = yawDegrees * kRadiansPerDegree;
+    const double pitch = pitchDegrees * kRadiansPerDegree;
 
     LoadedVxo v;
     std::string error;

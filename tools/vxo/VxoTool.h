@@ -1,5 +1,6 @@
 #pragma once
-// The vxo command-line tool: describes and previews VXO voxel files.
+// The vxo command-line tool: describes and previews VXO voxel files, and
+// brings .vox models and heightmap images in (and models out).
 
 #include <string>
 #include <vector>
@@ -16,12 +17,32 @@ struct LoadedVxo
     irr::u8 at(int x, int y, int z) const { return cells[size_t(x + sizeX * (z + sizeZ * y))]; }
 };
 
-// Reads the whole file with the project's VXO reader. On failure returns
-// false with a one-line reason in error.
+// Reads a whole file, from a pipe as well as from a disk.
+bool readWholeFile(const char* path, std::vector<irr::u8>& bytes, std::string& error);
+
+// Reads and checks a VXO file as the program's reader does. On failure
+// returns false with a one-line reason in error.
 bool loadVxo(const char* path, LoadedVxo& volume, std::string& error);
+bool decodeVxo(const std::vector<irr::u8>& bytes, LoadedVxo& volume, std::string& error);
 
-// "vxo info FILE": header, palettes, cell counts and the meshing limits.
+// Writes a VXO file under a temporary name next to path, then renames it,
+// so that a failed run leaves no file (and no half of one) behind.
+bool writeVxoAtomically(const char* path, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
+                        const std::vector<irr::u8>& paletteRGBA, const std::vector<irr::u8>& cells);
+bool writeBytesAtomically(const char* path, const std::vector<irr::u8>& bytes);
+
+// Whole numbers and finite reals that must take the whole argument and lie
+// in [low, high]; false otherwise.
+bool parseWholeNumber(const char* text, long low, long high, long& value);
+bool parseReal(const char* text, double low, double high, double& value);
+
+// The commands. Each returns the program's status: 0 done, 1 failed (one
+// line on standard error), 2 wrong usage.
 int runInfo(const char* path);
+int runPreview(int argc, char** argv);   // FILE OUT.png [YAW [PITCH [SIZE]]]
+int runImport(const char* in, const char* out);
+int runExport(const char* in, const char* out);
+int runHeightmap(int argc, char** argv); // IN.png OUT.vxo [--height H] [--colors C.png]
 
-// "vxo preview FILE OUT.png [YAW [PITCH [SIZE]]]": a shaded picture.
-int runPreview(int argc, char** argv);
+// Prints the usage to standard error and returns 2.
+int usageError(const char* reason);

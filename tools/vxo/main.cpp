@@ -1,6 +1,4 @@
-// vxo: looks into VXO voxel files.
-//   vxo info FILE                          header, palette, cell counts, limits
-//   vxo preview FILE OUT.png [YAW [PITCH [SIZE]]]   shaded picture of the volume
+// vxo: looks into VXO voxel files and converts to and from them.
 
 #include <cstdio>
 #include <cstring>
@@ -9,21 +7,47 @@
 
 namespace {
 
-int usage()
-{
-    std::fprintf(stderr,
-                 "usage: vxo info FILE\n"
-                 "       vxo preview FILE OUT.png [YAW [PITCH [SIZE]]]\n");
-    return 2;
-}
+const char* const kUsage =
+    "usage: vxo info FILE                     describe a VXO or .vox file\n"
+    "       vxo preview FILE OUT.png [YAW [PITCH [SIZE]]]\n"
+    "                                         shaded picture of a VXO volume\n"
+    "                                         (YAW -360 to 360, PITCH -90 to 90 degrees,\n"
+    "                                         SIZE 16 to 4096 pixels)\n"
+    "       vxo import IN.vox OUT.vxo         MagicaVoxel scene to one VXO volume\n"
+    "       vxo export IN.vxo OUT.vox         VXO volume to a MagicaVoxel model\n"
+    "       vxo heightmap IN.png OUT.vxo [--height H] [--colors COLOURS.png]\n"
+    "                                         terrain from a heightmap image (H 1 to 256)\n"
+    "       vxo --help\n";
 
 } // namespace
 
+int usageError(const char* reason)
+{
+    if (reason)
+        std::fprintf(stderr, "vxo: %s\n", reason);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "info") == 0)
+    if (argc < 2)
+        return usageError(nullptr);
+    const char* command = argv[1];
+    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(command, "info") == 0)
         return runInfo(argv[2]);
-    if (argc >= 4 && argc <= 7 && std::strcmp(argv[1], "preview") == 0)
+    if (argc >= 4 && argc <= 7 && std::strcmp(command, "preview") == 0)
         return runPreview(argc - 2, argv + 2);
-    return usage();
+    if (argc == 4 && std::strcmp(command, "import") == 0)
+        return runImport(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(command, "export") == 0)
+        return runExport(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(command, "heightmap") == 0)
+        return runHeightmap(argc - 2, argv + 2);
+    return usageError(nullptr);
 }

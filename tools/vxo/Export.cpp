@@ -1,0 +1,55 @@
+#include "VxoTool.h"
+
+#include <cstdio>
+
+#include "formats/VoxFile.h"
+
+using namespace irr;
+
+int runExport(const char* in, const char* out)
+{
+    LoadedVxo v;
+    std::string error;
+    if (!loadVxo(in, v, error))
+    {
+        std::fprintf(stderr, "vxo: %s: %s\n", in, error.c_str());
+        return 1;
+    }
+    auto refuse = [in](const std::string& why) {
+        std::fprintf(stderr, "vxo: %s: %s\n", in, why.c_str());
+        return 1;
+    };
+    if (v.sizeX > kVoxMaxModelSide || v.sizeY > kVoxMaxModelSide || v.sizeZ > kVoxMaxModelSide)
+        return refuse("the volume is " + std::to_string(v.sizeX) + " x " + std::to_string(v.sizeY) +
+                      " x " + std::to_string(v.sizeZ) + ", a .vox model holds at most 256 a side");
+    if (v.cells.empty())
+        return refuse("the volume has a size of 0");
+
+    // The demo's (x, y up, z) is the file's (x, z up, y).
+    std::vector<u8> voxels;
+    for (int y = 0; y < v.sizeY; ++y)
+        for (int z = 0; z < v.sizeZ; ++z)
+            for (int x = 0; x < v.sizeX; ++x)
+            {
+                const u8 value = v.at(x, y, z);
+                if (value == 0)
+                    continue;
+                if (value > v.paletteSize)
+                    return refuse("value " + std::to_string(value) + " has no palette entry");
+                voxels.insert(voxels.end(), {u8(x), u8(z), u8(y), value});
+            }
+    u32 palette[256] = {};
+    for (int i = 0; i < v.paletteSize && i < 255; ++i)
+    {
+        const u8* e = v.paletteRGBA.data() + size_t(i) * 4;
+        palette[i + 1] = u32(e[0]) | (u32(e[1]) << 8) | (u32(e[2]) << 16) | (u32(e[3]) << 24);
+    }
+    if (!writeBytesAtomically(out, encodeVox(v.sizeX, v.sizeZ, v.sizeY, voxels, palette)))
+    {
+        std::fprintf(stderr, "vxo: %s: cannot write the file\n", out);
+        return 1;
+    }
+    std::printf("%s: %d x %d x %d (x, y, z up), %zu voxels\n", out, v.sizeX, v.sizeZ, v.sizeY,
+                voxels.size() / 4);
+    return 0;
+}

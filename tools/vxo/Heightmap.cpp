@@ -1,0 +1,81 @@
+#include "VxoTool.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "formats/HeightmapImage.h"
+
+using namespace irr;
+
+namespace {
+
+bool loadImage(IrrlichtDevice* device, const char* path, RgbImage& image)
+{
+    std::vector<u8> bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes, error) ||
+        !decodeImage(device->getVideoDriver(), device->getFileSystem(), bytes.data(), bytes.size(),
+                     path, image, error))
+    {
+        std::fprintf(stderr, "vxo: %s: %s\n", path, error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runHeightmap(int argc, char** argv)
+{
+    const char* in = argv[0];
+    const char* out = argv[1];
+    long height = 64;
+    const char* colourPath = nullptr;
+    for (int a = 2; a < argc; a += 2)
+    {
+        if (a + 1 >= argc)
+            return usageError("an option needs a value");
+        if (std::strcmp(argv[a], "--height") == 0)
+        {
+            if (!parseWholeNumber(argv[a + 1], 1, 256, height))
+                return usageError("--height must be a whole number from 1 to 256");
+        }
+        else if (std::strcmp(argv[a], "--colors") == 0)
+            colourPath = argv[a + 1];
+        else
+            return usageError("unknown option");
+    }
+
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    params.LoggingLevel = ELL_NONE;
+    IrrlichtDevice* device = createDeviceEx(params);
+    if (!device)
+    {
+        std::fprintf(stderr, "vxo: cannot create the engine's null device\n");
+        return 1;
+    }
+    RgbImage heights, colours;
+    const bool loaded = loadImage(device, in, heights) && (!colourPath || loadImage(device, colourPath, colours));
+    device->drop();
+    if (!loaded)
+        return 1;
+
+    PlainVolume terrain;
+    std::string error;
+    if (!buildHeightmapTerrain(heights, colourPath ? &colours : nullptr, s32(height), terrain, error))
+    {
+        std::fprintf(stderr, "vxo: %s: %s\n", colourPath && error.find("colour") != std::string::npos ? colourPath : in,
+                     error.c_str());
+        return 1;
+    }
+    if (!writeVxoAtomically(out, terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.paletteRGBA,
+                            terrain.cells))
+    {
+        std::fprintf(stderr, "vxo: %s: cannot write the file\n", out);
+        return 1;
+    }
+    std::printf("%s: %d x %d x %d (x, y, z), %zu colours\n", out, terrain.sizeX, terrain.sizeY,
+                terrain.sizeZ, terrain.paletteRGBA.size() / 4);
+    return 0;
+}
