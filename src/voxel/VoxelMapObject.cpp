@@ -59,7 +59,8 @@ VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32
              f32(originY_ + spanY_), f32(originZ_ + spanZ_)),
       originX(originX_), originY(originY_), originZ(originZ_),
       spanX(spanX_), spanY(spanY_), spanZ(spanZ_),
-      faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut)
+      faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut),
+      meshBelow(false)
 {
 }
 
@@ -106,10 +107,21 @@ void VoxelMapObjectNode::subdivide(s32 leafX, s32 leafY, s32 leafZ)
 
 void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3df viewBox)
 {
-    for (VoxelMapObjectNode* child : children)
-        child->drawVisible(driver, viewBox);
     if (!children.empty())
+    {
+        // Meshes are only made here, so a subtree out of view that held
+        // none after its last walk has nothing to draw or to drop: on a
+        // large terrain most of the tree is passed over that way.
+        if (!meshBelow && !viewBox.intersectsWithBox(bounds))
+            return;
+        meshBelow = false;
+        for (VoxelMapObjectNode* child : children)
+        {
+            child->drawVisible(driver, viewBox);
+            meshBelow = meshBelow || child->holdsMesh();
+        }
         return;
+    }
 
     if (!viewBox.intersectsWithBox(bounds))
     {
@@ -186,6 +198,9 @@ void VoxelMapObjectNode::invalidateBox(core::aabbox3df box)
 
 void VoxelMapObjectNode::resetCutNodes()
 {
+    // Only a mesh is dropped here: a subtree that holds none is passed over.
+    if (!holdsMesh())
+        return;
     for (VoxelMapObjectNode* child : children)
         child->resetCutNodes();
     if (cutAtFront)

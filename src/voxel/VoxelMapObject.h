@@ -40,7 +40,8 @@ public:
     void subdivide(irr::s32 leafX, irr::s32 leafY, irr::s32 leafZ);
 
     // Draws the leaves that touch viewBox, meshing them when needed, and
-    // drops the meshes of the leaves that do not.
+    // drops the meshes of the leaves that do not. A subtree that misses the
+    // box and holds no mesh is not walked.
     void drawVisible(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox);
 
     // Empties the leaves that box touches, so they are meshed again from
@@ -49,6 +50,9 @@ public:
 
     // Empties the leaves meshed from the window's front edge on.
     void resetCutNodes();
+
+    // Whether this leaf, or a leaf below this inner node, may hold a mesh.
+    bool holdsMesh() const { return children.empty() ? primitiveCount > 0 : meshBelow; }
 
     VoxelMapObject* owner;          // the terrain read from; not owned
     irr::core::aabbox3df bounds;    // origin to origin + span, in cells
@@ -59,6 +63,7 @@ public:
     bool knownEmpty;                // the last build gave no faces: do not build again
                                     // while the leaf reads the same cells with the same faces
     irr::s32 emptyCutDepth;         // with knownEmpty: the cut depth of that build, -1 if uncut
+    bool meshBelow;                 // an inner node: some leaf below held a mesh after the last draw
     irr::core::list<VoxelMapObjectNode*> children;  // owned; none for a leaf
 };
 
