@@ -1,5 +1,6 @@
 #include "scene/VoxSceneNode.h"
 #include "particles/SceneEmitters.h"
+#include "voxel/DataFile.h"
 
 #include <cstdio>
 
@@ -20,13 +21,8 @@ const char kModelFiles[8][64] = {
 // leaves the object as it was.
 void loadInto(VoxelObject& object, const char* path)
 {
-    FILE* stream = std::fopen(path, "rb");
-    if (!stream)
-    {
-        std::printf("invalid file\n");
-        return;
-    }
-    object.loadVXO(stream);
+    if (FILE* stream = openDataFile(path))
+        object.loadVXO(stream);
 }
 
 } // namespace
