@@ -1,5 +1,6 @@
 #include "app/DemoLoop.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/Hud.h"
@@ -18,6 +19,12 @@ IrrlichtDevice* createFirstDevice()
 {
     for (const s32* driver = kDriverPreference; *driver != -1; ++driver)
     {
+        // A driver the engine was built without still opens a display
+        // connection and a window before it fails; on an X server that has
+        // no other client the server then resets, and the next driver
+        // cannot connect.
+        if (!IrrlichtDevice::isDriverSupported(video::E_DRIVER_TYPE(*driver)))
+            continue;
         IrrlichtDevice* device = createDevice(video::E_DRIVER_TYPE(*driver),
                                               core::dimension2du(800, 600), 16,
                                               false, false, false, nullptr);
@@ -34,6 +41,8 @@ bool startDemo(DemoLoop& loop)
     loop.device = createFirstDevice();
     if (!loop.device)
         return false;
+    // The engine's own start-up lines, out at once like the program's.
+    std::fflush(stdout);
 
     loop.device->setWindowCaption(L"Tessara Demo");
     loop.driver = loop.device->getVideoDriver();
