@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/Hud.h"
+#include "app/ImageFileCheck.h"
 #include "app/TargetTexture.h"
 #include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
@@ -48,7 +49,10 @@ bool startDemo(DemoLoop& loop)
     loop.driver = loop.device->getVideoDriver();
     loop.smgr = loop.device->getSceneManager();
     loop.guienv = loop.device->getGUIEnvironment();
-    loop.font = loop.guienv->getFont("data/fontcourier.bmp");
+    // The engine's image loaders trust the sizes a file states: a file they
+    // could not read safely is no font (no HUD text) or no texture.
+    const char* const fontPath = "data/fontcourier.bmp";
+    loop.font = checkFontFile(fontPath) ? loop.guienv->getFont(fontPath) : nullptr;
 
     // The root node keeps the scene node alive until the device is dropped;
     // the pointer stays valid for the whole run.
@@ -66,7 +70,8 @@ bool startDemo(DemoLoop& loop)
 
     loop.node->updateCamera(loop.camera);
 
-    loop.target = loop.driver->getTexture("target256x256.png");
+    const char* const texturePath = "target256x256.png";
+    loop.target = checkTextureFile(texturePath) ? loop.driver->getTexture(texturePath) : nullptr;
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);
 

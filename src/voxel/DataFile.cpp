@@ -97,6 +97,14 @@ Opened openRegular(const char* path)
 
 } // namespace
 
+FILE* openRegularFile(const char* path, DataFileKind* kind)
+{
+    const Opened opened = openRegular(path);
+    if (kind)
+        *kind = opened.kind;
+    return opened.stream;
+}
+
 DataFileKind probeDataFile(const char* path)
 {
     const Opened opened = openRegular(path);

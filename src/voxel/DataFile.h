@@ -19,6 +19,10 @@ enum class DataFileKind
 // missing. Never blocks, whatever the path names.
 DataFileKind probeDataFile(const char* path);
 
+// Opens the regular file at path for reading in binary mode, silently;
+// null otherwise, with kind (when given) saying why.
+FILE* openRegularFile(const char* path, DataFileKind* kind);
+
 // Opens the regular file at path (taken as given, relative to the working
 // folder) for reading in binary mode. Anything else prints "invalid file"
 // on standard output and one line on standard error naming the path tried
