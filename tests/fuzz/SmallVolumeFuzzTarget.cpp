@@ -7,7 +7,8 @@
 //   byte 7      cells added past the steps: x by the low four bits, z by the
 //               next three, when the top bit is set
 //   bytes 8-39  eight row widths, little-endian, the top bit cleared
-//   byte 40     the row slots that hold the model instead of a width alone
+//   byte 40     the row slot that holds the model instead of a width alone
+//               (low three bits), the builder settings (top three bits)
 //   bytes 41-42 the window's x, a little-endian signed 16-bit number
 //   the rest    the model's palette and cells as a VXO file would hold them
 //               (short ones are left zero by the reader); the same bytes,
@@ -54,19 +55,22 @@ std::vector<u8> modelFile(const uint8_t* d, const uint8_t* rest, size_t restSize
     return file;
 }
 
-void meshModel(VoxelObject& model)
+// Meshed once with the builder settings the description gives, then drawn
+// as the scene draws a model (centred, turned).
+void meshModel(VoxelObject& model, u8 settings)
 {
     const core::vector3di size(model.sizeX, model.sizeY, model.sizeZ);
     const core::vector3df zero(0, 0, 0);
-    for (int settings = 0; settings < 2; ++settings)
-    {
-        CubeMeshBuffer mesh;
-        CubeMeshBuilder builder;
-        builder.centred = builder.heightShading = builder.keepFrontSlice = settings == 1;
-        builder.addVolume(zero, zero, size, size, model.cells, model.palette, mesh, kAllFaces,
-                          model.paletteSize);
-        checkMesh(mesh);
-    }
+    CubeMeshBuffer mesh;
+    CubeMeshBuilder builder;
+    builder.centred = settings & 1;
+    builder.heightShading = settings & 2;
+    builder.keepFrontSlice = settings & 4;
+    builder.addVolume(zero, zero, size, size, model.cells, model.palette, mesh, kAllFaces,
+                      model.paletteSize);
+    checkMesh(mesh);
+    if (builder.keepFrontSlice)
+        broken("keepFrontSlice outlived its call");
     model.builder.centred = true;
     model.drawAt(gDriver, core::vector3df(20, 10, 30), core::vector3df(0, 33, 0), windowAt(0, 0));
     checkMesh(model);
@@ -129,13 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VoxelObject model;
     if (!loadBytes(model, file.data(), file.size()))
         broken("a small model's file was refused");
-    meshModel(model);
+    meshModel(model, data[40] >> 5);
 
     s32 widths[8];
     for (int i = 0; i < 8; ++i)
         widths[i] = s32(read32(data + 8 + 4 * i) & 0x7FFFFFFFu);
     const s16 scrollX = s16(u16(data[41]) | (u16(data[42]) << 8));
-    drawModelRow(widths, f32(scrollX), &model, data[40]);
+    drawModelRow(widths, f32(scrollX), &model, 1u << (data[40] & 7));
 
     buildTerrain(data, rest, restSize);
     return 0;
