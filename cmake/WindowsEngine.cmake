@@ -30,3 +30,10 @@ if(IRRLICHT_STATIC)
   set_property(TARGET Irrlicht::Irrlicht APPEND PROPERTY
                INTERFACE_LINK_LIBRARIES ${IRRLICHT_PNG_LIBRARY} z opengl32 gdi32 winmm)
 endif()
+
+# Under GNU C++ the engine's configuration header leaves Direct3D 9 out
+# unless this is defined; the program asks that header which drivers the
+# engine has (IrrlichtDevice::isDriverSupported) and would skip Direct3D 9.
+# Both engines it links with (the cross-built one and the SDK's DLL) have it.
+set_property(TARGET Irrlicht::Irrlicht APPEND PROPERTY
+             INTERFACE_COMPILE_DEFINITIONS IRR_COMPILE_WITH_DX9_DEV_PACK)

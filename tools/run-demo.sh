@@ -8,6 +8,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tools/lib/demo-session.sh"
 bash "$root/tools/setup.sh"
 bin=${TESSARA_BUILD_DIR:-$root/build}/bin
+# The program reads data/ and target256x256.png from the folder it starts
+# in: the build puts them next to it.
 cd "$bin"
 
 if [ -n "${DISPLAY:-}" ]; then

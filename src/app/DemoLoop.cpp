@@ -1,6 +1,9 @@
 #include "app/DemoLoop.h"
 
+#include <cstdio>
+
 #include "app/Hud.h"
+#include "app/ImageFileCheck.h"
 #include "app/TargetTexture.h"
 #include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
@@ -16,6 +19,12 @@ IrrlichtDevice* createFirstDevice()
 {
     for (const s32* driver = kDriverPreference; *driver != -1; ++driver)
     {
+        // A driver the engine was built without still opens a display
+        // connection and a window before it fails; on an X server that has
+        // no other client the server then resets, and the next driver
+        // cannot connect.
+        if (!IrrlichtDevice::isDriverSupported(video::E_DRIVER_TYPE(*driver)))
+            continue;
         IrrlichtDevice* device = createDevice(video::E_DRIVER_TYPE(*driver),
                                               core::dimension2du(800, 600), 16,
                                               false, false, false, nullptr);
@@ -41,12 +50,17 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.device = device;
     if (!loop.device)
         return false;
+    // The engine's own start-up lines, out at once like the program's.
+    std::fflush(stdout);
 
     loop.device->setWindowCaption(L"Tessara Demo");
     loop.driver = loop.device->getVideoDriver();
     loop.smgr = loop.device->getSceneManager();
     loop.guienv = loop.device->getGUIEnvironment();
-    loop.font = loop.guienv->getFont("data/fontcourier.bmp");
+    // The engine's image loaders trust the sizes a file states: a file they
+    // could not read safely is no font (no HUD text) or no texture.
+    const char* const fontPath = "data/fontcourier.bmp";
+    loop.font = checkFontFile(fontPath) ? loop.guienv->getFont(fontPath) : nullptr;
     loop.startUp.fontLoaded = Clock::now();
 
     // The root node keeps the scene node alive until the device is dropped;
@@ -68,7 +82,8 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.node->updateCamera(loop.camera);
     loop.startUp.cameraPlaced = Clock::now();
 
-    loop.target = loop.driver->getTexture("target256x256.png");
+    const char* const texturePath = "target256x256.png";
+    loop.target = checkTextureFile(texturePath) ? loop.driver->getTexture(texturePath) : nullptr;
     loop.startUp.textureLoaded = Clock::now();
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);

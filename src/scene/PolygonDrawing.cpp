@@ -1,5 +1,8 @@
 #include "scene/VoxSceneNode.h"
 
+#include <algorithm>
+#include <cstdint>
+
 using namespace irr;
 
 f32 gModelAngle = 0.0f;
@@ -47,14 +50,22 @@ void VoxSceneNode::render()
 
     gModelAngle += 0.5f;
 
-    s32 x = kRowStartX;
+    for (VoxelObject& model : models)
+        model.material.Wireframe = mapObject.material.Wireframe;
+
+    // The row's positions in 64 bits: eight widths of up to 2^31 - 1 cells
+    // add up past what 32 bits hold. A model standing past the window's far
+    // edge is not drawn, and every later one stands further still.
+    const s64 farthestX = s64(std::min(f64(box.MaxEdge.X), f64(INT32_MAX)));
+    s64 x = kRowStartX;
     for (VoxelObject& model : models)
     {
-        model.material.Wireframe = mapObject.material.Wireframe;
-        const s32 ground = getGroundHeight(mapObject, x, kRowZ);
+        if (x > farthestX)
+            break;
+        const s32 ground = getGroundHeight(mapObject, s32(x), kRowZ);
         const core::vector3df position(f32(x), f32(ground + model.sizeY / 2), f32(kRowZ));
         model.drawAt(driver, position, core::vector3df(0, gModelAngle, 0), box);
-        x += model.sizeX + kRowGap;
+        x += s64(model.sizeX) + kRowGap;
     }
 
     mapObject.render(driver, box);

@@ -1,5 +1,6 @@
 #include "scene/VoxSceneNode.h"
 #include "particles/SceneEmitters.h"
+#include "voxel/DataFile.h"
 
 #include <cstdio>
 #include <string>
@@ -21,12 +22,9 @@ const char kModelFiles[8][64] = {
 // leaves the object as it was. True when the object holds the file's volume.
 bool loadInto(VoxelObject& object, const char* path)
 {
-    FILE* stream = std::fopen(path, "rb");
+    FILE* stream = openDataFile(path);
     if (!stream)
-    {
-        std::printf("invalid file\n");
         return false;
-    }
     return object.loadVXO(stream);
 }
 

@@ -1,12 +1,14 @@
 #include "voxel/VoxelObject.h"
 #include "voxel/VxoFile.h"
+#include "voxel/DataFile.h"
 
 #include <cstring>
 
 using namespace irr;
 
 VoxelObject::VoxelObject()
-    : cells(nullptr), sizeX(0), sizeY(0), sizeZ(0), palette(nullptr), paletteSize(0)
+    : cells(nullptr), sizeX(0), sizeY(0), sizeZ(0), palette(nullptr), paletteSize(0),
+      meshedEmpty(false)
 {
     material.Lighting = false;
     material.BackfaceCulling = false;
@@ -27,7 +29,7 @@ void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 n
     delete[] palette;
     cells = nullptr;
     palette = nullptr;
-    clear();
+    markVolumeChanged();
     sizeX = newSizeX;
     sizeY = newSizeY;
     sizeZ = newSizeZ;
@@ -44,13 +46,19 @@ void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 n
         palette[i] = video::SColor(0xFFFFFFFF);
 }
 
+void VoxelObject::markVolumeChanged()
+{
+    clear();
+    meshedEmpty = false;
+}
+
 bool VoxelObject::loadVXO(FILE* stream)
 {
     VxoHeader header;
     if (!readVxoHeader(stream, header))
     {
         std::fclose(stream);
-        std::printf("not a VXO file\n");
+        printMessageLine("not a VXO file");
         return false;
     }
     allocateVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize);
@@ -62,15 +70,16 @@ bool VoxelObject::loadVXO(FILE* stream)
 
 void VoxelObject::render(video::IVideoDriver* driver, core::aabbox3df /*viewBox*/)
 {
-    if (primitiveCount == 0)
+    if (primitiveCount == 0 && !meshedEmpty)
     {
         const core::vector3di size(sizeX, sizeY, sizeZ);
         builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), size, size,
                           cells, palette, *this,
                           FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT, paletteSize);
-        if (primitiveCount == 0)
-            return;
+        meshedEmpty = primitiveCount == 0;
     }
+    if (primitiveCount == 0)
+        return;
     driver->setMaterial(material);
     draw(driver);
 }

@@ -20,7 +20,9 @@ public:
     VoxelObject& operator=(const VoxelObject&) = delete;
 
     // Builds the mesh if it is empty and draws it in the current transform.
-    // A cell value with no palette entry is drawn opaque white.
+    // A cell value with no palette entry is drawn opaque white. A volume
+    // whose mesh came out empty is not meshed again until it changes
+    // (allocateVolume, loadVXO, markVolumeChanged).
     virtual void render(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox);
 
     // Draws the object turned by rotation (degrees) and moved to position,
@@ -32,6 +34,10 @@ public:
     // empties the mesh. The sizes are stored as given; a negative one gets
     // no cells (and a negative palette size no colours) allocated.
     void allocateVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 paletteSize);
+
+    // Empties the mesh so that the next render builds it from the cells
+    // again: for a caller that wrote into cells.
+    void markVolumeChanged();
 
     // Reads a VXO file from an open stream and closes it. False, with the
     // line "not a VXO file", when the stream holds no acceptable volume; the
@@ -53,4 +59,7 @@ public:
 
     CubeMeshBuilder builder;      // settings for building the mesh
     irr::video::SMaterial material;
+
+private:
+    bool meshedEmpty;             // the mesh was built from these cells and has no faces
 };

@@ -1,4 +1,5 @@
 #include "voxel/VoxelTextObject.h"
+#include "voxel/DataFile.h"
 
 #include <cstdio>
 
@@ -66,10 +67,7 @@ void VoxelTextObject::setText(core::stringc text, video::SColor color)
 
 void loadSceneText(VoxelTextObject& text)
 {
-    FILE* file = std::fopen(kGlyphFile, "rb");
-    if (!file)
-        std::printf("invalid file\n");
-    else
+    if (FILE* file = openDataFile(kGlyphFile))
         text.loadVXO(file);
     text.setText(kSceneText, video::SColor(kSceneTextColor));
 }

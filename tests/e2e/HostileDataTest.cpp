@@ -1,7 +1,10 @@
 // The demo given bad files: no data folder at all, each model file in turn
 // replaced by garbage, by a truncated copy or by a header announcing 2^30
-// cells, a heightmap whose sizes are not multiples of 16, and a glyph
-// volume far smaller than the sheet. In every case the program must keep
+// cells, a heightmap whose sizes are not multiples of 16, a glyph volume
+// far smaller than the sheet, models whose widths overflow the row, named
+// pipes and folders in place of data files, and font sheets whose BMP
+// headers state more pixels than the file holds, or a format the engine
+// decodes past its buffers. In every case the program must keep
 // drawing through all its keys (each file is read again on M), report
 // each file it cannot use with its one line per load, and end with
 // status 0 when Q is held.
@@ -9,12 +12,15 @@
 #include "DemoFixture.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace e2e {
 namespace {
@@ -111,6 +117,8 @@ struct Hostile
     int invalidPerLoad;                // "invalid file" lines per scene load
     int notVxoPerLoad;                 // "not a VXO file" lines per scene load
     bool hasTerrain;                   // a terrain shows, so R visibly changes the picture
+    int invalidOnce = 0;               // "invalid file" lines of the one load of a heightmap
+    int imagesRefused = 0;             // the font sheet and the target texture refused at start
 };
 
 void PrintTo(const Hostile& c, std::ostream* out)
@@ -155,10 +163,83 @@ Damage announceTwoTo30Cells(const std::string& file)
     };
 }
 
+// A model file of the given width, no height and no depth: a zero size
+// means no cells, so the reader takes any width.
+Bytes widthOnlyModel(std::int32_t width)
+{
+    Bytes file = {'V', 'X', 'O', 0};
+    file.resize(kHeaderBytes);
+    putField(file, 4, width);
+    putField(file, 16, 1);
+    file.insert(file.end(), {0xc8, 0x64, 0x32, 0xff});
+    return file;
+}
+
+Damage writeModels(const std::vector<std::string>& files, std::int32_t width)
+{
+    return [files, width](const std::string& folder) {
+        for (const std::string& file : files)
+            if (!writeBytes(folder + "/" + file, widthOnlyModel(width)))
+                return false;
+        return true;
+    };
+}
+
+// The file replaced by a named pipe that nothing ever writes to, or by a folder.
+Damage replaceWithPipe(const std::string& file)
+{
+    return [file](const std::string& folder) {
+        const std::string path = folder + "/" + file;
+        return std::remove(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
+    };
+}
+
+Damage replaceWithFolder(const std::string& file)
+{
+    return [file](const std::string& folder) {
+        const std::string path = folder + "/" + file;
+        return std::remove(path.c_str()) == 0 && mkdir(path.c_str(), 0700) == 0;
+    };
+}
+
+// A BMP file: its 54-byte header, then dataBytes bytes of pixels.
+Bytes bmpFile(std::int32_t width, std::int32_t height, int bits, size_t dataBytes)
+{
+    Bytes file(54 + dataBytes, 0x5a);
+    file[0] = 'B';
+    file[1] = 'M';
+    putField(file, 2, std::int32_t(file.size()));
+    putField(file, 6, 0);
+    putField(file, 10, 54);
+    putField(file, 14, 40);
+    putField(file, 18, width);
+    putField(file, 22, height);
+    putField(file, 26, 1 | (bits << 16));  // one plane, then the bits per pixel
+    putField(file, 30, 0);
+    putField(file, 34, 0);
+    for (size_t at : {38, 42, 46, 50})
+        putField(file, at, 0);
+    return file;
+}
+
+Damage writeFont(const Bytes& bytes)
+{
+    return [bytes](const std::string& folder) {
+        return writeBytes(folder + "/data/fontcourier.bmp", bytes);
+    };
+}
+
+Hostile withOnce(Hostile c, int invalidOnce, int imagesRefused)
+{
+    c.invalidOnce = invalidOnce;
+    c.imagesRefused = imagesRefused;
+    return c;
+}
+
 std::vector<Hostile> hostileCases()
 {
     std::vector<Hostile> cases;
-    cases.push_back(Hostile{"NoDataFolder", {"data"}, nullptr, 10, 0, false});
+    cases.push_back(withOnce(Hostile{"NoDataFolder", {"data"}, nullptr, 10, 0, false}, 0, 1));
     for (const char* model : kModels)
     {
         const std::string file = std::string(model) + ".vxo";
@@ -181,6 +262,31 @@ std::vector<Hostile> hostileCases()
                                 return writeBytes(folder + "/data/font.vxo", smallGlyphVolume());
                             },
                             0, 0, true});
+    // Row positions that pass 2^31: the third model would wrap back into view.
+    cases.push_back(Hostile{"ModelWidth2To31", {},
+                            writeModels({"data/cavity.vxo", "data/artilery.vxo"}, 2147483647),
+                            0, 0, true});
+    {
+        std::vector<std::string> all;
+        for (const char* model : kModels)
+            all.push_back(std::string("data/") + model + ".vxo");
+        cases.push_back(Hostile{"EightModelsWidth2To28", {}, writeModels(all, 268435455), 0, 0, true});
+    }
+    // Nothing is ever written to a pipe: opening one would wait for good.
+    // The first load reads hm1, the first M hm2.
+    cases.push_back(withOnce(Hostile{"PipeAsHeightmap1", {}, replaceWithPipe("data/hm1.vxo"), 0, 0, false}, 1, 0));
+    cases.push_back(withOnce(Hostile{"PipeAsHeightmap2", {}, replaceWithPipe("data/hm2.vxo"), 0, 0, true}, 1, 0));
+    cases.push_back(Hostile{"PipeAsModel", {}, replaceWithPipe("data/tank1.vxo"), 1, 0, true});
+    cases.push_back(Hostile{"PipeAsGlyphVolume", {}, replaceWithPipe("data/font.vxo"), 1, 0, true});
+    cases.push_back(withOnce(Hostile{"PipeAsFont", {}, replaceWithPipe("data/fontcourier.bmp"), 0, 0, true}, 0, 1));
+    cases.push_back(withOnce(Hostile{"PipeAsTexture", {}, replaceWithPipe("target256x256.png"), 0, 0, true}, 0, 1));
+    cases.push_back(withOnce(Hostile{"FolderAsHeightmap1", {}, replaceWithFolder("data/hm1.vxo"), 0, 0, false}, 1, 0));
+    cases.push_back(withOnce(Hostile{"FolderAsFont", {}, replaceWithFolder("data/fontcourier.bmp"), 0, 0, true}, 0, 1));
+    cases.push_back(withOnce(Hostile{"FolderAsTexture", {}, replaceWithFolder("target256x256.png"), 0, 0, true}, 0, 1));
+    // Font sheets that made the engine's BMP reader write or read out of bounds.
+    cases.push_back(withOnce(Hostile{"Font60000x60000Over1000Bytes", {}, writeFont(bmpFile(60000, 60000, 24, 1000)), 0, 0, true}, 0, 1));
+    cases.push_back(withOnce(Hostile{"FontWidth2To31", {}, writeFont(bmpFile(2147483647, 2, 24, 1000)), 0, 0, true}, 0, 1));
+    cases.push_back(withOnce(Hostile{"Font16Bit113x78", {}, writeFont(bmpFile(113, 78, 16, 228 * 78)), 0, 0, true}, 0, 1));
     return cases;
 }
 
@@ -191,6 +297,27 @@ int countLines(const std::string& output, const std::string& wanted)
     int count = 0;
     while (std::getline(lines, line))
         count += line == wanted ? 1 : 0;
+    return count;
+}
+
+int countLinesStartingWith(const std::string& output, const std::string& prefix)
+{
+    std::istringstream lines(output);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+        count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+int countLinesEndingWith(const std::string& output, const std::string& suffix)
+{
+    std::istringstream lines(output);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+        count += line.size() >= suffix.size() &&
+                 line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
     return count;
 }
 
@@ -261,8 +388,53 @@ TEST_P(HostileDataTest, KeepsRunningThroughEveryKeyAndQuitsWithStatusZero)
     // renderer, textures and fonts it could not load): only the program's
     // two lines are counted.
     const std::string output = demo->standardOutput();
-    EXPECT_EQ(countLines(output, "invalid file"), c.invalidPerLoad * loads) << output;
+    const int invalid = c.invalidPerLoad * loads + c.invalidOnce;
+    EXPECT_EQ(countLines(output, "invalid file"), invalid) << output;
     EXPECT_EQ(countLines(output, "not a VXO file"), c.notVxoPerLoad * loads) << output;
+    // Each file it could not use is named on standard error, with the
+    // working folder; nothing else is written there.
+    const std::string errors = demo->standardError();
+    EXPECT_EQ(countLinesStartingWith(errors, "tessara: cannot use "), invalid + c.imagesRefused) << errors;
+    EXPECT_EQ(countLinesStartingWith(errors, ""), invalid + c.imagesRefused) << errors;
+    EXPECT_EQ(countLinesEndingWith(errors, " (working folder " + folder.path() + ")"),
+              invalid + c.imagesRefused) << errors;
+}
+
+// Started from a folder without data/: while the window is up (not only once
+// the program has ended) standard output already holds the ten lines, and
+// standard error names each missing file with the folder it was looked for
+// from, the font sheet too.
+TEST_F(DemoTest, NamesEachMissingFileAtOnceWithTheWorkingFolder)
+{
+    RunFolderCopy folder({"data"});
+    ASSERT_TRUE(folder.ready()) << folder.error();
+    ASSERT_NO_FATAL_FAILURE(startDemo(folder.path()));
+    const Picture first = waitForFirstFrame("first-frame");
+    ASSERT_EQ(countPixels(first, first.whole(), kUnpainted), 0) << "no first frame";
+
+    const std::vector<std::string> files = {
+        "data/cavity.vxo", "data/artilery.vxo", "data/soldier1.vxo", "data/tank1.vxo",
+        "data/tank2.vxo", "data/tank3.vxo", "data/artilery2.vxo", "data/balista.vxo",
+        "data/hm1.vxo", "data/font.vxo", "data/fontcourier.bmp"};
+    const bool reported = waitUntil(
+        [&] {
+            return countLines(demo->standardOutput(), "invalid file") == 10 &&
+                   countLinesStartingWith(demo->standardError(), "tessara: cannot use ") == 11;
+        },
+        kPictureTimeout);
+    ASSERT_TRUE(demo->process().running()) << describe(demo->process().status());
+    EXPECT_TRUE(reported) << "stdout:\n" << demo->standardOutput() << "stderr:\n"
+                          << demo->standardError();
+    const std::string errors = demo->standardError();
+    for (const std::string& file : files)
+        EXPECT_NE(errors.find("tessara: cannot use " + file + ": No such file or directory (working folder " +
+                              folder.path() + ")\n"),
+                  std::string::npos)
+            << file << " in:\n" << errors;
+
+    ASSERT_TRUE(x->pressKey("q"));
+    EXPECT_TRUE(demo->process().waitForExit(kExitTimeout));
+    x->releaseKey("q");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileDataTest, ::testing::ValuesIn(hostileCases()),

@@ -8,7 +8,8 @@
 
 namespace e2e {
 
-Xvfb::Xvfb(const std::string& logPath, int width, int height, Milliseconds timeout)
+Xvfb::Xvfb(const std::string& logPath, int width, int height, Milliseconds timeout,
+           bool resetWhenIdle)
 {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
@@ -17,8 +18,10 @@ Xvfb::Xvfb(const std::string& logPath, int width, int height, Milliseconds timeo
         return;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const std::vector<std::string> args = {"-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                           screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {"-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                     screen, "-nolisten", "tcp"};
+    if (!resetWhenIdle)
+        args.push_back("-noreset");
     const bool launched = server_.start("Xvfb", args, "", environmentWith("DISPLAY", nullptr),
                                         logPath, logPath, {ready[1]});
     close(ready[1]);

@@ -12,9 +12,11 @@ class Xvfb
 {
 public:
     // Starts Xvfb with one screen of the given size (depth 24), no window
-    // manager, no TCP. Check started() and error().
+    // manager, no TCP. Check started() and error(). The server keeps its
+    // state when its last client leaves (-noreset) unless resetWhenIdle is
+    // set, as a bare Xvfb started by hand does.
     explicit Xvfb(const std::string& logPath, int width = 1024, int height = 768,
-                  Milliseconds timeout = Milliseconds(30000));
+                  Milliseconds timeout = Milliseconds(30000), bool resetWhenIdle = false);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

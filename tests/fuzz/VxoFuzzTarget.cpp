@@ -1,13 +1,13 @@
-// Arbitrary bytes as a VXO file. Whatever the reader accepts goes where the
-// demo would send a volume it read: the model mesher (plain and with every
-// builder setting), the terrain's chunk tree drawn through the engine's
-// null driver, the voxel text, and a ray caster's grid (palette merge,
-// stamp, carve). The sanitizers catch bad memory accesses and
-// undefined behaviour; the checks below catch broken results that stay
-// inside the arrays (indices past the vertices, a tree that does not tile
-// the terrain, palettes that disagree after a merge).
+// Arbitrary bytes as a VXO file, above all headers that announce huge
+// volumes. Whatever the reader accepts goes where the demo would send a
+// volume it read: into the ray caster's grid (palette merge, stamp) and the
+// row of models whatever its size; and, up to 64 cells a side, to the
+// model mesher (plain and with every builder setting), the terrain's chunk
+// tree drawn through the engine's null driver, and the voxel text. The
+// sanitizers catch bad memory accesses and undefined behaviour; the checks
+// catch broken results that stay inside the arrays. Each accepted input
+// allocates its volume once; a refused one allocates nothing large.
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,8 @@
 
 #include <irrlicht.h>
 
+#include "FuzzSupport.h"
+#include "ModelRow.h"
 #include "raycast/VolumeStamp.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
@@ -25,96 +27,12 @@ using namespace irr;
 
 namespace {
 
-// Volumes up to this many cells a side are meshed and merged; larger ones
-// (up to the reader's own limit) are only read, so that one run stays short.
+// Volumes up to this many cells a side are meshed; larger ones (up to the
+// reader's own limit) are read, stamped and placed in the row.
 const s32 kLargestMeshed = 64;
 
-const u32 kAllFaces = FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT | FACE_BOTTOM;
-
-IrrlichtDevice* gDevice = nullptr;
-video::IVideoDriver* gDriver = nullptr;
 // The ray caster's grid: 128 by 64 by 128 cells.
 const s32 kGridSizeX = 128, kGridSizeY = 64, kGridSizeZ = 128;
-
-[[noreturn]] void broken(const char* what)
-{
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
-
-// glibc before 2.22 refuses an empty buffer; an empty file is all it means.
-FILE* openBytes(const uint8_t* data, size_t size)
-{
-    if (size == 0)
-        return std::fopen("/dev/null", "rb");
-    return fmemopen(const_cast<uint8_t*>(data), size, "rb");
-}
-
-bool loadBytes(VoxelObject& object, const uint8_t* data, size_t size)
-{
-    FILE* stream = openBytes(data, size);
-    if (!stream)
-        broken("cannot open the bytes as a stream");
-    return object.loadVXO(stream);
-}
-
-// The counts agree with the engine buffers, every face is two triangles
-// over four vertices, and every index names one of them.
-void checkMesh(CubeMeshBuffer& mesh)
-{
-    if (mesh.vertexBuffer->size() != mesh.vertexCount)
-        broken("vertex buffer size differs from vertexCount");
-    if (mesh.indexBuffer->size() != mesh.primitiveCount * 3)
-        broken("index buffer size differs from primitiveCount * 3");
-    if (mesh.vertexCount != mesh.primitiveCount * 2)
-        broken("faces do not have four vertices and two triangles each");
-    const u32* indices = static_cast<const u32*>(mesh.indexBuffer->pointer());
-    for (u32 i = 0; i < mesh.primitiveCount * 3; ++i)
-        if (indices[i] >= mesh.vertexCount)
-            broken("an index past the last vertex");
-    const video::S3DVertex* vertices = mesh.vertexBuffer->pointer();
-    for (u32 i = 0; i < mesh.vertexCount; ++i)
-    {
-        const core::vector3df& p = vertices[i].Pos;
-        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
-            broken("a vertex that is not a finite position");
-    }
-}
-
-// The leaves lie inside the (rounded) terrain and add up to all of it; no
-// inner node holds a mesh.
-s64 checkTree(VoxelMapObjectNode& node, const VoxelMapObject& terrain)
-{
-    if (node.children.empty())
-    {
-        if (node.originX < 0 || node.originY < 0 || node.originZ < 0 ||
-            node.originX + node.spanX > terrain.sizeX || node.originY + node.spanY > terrain.sizeY ||
-            node.originZ + node.spanZ > terrain.sizeZ)
-            broken("a chunk reaches outside the terrain");
-        checkMesh(node);
-        return s64(node.spanX) * node.spanY * node.spanZ;
-    }
-    if (node.primitiveCount != 0)
-        broken("an inner node of the tree holds a mesh");
-    s64 cells = 0;
-    for (VoxelMapObjectNode* child : node.children)
-        cells += checkTree(*child, terrain);
-    return cells;
-}
-
-void checkWholeTree(VoxelMapObject& terrain)
-{
-    if (!terrain.root)
-        broken("no tree after buildTree");
-    const s64 all = s64(terrain.sizeX) * terrain.sizeY * terrain.sizeZ;
-    if (checkTree(*terrain.root, terrain) != all)
-        broken("the chunks do not add up to the terrain");
-}
-
-core::aabbox3df windowAt(f32 x, f32 z)
-{
-    return core::aabbox3df(x, 0, z, x + 128, 64, z + 128);
-}
 
 // A rejected file must leave the object exactly as it was.
 void checkRejectionKeepsTheVolume(const uint8_t* data, size_t size)
@@ -196,7 +114,7 @@ void drawAsTerrain(VoxelMapObject& terrain, const VoxelObject& shape)
 
 // The ray caster's grid, as start-up and every frame fill it. A fresh grid
 // for every input, so that no run depends on the one before.
-void stampIntoGrid(VoxelMapObject& terrain)
+void stampIntoGrid(VoxelObject& terrain)
 {
     VoxelObject grid;
     grid.allocateVolume(kGridSizeX, kGridSizeY, kGridSizeZ, 1);
@@ -231,26 +149,33 @@ void writeAsText(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    params.LoggingLevel = ELL_NONE;
-    gDevice = createDeviceEx(params);
-    if (!gDevice)
-        broken("no null device");
-    gDriver = gDevice->getVideoDriver();
+    startNullDevice();
+    startModelRow();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    checkRejectionKeepsTheVolume(data, size);
+    VxoHeader header;
+    FILE* headerStream = openBytes(data, size);
+    const bool accepted = readVxoHeader(headerStream, header);
+    std::fclose(headerStream);
+    if (!accepted)
+    {
+        checkRejectionKeepsTheVolume(data, size);
+        return 0;
+    }
 
     VoxelObject model;
     if (!loadBytes(model, data, size))
-        return 0;
+        broken("a header read once and refused the next time");
     if (model.sizeX < 0 || model.sizeY < 0 || model.sizeZ < 0 || model.paletteSize < 0 ||
         s64(model.sizeX) * model.sizeY * model.sizeZ > kVxoMaxCells || !model.cells || !model.palette)
         broken("an accepted volume with impossible sizes");
+    stampIntoGrid(model);
+    const s32 widths[8] = {model.sizeX, model.sizeX, model.sizeZ, model.sizeY,
+                           model.sizeX, model.sizeZ, model.sizeX, model.sizeX};
+    drawModelRow(widths, 0.0f);
     if (model.sizeX > kLargestMeshed || model.sizeY > kLargestMeshed || model.sizeZ > kLargestMeshed)
         return 0;
 
@@ -262,7 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gDriver->beginScene(true, true, video::SColor(0xFF000000));
     drawAsTerrain(terrain, model);
     gDriver->endScene();
-    stampIntoGrid(terrain);
     writeAsText(data, size);
     return 0;
 }

@@ -113,6 +113,30 @@ TEST_F(PolygonDrawing, ModelsStandInARowSpacedByTheirWidths)
     }
 }
 
+TEST_F(PolygonDrawing, RowPositionsDoNotWrapAroundForTheWidestModels)
+{
+    // Models of no height but the widest size a file may give (a zero size
+    // means no cells). In 32 bits the row wraps: two of 2^31 - 1 bring the
+    // third model back to x 44, inside the window; eight of 2^28 - 1 pass
+    // 2^31 after the last one. Every model past the window stays undrawn.
+    const s32 widest = 2147483647, eighth = 268435455;
+    const struct { const char* name; s32 widths[8]; std::set<int> drawn; } cases[] = {
+        {"two of 2^31 - 1", {widest, widest, 10, 4, 4, 4, 4, 4}, {}},
+        {"one of 2^31 - 1 last", {20, 30, 10, 4, 4, 4, 4, widest}, {0, 1, 2, 3, 4}},
+        {"eight of 2^28 - 1", {eighth, eighth, eighth, eighth, eighth, eighth, eighth, eighth}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        for (int i = 0; i < 8; ++i)
+            if (c.widths[i] > 1000)
+                node->models[i].allocateVolume(c.widths[i], 0, 0, 1);
+            else
+                setModel(i, c.widths[i], 4);
+        node->scrollPosition.set(0, 0, 0);
+        EXPECT_EQ(drawnSlots(), c.drawn) << c.name;
+    }
+}
+
 TEST_F(PolygonDrawing, ModelsStandOnTheGroundAtDepth64)
 {
     // Drawn only while the model's centre, ground + half its height rounded

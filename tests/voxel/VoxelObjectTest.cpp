@@ -120,6 +120,50 @@ TEST_F(VoxelObjectDrawing, CentredUnitCellRendersFiveFacesFromMinusOneToZero)
     EXPECT_EQ(faces, u32(FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT));
 }
 
+// An all-empty volume (a model file announcing cells it does not hold)
+// meshes to nothing: that must be found once, not again on every frame.
+// Cells written behind the object's back show that the second render did
+// not look at them; the ways of changing the volume each mesh it afresh.
+TEST_F(VoxelObjectDrawing, AnEmptyMeshIsNotBuiltAgainUntilTheVolumeChanges)
+{
+    struct Change
+    {
+        const char* name;
+        void (*apply)(VoxelObject&);  // leaves one solid cell of 1 by 1 by 1 or more
+    };
+    const Change changes[] = {
+        {"markVolumeChanged", [](VoxelObject& o) { o.markVolumeChanged(); }},
+        {"allocateVolume", [](VoxelObject& o) {
+             o.allocateVolume(1, 1, 1, 1);
+             o.cells[0] = 1;
+         }},
+        {"loadVXO", [](VoxelObject& o) {
+             VxoVolume one;
+             one.sizeX = one.sizeY = one.sizeZ = 1;
+             one.paletteRGBA = {10, 20, 30, 255};
+             one.cells = {1};
+             ASSERT_TRUE(o.loadVXO(streamOf(encodeVxo(one))));
+         }},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        VoxelObject object;
+        TinyVolume(3, 2, 4, 1).copyInto(object);
+        object.render(&driver, view);
+        ASSERT_EQ(object.primitiveCount, 0u);
+
+        object.cells[0] = 1;
+        object.render(&driver, view);
+        EXPECT_EQ(object.primitiveCount, 0u) << "the empty volume was meshed again";
+
+        change.apply(object);
+        object.render(&driver, view);
+        EXPECT_EQ(object.primitiveCount, 10u) << "a lone cell has five faces";
+    }
+    EXPECT_EQ(driver.draws.size(), 3u);
+}
+
 TEST_F(VoxelObjectDrawing, TheMeshIsBuiltOnceAndAgainOnlyAfterALoad)
 {
     VoxelObject object;
