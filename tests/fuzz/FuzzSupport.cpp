@@ -13,14 +13,6 @@ namespace {
 // The leaf limits of the chunk tree: 16 by 32 by 16 cells.
 const s32 kLeafX = 16, kLeafY = 32, kLeafZ = 16;
 
-bool halvesExactly(s32 span, s32 leaf)
-{
-    for (; span > leaf && span > 1; span >>= 1)
-        if (span & 1)
-            return false;
-    return true;
-}
-
 s64 checkTree(VoxelMapObjectNode& node, const VoxelMapObject& terrain)
 {
     if (node.children.empty())
@@ -106,12 +98,10 @@ void checkWholeTree(VoxelMapObject& terrain)
         broken("no tree after buildTree");
     const s64 all = s64(terrain.sizeX) * terrain.sizeY * terrain.sizeZ;
     const s64 covered = checkTree(*terrain.root, terrain);
-    if (covered > all)
-        broken("the chunks hold more cells than the terrain");
-    const bool exact = halvesExactly(terrain.sizeX, kLeafX) && halvesExactly(terrain.sizeY, kLeafY) &&
-                       halvesExactly(terrain.sizeZ, kLeafZ);
-    if (exact && covered != all)
-        broken("the chunks do not add up to the terrain");
+    // Every leaf lies inside the terrain: fewer cells in the leaves than in
+    // the terrain means lost cells, more means chunks that overlap.
+    if (covered != all)
+        broken("the chunks do not cover the terrain exactly");
 }
 
 core::aabbox3df windowAt(f32 x, f32 z)
