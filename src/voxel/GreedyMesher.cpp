@@ -297,10 +297,12 @@ class QuadAppender;
 template <u32 Face>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
                              s32 s, s32 width, s32 height, u32 value);
+MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
 
 // Appends quads straight into the mesh's engine buffers: room for as many
-// quads as a slice can give is made once, and the used sizes are set to
-// the counts when the slice is done.
+// quads as a slice can give is made once, and the mesh's counts and used
+// sizes are set when the slice is done. The counts are kept here meanwhile,
+// so that the vertex stores cannot make the compiler read them again.
 class QuadAppender
 {
 public:
@@ -312,18 +314,11 @@ public:
     // The next quad's four vertices; its six indices are written here.
     video::S3DVertex* next()
     {
-        const u32 base = mesh.vertexCount;
-        index[0] = base;
-        index[1] = base + 2;
-        index[2] = base + 3;
-        index[3] = base;
-        index[4] = base + 3;
-        index[5] = base + 1;
+        writeQuadIndices(index, base);
         index += 6;
+        base += 4;
         video::S3DVertex* quad = vertex;
         vertex += 4;
-        mesh.vertexCount += 4;
-        mesh.primitiveCount += 2;
         return quad;
     }
 
@@ -331,6 +326,7 @@ private:
     CubeMeshBuffer& mesh;
     video::S3DVertex* vertex;
     u32* index;
+    u32 base;  // the next quad's first vertex
 };
 
 // A slice from the tables, in two passes over sliceMask.
@@ -865,7 +861,7 @@ void makeRoom(CubeMeshBuffer& mesh, u32 vertices, u32 indices)
         mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
 }
 
-QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh)
+QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), base(mesh.vertexCount)
 {
     const u32 vertices = mesh.vertexCount + 4 * mostQuads;
     const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
@@ -878,8 +874,24 @@ QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh)
 
 QuadAppender::~QuadAppender()
 {
+    mesh.primitiveCount += (base - mesh.vertexCount) / 2;
+    mesh.vertexCount = base;
     mesh.vertexBuffer->set_used(mesh.vertexCount);
     mesh.indexBuffer->set_used(mesh.primitiveCount * 3);
+}
+
+// The two triangles of the quad whose first vertex is base: 0 2 3 and 0 3 1.
+MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i first = _mm_set1_epi32(s32(base));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi32(first, _mm_setr_epi32(0, 2, 3, 0)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), _mm_add_epi32(first, _mm_setr_epi32(3, 1, 0, 0)));
+#else
+    const u32 pattern[6] = {0, 2, 3, 0, 3, 1};
+    for (int i = 0; i < 6; ++i)
+        index[i] = base + pattern[i];
+#endif
 }
 
 // Appends one quad whose corners are written later, and returns its first
@@ -891,23 +903,40 @@ u32 takeQuad(CubeMeshBuffer& mesh)
     makeRoom(mesh, base + 4, firstIndex + 6);
     mesh.vertexBuffer->set_used(base + 4);
     mesh.indexBuffer->set_used(firstIndex + 6);
-    u32* index = static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex;
-    const u32 pattern[6] = {0, 2, 3, 0, 3, 1};
-    for (int i = 0; i < 6; ++i)
-        index[i] = base + pattern[i];
+    writeQuadIndices(static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex, base);
     mesh.vertexCount += 4;
     mesh.primitiveCount += 2;
     return base;
 }
 
-void setVertex(video::S3DVertex& vertex, const core::vector3df& position, const core::vector3df& normal,
-               video::SColor colour)
+static_assert(sizeof(video::S3DVertex) == 36, "a vertex is nine floats: position, normal, colour, texture");
+
+// The four vertices of a quad, 144 bytes: each vertex's corner, the normal,
+// its colour and texture coordinates (0, 0). With SSE2 these are nine
+// 16-byte stores, each made from the values it covers.
+MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corner[4],
+                             const core::vector3df& n, video::SColor upper, video::SColor lower)
 {
-    vertex.Pos = position;
-    vertex.Normal = normal;
-    vertex.Color = colour;
-    vertex.TCoords.X = 0;
-    vertex.TCoords.Y = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    f32 up, low;  // the colours' bits, carried in float lanes
+    std::memcpy(&up, &upper.color, 4);
+    std::memcpy(&low, &lower.color, 4);
+    const core::vector3df &a = corner[0], &b = corner[1], &c = corner[2], &d = corner[3];
+    f32* out = reinterpret_cast<f32*>(quad);
+    _mm_storeu_ps(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
+    _mm_storeu_ps(out + 4, _mm_setr_ps(n.Y, n.Z, up, 0));
+    _mm_storeu_ps(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
+    _mm_storeu_ps(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, up));
+    _mm_storeu_ps(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
+    _mm_storeu_ps(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
+    _mm_storeu_ps(out + 24, _mm_setr_ps(low, 0, 0, d.X));
+    _mm_storeu_ps(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
+    _mm_storeu_ps(out + 32, _mm_setr_ps(n.Z, low, 0, 0));
+#else
+    const video::SColor colour[4] = {upper, upper, lower, lower};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = video::S3DVertex(corner[i], n, colour[i], core::vector2df(0, 0));
+#endif
 }
 
 // The rectangle of width by height mask cells from (column, row) of slice
@@ -978,10 +1007,8 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
             lower = towardBlack(base, first.Y * 0.03125f + 0.25f);
         }
     }
-    setVertex(vertex[0], first + q[0], normal, upper);
-    setVertex(vertex[1], first + q[1], normal, upper);
-    setVertex(vertex[2], first + q[2], normal, lower);
-    setVertex(vertex[3], first + q[3], normal, lower);
+    const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
+    storeQuad(vertex, corner, normal, upper, lower);
 }
 
 // The palette's colours, and the side faces' darkened ones, for the values
