@@ -348,13 +348,20 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     for (s32 row = 0; row < height; ++row)
     {
         const u64* solid = layout.solid + size_t(row) * layout.rowStep;
+        auto visibleIn = [&](size_t word) {
+            return andNot ? solid[word] & ~solid[layout.neighbour + ptrdiff_t(word)] : solid[word];
+        };
+        // Most rows of a region are buried or empty; a row of one word
+        // without a visible face is passed over before anything is set up.
+        if (layout.words == 1 && visibleIn(0) == 0)
+            continue;
         const u8* values = layout.cells + size_t(row) * layout.cellRowStep;
         const u32 rowStart = u32(row) * u32(width);
         s32 runStart = 0, runEnd = -1;
         u32 runValue = 0;
         for (size_t word = 0; word < layout.words; ++word)
         {
-            u64 visible = andNot ? solid[word] & ~solid[layout.neighbour + ptrdiff_t(word)] : solid[word];
+            u64 visible = visibleIn(word);
             while (visible)
             {
                 const s32 column = s32(word * 64) + lowestBit(visible);
@@ -776,26 +783,23 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
 // Sorts the visible left or right faces of the region into rows along z,
 // one set of rows per slice. A face is visible where a cell is solid and
 // the cell beside it, one bit over in the same row, is not.
-void prepareSideRows(Region& region, u32 face)
+template <u32 Face>
+void sortSideFaces(Region& region)
 {
-    if (region.sideFace == face)
-        return;
-    region.sideFace = face;
     const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
     const size_t words = region.rowWords;
-    std::memset(region.sideRows, 0, size_t(nx) * size_t(ny) * region.sideWords * sizeof(u64));
     const u64 lastBit = u64(1) << ((nx - 1) & 63);
     for (s32 y = 0; y < ny; ++y)
-        for (s32 z = 0; z < nz; ++z)
+    {
+        // The rows of a layer lie one after another, as do their ends.
+        const u64* solid = region.solidRow(y, 0);
+        for (s32 z = 0; z < nz; ++z, solid += words)
         {
-            const u64* solid = region.solidRow(y, z);
             const u64 ends = region.rowEndsOf(y, z);
-            const size_t zWord = size_t(z) >> 6;
-            const u64 zBit = u64(1) << (z & 63);
             for (size_t w = 0; w < words; ++w)
             {
                 u64 beside;
-                if (face == FACE_LEFT)
+                if constexpr (Face == FACE_LEFT)
                     beside = (solid[w] << 1) | (w > 0 ? solid[w - 1] >> 63 : ends & 1);
                 else
                     beside = (solid[w] >> 1) | (w + 1 < words ? solid[w + 1] << 63 : (ends >> 1) * lastBit);
@@ -804,10 +808,24 @@ void prepareSideRows(Region& region, u32 face)
                 {
                     const s32 x = s32(w * 64) + lowestBit(visible);
                     visible &= visible - 1;
-                    region.sideRow(x, y)[zWord] |= zBit;
+                    region.sideRow(x, y)[size_t(z) >> 6] |= u64(1) << (z & 63);
                 }
             }
         }
+    }
+}
+
+void prepareSideRows(Region& region, u32 face)
+{
+    if (region.sideFace == face)
+        return;
+    region.sideFace = face;
+    std::memset(region.sideRows, 0,
+                size_t(region.count[0]) * size_t(region.count[1]) * region.sideWords * sizeof(u64));
+    if (face == FACE_LEFT)
+        sortSideFaces<FACE_LEFT>(region);
+    else
+        sortSideFaces<FACE_RIGHT>(region);
 }
 
 template <u32 Face>
