@@ -757,16 +757,20 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     region.rowEnds = region.solid + solidWords;
     region.sideRows = region.rowEnds + endWords;
 
+    // Layer count y and rows -1 and count z are read only where they lie
+    // inside the volume; elsewhere their bits stay 0.
+    const s32 lastLayer = std::min(ny, volume[1] - 1 - region.first[1]);
+    const s32 firstRow = std::max(-1, -region.first[2]);
+    const s32 lastRow = std::min(nz, volume[2] - 1 - region.first[2]);
+    const size_t sizeX = size_t(volume[0]);
     const bool cellBefore = region.first[0] > 0;
     const bool cellAfter = region.first[0] + nx < volume[0];
-    for (s32 ly = 0; ly <= ny && region.first[1] + ly < volume[1]; ++ly)
-        for (s32 lz = -1; lz <= nz; ++lz)
+    for (s32 ly = 0; ly <= lastLayer; ++ly)
+    {
+        const u8* row = region.cellAt(0, ly, firstRow);
+        u64* bits = const_cast<u64*>(region.solidRow(ly, firstRow));
+        for (s32 lz = firstRow; lz <= lastRow; ++lz, row += sizeX, bits += region.rowWords)
         {
-            const s32 vz = region.first[2] + lz;
-            if (vz < 0 || vz >= volume[2])
-                continue;
-            const u8* row = region.cellAt(0, ly, lz);
-            u64* bits = const_cast<u64*>(region.solidRow(ly, lz));
             s32 lx = 0;
             for (; lx + 16 <= nx; lx += 16)
                 bits[lx >> 6] |= solidBitsOf16(row + lx) << (lx & 63);
@@ -774,10 +778,14 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
                 bits[lx >> 6] |= solidBitsOf8(row + lx) << (lx & 63);
             for (; lx < nx; ++lx)
                 bits[lx >> 6] |= u64(row[lx] != 0) << (lx & 63);
-            if (ly < ny && lz >= 0 && lz < nz)
-                region.rowEnds[size_t(ly) * size_t(nz) + size_t(lz)] =
-                    u64(cellBefore && row[-1] != 0) | (u64(cellAfter && row[nx] != 0) << 1);
         }
+        if (ly == ny || !(cellBefore || cellAfter))
+            continue;
+        row = region.cellAt(0, ly, 0);
+        u64* ends = region.rowEnds + size_t(ly) * size_t(nz);
+        for (s32 lz = 0; lz < nz; ++lz, row += sizeX)
+            ends[lz] = u64(cellBefore && row[-1] != 0) | (u64(cellAfter && row[nx] != 0) << 1);
+    }
 }
 
 // Sorts the visible left or right faces of the region into rows along z,
