@@ -345,23 +345,28 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     // along a row is a run; its record goes into the cell of its first column.
     u32 runCount = 0;
     const bool andNot = Face != FACE_LEFT && Face != FACE_RIGHT && !keepAll;
+    auto visibleIn = [&](s32 row, size_t word) {
+        const u64* solid = layout.solid + size_t(row) * layout.rowStep + word;
+        return andNot ? solid[0] & ~solid[layout.neighbour] : solid[0];
+    };
     for (s32 row = 0; row < height; ++row)
     {
-        const u64* solid = layout.solid + size_t(row) * layout.rowStep;
-        auto visibleIn = [&](size_t word) {
-            return andNot ? solid[word] & ~solid[layout.neighbour + ptrdiff_t(word)] : solid[word];
-        };
-        // Most rows of a region are buried or empty; a row of one word
-        // without a visible face is passed over before anything is set up.
-        if (layout.words == 1 && visibleIn(0) == 0)
-            continue;
+        // Most rows of a region are buried or empty: rows of one word
+        // without a visible face are stepped over before anything is set up.
+        if (layout.words == 1)
+        {
+            while (row < height && visibleIn(row, 0) == 0)
+                ++row;
+            if (row == height)
+                break;
+        }
         const u8* values = layout.cells + size_t(row) * layout.cellRowStep;
         const u32 rowStart = u32(row) * u32(width);
         s32 runStart = 0, runEnd = -1;
         u32 runValue = 0;
         for (size_t word = 0; word < layout.words; ++word)
         {
-            u64 visible = visibleIn(word);
+            u64 visible = visibleIn(row, word);
             while (visible)
             {
                 const s32 column = s32(word * 64) + lowestBit(visible);
