@@ -944,11 +944,13 @@ static_assert(sizeof(video::S3DVertex) == 36, "a vertex is nine floats: position
 
 // The four vertices of a quad, 144 bytes: each vertex's corner, the normal,
 // its colour and texture coordinates (0, 0). With SSE2 these are nine
-// 16-byte stores, each made from the values it covers.
+// 16-byte stores, each made from the values it covers. The colours ride in
+// float lanes, which keeps their bits only where floats never pass through
+// the x87 unit (it would quieten the signalling NaNs among them): x86-64.
 MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corner[4],
                              const core::vector3df& n, video::SColor upper, video::SColor lower)
 {
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__x86_64__) || defined(_M_X64)
     f32 up, low;  // the colours' bits, carried in float lanes
     std::memcpy(&up, &upper.color, 4);
     std::memcpy(&low, &lower.color, 4);
