@@ -297,10 +297,12 @@ class QuadAppender;
 template <u32 Face>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
                              s32 s, s32 width, s32 height, u32 value);
+MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
 
 // Appends quads straight into the mesh's engine buffers: room for as many
-// quads as a slice can give is made once, and the used sizes are set to
-// the counts when the slice is done.
+// quads as a slice can give is made once, and the mesh's counts and used
+// sizes are set when the slice is done. The counts are kept here meanwhile,
+// so that the vertex stores cannot make the compiler read them again.
 class QuadAppender
 {
 public:
@@ -312,18 +314,11 @@ public:
     // The next quad's four vertices; its six indices are written here.
     video::S3DVertex* next()
     {
-        const u32 base = mesh.vertexCount;
-        index[0] = base;
-        index[1] = base + 2;
-        index[2] = base + 3;
-        index[3] = base;
-        index[4] = base + 3;
-        index[5] = base + 1;
+        writeQuadIndices(index, base);
         index += 6;
+        base += 4;
         video::S3DVertex* quad = vertex;
         vertex += 4;
-        mesh.vertexCount += 4;
-        mesh.primitiveCount += 2;
         return quad;
     }
 
@@ -331,6 +326,7 @@ private:
     CubeMeshBuffer& mesh;
     video::S3DVertex* vertex;
     u32* index;
+    u32 base;  // the next quad's first vertex
 };
 
 // A slice from the tables, in two passes over sliceMask.
@@ -349,16 +345,28 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     // along a row is a run; its record goes into the cell of its first column.
     u32 runCount = 0;
     const bool andNot = Face != FACE_LEFT && Face != FACE_RIGHT && !keepAll;
+    auto visibleIn = [&](s32 row, size_t word) {
+        const u64* solid = layout.solid + size_t(row) * layout.rowStep + word;
+        return andNot ? solid[0] & ~solid[layout.neighbour] : solid[0];
+    };
     for (s32 row = 0; row < height; ++row)
     {
-        const u64* solid = layout.solid + size_t(row) * layout.rowStep;
+        // Most rows of a region are buried or empty: rows of one word
+        // without a visible face are stepped over before anything is set up.
+        if (layout.words == 1)
+        {
+            while (row < height && visibleIn(row, 0) == 0)
+                ++row;
+            if (row == height)
+                break;
+        }
         const u8* values = layout.cells + size_t(row) * layout.cellRowStep;
         const u32 rowStart = u32(row) * u32(width);
         s32 runStart = 0, runEnd = -1;
         u32 runValue = 0;
         for (size_t word = 0; word < layout.words; ++word)
         {
-            u64 visible = andNot ? solid[word] & ~solid[layout.neighbour + ptrdiff_t(word)] : solid[word];
+            u64 visible = visibleIn(row, word);
             while (visible)
             {
                 const s32 column = s32(word * 64) + lowestBit(visible);
@@ -754,16 +762,20 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     region.rowEnds = region.solid + solidWords;
     region.sideRows = region.rowEnds + endWords;
 
+    // Layer count y and rows -1 and count z are read only where they lie
+    // inside the volume; elsewhere their bits stay 0.
+    const s32 lastLayer = std::min(ny, volume[1] - 1 - region.first[1]);
+    const s32 firstRow = std::max(-1, -region.first[2]);
+    const s32 lastRow = std::min(nz, volume[2] - 1 - region.first[2]);
+    const size_t sizeX = size_t(volume[0]);
     const bool cellBefore = region.first[0] > 0;
     const bool cellAfter = region.first[0] + nx < volume[0];
-    for (s32 ly = 0; ly <= ny && region.first[1] + ly < volume[1]; ++ly)
-        for (s32 lz = -1; lz <= nz; ++lz)
+    for (s32 ly = 0; ly <= lastLayer; ++ly)
+    {
+        const u8* row = region.cellAt(0, ly, firstRow);
+        u64* bits = const_cast<u64*>(region.solidRow(ly, firstRow));
+        for (s32 lz = firstRow; lz <= lastRow; ++lz, row += sizeX, bits += region.rowWords)
         {
-            const s32 vz = region.first[2] + lz;
-            if (vz < 0 || vz >= volume[2])
-                continue;
-            const u8* row = region.cellAt(0, ly, lz);
-            u64* bits = const_cast<u64*>(region.solidRow(ly, lz));
             s32 lx = 0;
             for (; lx + 16 <= nx; lx += 16)
                 bits[lx >> 6] |= solidBitsOf16(row + lx) << (lx & 63);
@@ -771,35 +783,36 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
                 bits[lx >> 6] |= solidBitsOf8(row + lx) << (lx & 63);
             for (; lx < nx; ++lx)
                 bits[lx >> 6] |= u64(row[lx] != 0) << (lx & 63);
-            if (ly < ny && lz >= 0 && lz < nz)
-                region.rowEnds[size_t(ly) * size_t(nz) + size_t(lz)] =
-                    u64(cellBefore && row[-1] != 0) | (u64(cellAfter && row[nx] != 0) << 1);
         }
+        if (ly == ny || !(cellBefore || cellAfter))
+            continue;
+        row = region.cellAt(0, ly, 0);
+        u64* ends = region.rowEnds + size_t(ly) * size_t(nz);
+        for (s32 lz = 0; lz < nz; ++lz, row += sizeX)
+            ends[lz] = u64(cellBefore && row[-1] != 0) | (u64(cellAfter && row[nx] != 0) << 1);
+    }
 }
 
 // Sorts the visible left or right faces of the region into rows along z,
 // one set of rows per slice. A face is visible where a cell is solid and
 // the cell beside it, one bit over in the same row, is not.
-void prepareSideRows(Region& region, u32 face)
+template <u32 Face>
+void sortSideFaces(Region& region)
 {
-    if (region.sideFace == face)
-        return;
-    region.sideFace = face;
     const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
     const size_t words = region.rowWords;
-    std::memset(region.sideRows, 0, size_t(nx) * size_t(ny) * region.sideWords * sizeof(u64));
     const u64 lastBit = u64(1) << ((nx - 1) & 63);
     for (s32 y = 0; y < ny; ++y)
-        for (s32 z = 0; z < nz; ++z)
+    {
+        // The rows of a layer lie one after another, as do their ends.
+        const u64* solid = region.solidRow(y, 0);
+        for (s32 z = 0; z < nz; ++z, solid += words)
         {
-            const u64* solid = region.solidRow(y, z);
             const u64 ends = region.rowEndsOf(y, z);
-            const size_t zWord = size_t(z) >> 6;
-            const u64 zBit = u64(1) << (z & 63);
             for (size_t w = 0; w < words; ++w)
             {
                 u64 beside;
-                if (face == FACE_LEFT)
+                if constexpr (Face == FACE_LEFT)
                     beside = (solid[w] << 1) | (w > 0 ? solid[w - 1] >> 63 : ends & 1);
                 else
                     beside = (solid[w] >> 1) | (w + 1 < words ? solid[w + 1] << 63 : (ends >> 1) * lastBit);
@@ -808,10 +821,24 @@ void prepareSideRows(Region& region, u32 face)
                 {
                     const s32 x = s32(w * 64) + lowestBit(visible);
                     visible &= visible - 1;
-                    region.sideRow(x, y)[zWord] |= zBit;
+                    region.sideRow(x, y)[size_t(z) >> 6] |= u64(1) << (z & 63);
                 }
             }
         }
+    }
+}
+
+void prepareSideRows(Region& region, u32 face)
+{
+    if (region.sideFace == face)
+        return;
+    region.sideFace = face;
+    std::memset(region.sideRows, 0,
+                size_t(region.count[0]) * size_t(region.count[1]) * region.sideWords * sizeof(u64));
+    if (face == FACE_LEFT)
+        sortSideFaces<FACE_LEFT>(region);
+    else
+        sortSideFaces<FACE_RIGHT>(region);
 }
 
 template <u32 Face>
@@ -865,7 +892,7 @@ void makeRoom(CubeMeshBuffer& mesh, u32 vertices, u32 indices)
         mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
 }
 
-QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh)
+QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), base(mesh.vertexCount)
 {
     const u32 vertices = mesh.vertexCount + 4 * mostQuads;
     const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
@@ -878,8 +905,24 @@ QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh)
 
 QuadAppender::~QuadAppender()
 {
+    mesh.primitiveCount += (base - mesh.vertexCount) / 2;
+    mesh.vertexCount = base;
     mesh.vertexBuffer->set_used(mesh.vertexCount);
     mesh.indexBuffer->set_used(mesh.primitiveCount * 3);
+}
+
+// The two triangles of the quad whose first vertex is base: 0 2 3 and 0 3 1.
+MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i first = _mm_set1_epi32(s32(base));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi32(first, _mm_setr_epi32(0, 2, 3, 0)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), _mm_add_epi32(first, _mm_setr_epi32(3, 1, 0, 0)));
+#else
+    const u32 pattern[6] = {0, 2, 3, 0, 3, 1};
+    for (int i = 0; i < 6; ++i)
+        index[i] = base + pattern[i];
+#endif
 }
 
 // Appends one quad whose corners are written later, and returns its first
@@ -891,23 +934,42 @@ u32 takeQuad(CubeMeshBuffer& mesh)
     makeRoom(mesh, base + 4, firstIndex + 6);
     mesh.vertexBuffer->set_used(base + 4);
     mesh.indexBuffer->set_used(firstIndex + 6);
-    u32* index = static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex;
-    const u32 pattern[6] = {0, 2, 3, 0, 3, 1};
-    for (int i = 0; i < 6; ++i)
-        index[i] = base + pattern[i];
+    writeQuadIndices(static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex, base);
     mesh.vertexCount += 4;
     mesh.primitiveCount += 2;
     return base;
 }
 
-void setVertex(video::S3DVertex& vertex, const core::vector3df& position, const core::vector3df& normal,
-               video::SColor colour)
+static_assert(sizeof(video::S3DVertex) == 36, "a vertex is nine floats: position, normal, colour, texture");
+
+// The four vertices of a quad, 144 bytes: each vertex's corner, the normal,
+// its colour and texture coordinates (0, 0). With SSE2 these are nine
+// 16-byte stores, each made from the values it covers. The colours ride in
+// float lanes, which keeps their bits only where floats never pass through
+// the x87 unit (it would quieten the signalling NaNs among them): x86-64.
+MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corner[4],
+                             const core::vector3df& n, video::SColor upper, video::SColor lower)
 {
-    vertex.Pos = position;
-    vertex.Normal = normal;
-    vertex.Color = colour;
-    vertex.TCoords.X = 0;
-    vertex.TCoords.Y = 0;
+#if defined(__x86_64__) || defined(_M_X64)
+    f32 up, low;  // the colours' bits, carried in float lanes
+    std::memcpy(&up, &upper.color, 4);
+    std::memcpy(&low, &lower.color, 4);
+    const core::vector3df &a = corner[0], &b = corner[1], &c = corner[2], &d = corner[3];
+    f32* out = reinterpret_cast<f32*>(quad);
+    _mm_storeu_ps(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
+    _mm_storeu_ps(out + 4, _mm_setr_ps(n.Y, n.Z, up, 0));
+    _mm_storeu_ps(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
+    _mm_storeu_ps(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, up));
+    _mm_storeu_ps(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
+    _mm_storeu_ps(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
+    _mm_storeu_ps(out + 24, _mm_setr_ps(low, 0, 0, d.X));
+    _mm_storeu_ps(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
+    _mm_storeu_ps(out + 32, _mm_setr_ps(n.Z, low, 0, 0));
+#else
+    const video::SColor colour[4] = {upper, upper, lower, lower};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = video::S3DVertex(corner[i], n, colour[i], core::vector2df(0, 0));
+#endif
 }
 
 // The rectangle of width by height mask cells from (column, row) of slice
@@ -978,10 +1040,8 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
             lower = towardBlack(base, first.Y * 0.03125f + 0.25f);
         }
     }
-    setVertex(vertex[0], first + q[0], normal, upper);
-    setVertex(vertex[1], first + q[1], normal, upper);
-    setVertex(vertex[2], first + q[2], normal, lower);
-    setVertex(vertex[3], first + q[3], normal, lower);
+    const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
+    storeQuad(vertex, corner, normal, upper, lower);
 }
 
 // The palette's colours, and the side faces' darkened ones, for the values
