@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+
 using namespace irr;
 
 const video::SColor ChunkView::kHeld(255, 60, 140, 255);
@@ -15,6 +16,12 @@ const f32 kHalfCell = 0.5f;
 
 // The twelve edges of a box, as pairs of corner numbers (bit 0 = x, 1 = y, 2 = z).
 const u32 kEdges[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
+
+// The legend: lower right, over a dimmed backing.
+const s32 kLegendLeft = 580;
+const s32 kLegendTop = 548;
+const core::recti kLegendArea(kLegendLeft - 6, kLegendTop - 6, 800, 600);
+const video::SColor kLegendBacking(160, 0, 0, 0);
 
 } // namespace
 
@@ -96,7 +103,27 @@ u32 ChunkView::drawBoxes(video::IVideoDriver* driver, const VoxelMapObject& terr
     return u32(indices.size() / 2);
 }
 
-void ChunkView::drawLegend(video::IVideoDriver* driver, gui::IGUIFont* font) const
+void ChunkView::drawLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
+{
+    // The legend never changes: drawn once into its texture where the
+    // driver has render targets.
+    if (!legend.holdsPicture(driver) && legend.beginDrawing(driver, kLegendArea, kLegendBacking))
+    {
+        drawLegendEntries(driver, font, -kLegendArea.UpperLeftCorner.X,
+                          -kLegendArea.UpperLeftCorner.Y);
+        legend.endDrawing(driver);
+    }
+    if (legend.holdsPicture(driver))
+    {
+        legend.show(driver);
+        return;
+    }
+    driver->draw2DRectangle(kLegendBacking, kLegendArea);
+    drawLegendEntries(driver, font, 0, 0);
+}
+
+void ChunkView::drawLegendEntries(video::IVideoDriver* driver, gui::IGUIFont* font, s32 dx,
+                                  s32 dy) const
 {
     struct Entry
     {
@@ -106,14 +133,13 @@ void ChunkView::drawLegend(video::IVideoDriver* driver, gui::IGUIFont* font) con
     const Entry entries[] = {{kMeshed, L"meshed now (fades 0.5 s)"},
                              {kHeld, L"holds a mesh"},
                              {kCut, L"front cut"}};
-    const s32 left = 580, top = 548, lineHeight = 16;
-    driver->draw2DRectangle(video::SColor(160, 0, 0, 0), core::recti(left - 6, top - 6, 800, 600));
-    s32 y = top;
+    const s32 left = kLegendLeft + dx, lineHeight = 16;
+    s32 y = kLegendTop + dy;
     for (const Entry& entry : entries)
     {
         driver->draw2DRectangle(entry.colour, core::recti(left, y + 2, left + 10, y + 12));
         if (font)
-            font->draw(entry.label, core::recti(left + 16, y, 800, y + lineHeight),
+            font->draw(entry.label, core::recti(left + 16, y, 800 + dx, y + lineHeight),
                        video::SColor(255, 255, 255, 255), false, false, nullptr);
         y += lineHeight;
     }

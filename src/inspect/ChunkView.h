@@ -9,6 +9,7 @@
 
 #include <irrlicht.h>
 
+#include "inspect/PanelTexture.h"
 #include "voxel/VoxelMapObject.h"
 
 class ChunkView
@@ -32,12 +33,14 @@ public:
                    const irr::core::aabbox3df& viewBox, double timeMs);
 
     // The legend in the lower right corner.
-    void drawLegend(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font) const;
+    void drawLegend(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font);
 
     // Forgets the flashes (the chunk tree was rebuilt or the view went off).
     void clear() { meshedAt.clear(); }
 
 private:
+    void drawLegendEntries(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,
+                           irr::s32 dx, irr::s32 dy) const;
     void addBoxes(const VoxelMapObjectNode* node, const irr::core::aabbox3df& viewBox,
                   double timeMs);
 
@@ -45,4 +48,5 @@ private:
     const VoxelMapObjectNode* root = nullptr;   // the tree the flashes belong to
     std::vector<irr::video::S3DVertex> vertices;  // kept between frames
     std::vector<irr::u32> indices;
+    PanelTexture legend{"inspect-chunk-legend"};
 };

@@ -50,7 +50,7 @@ void Inspector::drawOverlays(video::IVideoDriver* driver, gui::IGUIFont* font, b
     if (!anyViewOn())
         return;
     if (profilerOn)
-        viewPrimitives += overlay.draw(driver, font);
+        viewPrimitives += overlay.draw(driver, font, nowMs());
     if (chunkViewOn && polygonMode)
         chunkView.drawLegend(driver, font);
     if (rayCostOn && !polygonMode)

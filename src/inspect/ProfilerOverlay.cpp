@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace irr;
 
@@ -69,33 +70,65 @@ void ProfilerOverlay::clear()
     latest = FrameSample();
     graphNext = 0;
     graphCount = 0;
+    panel.forget();
 }
 
-u32 ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font)
+void ProfilerOverlay::writeText(char (&text)[kTextLines][kTextWidth]) const
 {
-    driver->draw2DRectangle(kBacking, area());
+    int n = 0;
+    std::sprintf(text[n++], "stage       ms (1 s)");
+    for (int s = 0; s < kStageCount; ++s)
+        std::sprintf(text[n++], "%-10s %7.3f", kStageNames[s], bounded(stageAverages[s].average()));
+    std::sprintf(text[n++], "terrain, this frame");
+    std::sprintf(text[n++], "meshed  %u", latest.chunksMeshed);
+    std::sprintf(text[n++], "held    %u", latest.chunksHeld);
+    std::sprintf(text[n++], "quads   %u", latest.quadsDrawn);
+    std::sprintf(text[n++], "mesh KB %.1f", latest.meshBytes / 1024.0);
+}
 
-    const s32 textTop = kPanelTop + kMargin;
-    if (font)
+// The backing and every line of text, the graph's labels included; (dx, dy)
+// is added to each position (the panel's texture has its own origin).
+void ProfilerOverlay::drawPanel(video::IVideoDriver* driver, gui::IGUIFont* font,
+                                const char (&text)[kTextLines][kTextWidth], s32 dx, s32 dy,
+                                bool withBacking) const
+{
+    if (withBacking)
+        driver->draw2DRectangle(kBacking, area());
+    if (!font)
+        return;
+    const s32 left = kPanelLeft + kMargin + dx;
+    const s32 textTop = kPanelTop + kMargin + dy;
+    for (int s = 0; s <= kStageCount; ++s)
+        drawText(font, text[s], left, textTop + s * kLineHeight);
+    const s32 countsX = kPanelLeft + 190 + dx;
+    for (int i = 0; i < 5; ++i)
+        drawText(font, text[kStageCount + 1 + i], countsX, textTop + i * kLineHeight);
+    const s32 labelsX = left + kGraphFrames + 4;
+    const s32 bottom = kPanelBottom - kMargin;
+    drawText(font, "16.7", labelsX, graphY(bottom, 16.7f) + dy - kLineHeight / 2);
+    drawText(font, "33.3", labelsX, graphY(bottom, 33.3f) + dy - kLineHeight / 2);
+}
+
+u32 ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font, double timeMs)
+{
+    char text[kTextLines][kTextWidth] = {};
+    writeText(text);
+    // The figures are redrawn into the panel's texture at most every
+    // kRefreshMs; between redraws the texture shows the last ones.
+    const bool changed = std::memcmp(text, shownText, sizeof text) != 0;
+    const bool due = !panel.holdsPicture(driver) ||
+                     (changed && (timeMs - panelDrawnAt >= kRefreshMs || timeMs < panelDrawnAt));
+    if (due && panel.beginDrawing(driver, area(), kBacking))
     {
-        char line[64];
-        drawText(font, "stage       ms (1 s)", kPanelLeft + kMargin, textTop);
-        for (int s = 0; s < kStageCount; ++s)
-        {
-            std::sprintf(line, "%-10s %7.3f", kStageNames[s], bounded(stageAverages[s].average()));
-            drawText(font, line, kPanelLeft + kMargin, textTop + (s + 1) * kLineHeight);
-        }
-        const s32 countsX = kPanelLeft + 190;
-        drawText(font, "terrain, this frame", countsX, textTop);
-        std::sprintf(line, "meshed  %u", latest.chunksMeshed);
-        drawText(font, line, countsX, textTop + kLineHeight);
-        std::sprintf(line, "held    %u", latest.chunksHeld);
-        drawText(font, line, countsX, textTop + 2 * kLineHeight);
-        std::sprintf(line, "quads   %u", latest.quadsDrawn);
-        drawText(font, line, countsX, textTop + 3 * kLineHeight);
-        std::sprintf(line, "mesh KB %.1f", latest.meshBytes / 1024.0);
-        drawText(font, line, countsX, textTop + 4 * kLineHeight);
+        drawPanel(driver, font, text, -kPanelLeft, -kPanelTop, false);
+        panel.endDrawing(driver);
+        std::memcpy(shownText, text, sizeof text);
+        panelDrawnAt = timeMs;
     }
+    if (panel.holdsPicture(driver))
+        panel.show(driver);
+    else
+        drawPanel(driver, font, text, 0, 0, true);
 
     // Newest frame at the right; 16.7 and 33.3 ms marked across. All the
     // lines go to the driver in one list, drawn with a material without a
@@ -126,10 +159,5 @@ u32 ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font)
     driver->draw2DVertexPrimitiveList(graphVertices.data(), u32(graphVertices.size()),
                                       graphIndices.data(), u32(graphVertices.size() / 2),
                                       video::EVT_STANDARD, scene::EPT_LINES, video::EIT_16BIT);
-    if (font)
-    {
-        drawText(font, "16.7", right + 4, graphY(bottom, 16.7f) - kLineHeight / 2);
-        drawText(font, "33.3", right + 4, graphY(bottom, 33.3f) - kLineHeight / 2);
-    }
     return u32(graphVertices.size() / 2);
 }

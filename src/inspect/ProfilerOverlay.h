@@ -9,6 +9,7 @@
 
 #include "inspect/FrameProfile.h"
 #include "inspect/FrameStats.h"
+#include "inspect/PanelTexture.h"
 
 class ProfilerOverlay
 {
@@ -21,14 +22,28 @@ public:
     // Forgets every frame (the overlay was off for a while).
     void clear();
 
-    // Draws the overlay; without a font only the backing and the graph.
-    // Returns the lines it drew as primitives.
-    irr::u32 draw(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font);
+    // The figures' text is redrawn at most this often (when it changed).
+    static constexpr double kRefreshMs = 500.0;
+
+    // Draws the overlay at timeMs; without a font only the backing and the
+    // graph. Returns the lines it drew as primitives.
+    irr::u32 draw(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font, double timeMs);
 
     // Where the overlay draws in an 800 by 600 window.
     static irr::core::recti area();
 
 private:
+    static constexpr int kTextLines = kStageCount + 6;  // heading, stages, heading, 4 counts
+    static constexpr int kTextWidth = 40;
+
+    void writeText(char (&text)[kTextLines][kTextWidth]) const;
+    void drawPanel(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,
+                   const char (&text)[kTextLines][kTextWidth], irr::s32 dx, irr::s32 dy,
+                   bool withBacking) const;
+
+    PanelTexture panel{"inspect-profiler-panel"};
+    char shownText[kTextLines][kTextWidth] = {};  // what the panel's texture shows
+    double panelDrawnAt = 0.0;
     RollingAverage stageAverages[kStageCount];
     FrameSample latest;
     float graphMs[kGraphFrames] = {};

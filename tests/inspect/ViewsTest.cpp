@@ -14,6 +14,8 @@
 #include "inspect/ChunkView.h"
 #include "inspect/FrameProfile.h"
 #include "inspect/Inspector.h"
+#include "inspect/PanelTexture.h"
+#include "inspect/ProfilerOverlay.h"
 #include "inspect/RayCostView.h"
 #include "inspect/Screenshot.h"
 
@@ -241,3 +243,25 @@ TEST(Screenshot, TakenNamesGetASuffix)
 }
 
 } // namespace
+
+// A driver without render targets (the null driver) gets no panel texture
+// and says so, so that the overlay draws its panel directly every frame.
+TEST(ProfilerOverlay, WithoutRenderTargetsDrawsDirectly)
+{
+    NullDevice null;
+    PanelTexture panel("test-panel");
+    EXPECT_FALSE(panel.beginDrawing(null.driver, core::recti(0, 0, 64, 32),
+                                    video::SColor(160, 0, 0, 0)));
+    EXPECT_FALSE(panel.holdsPicture(null.driver));
+
+    ProfilerOverlay overlay;
+    FrameSample sample;
+    for (int i = 0; i < 3; ++i)
+        overlay.addFrame(sample, 10.0 * i);
+    for (double timeMs : {30.0, 31.0})  // a second frame: still drawn
+    {
+        null.driver->beginScene(true, true, video::SColor(0, 0, 0, 0));
+        EXPECT_EQ(overlay.draw(null.driver, nullptr, timeMs), 5u) << "three bars, two marks";
+        null.driver->endScene();
+    }
+}
