@@ -19,11 +19,29 @@ struct VxoHeader
     irr::s32 sizeX, sizeY, sizeZ, paletteSize;
 };
 
+// Why a header is refused; none for one that is accepted.
+enum class VxoHeaderFault
+{
+    none,
+    wrongMagic,   // fewer than 3 bytes, or they are not "VXO"
+    shortHeader,  // "VXO" but fewer than kVxoHeaderBytes bytes
+    outOfRange,   // a negative size, too many cells or palette entries
+};
+
+// What the header check decided; true when the header is accepted.
+struct VxoHeaderCheck
+{
+    VxoHeaderFault fault = VxoHeaderFault::none;
+    explicit operator bool() const { return fault == VxoHeaderFault::none; }
+};
+
 // Reads and checks the header: the magic, sizes that are not negative and
 // whose exact product is at most kVxoMaxCells (a zero size makes it 0), a
-// palette of 0 to kVxoMaxPaletteSize entries. False for a header shorter
-// than kVxoHeaderBytes or one that fails a check.
-bool readVxoHeader(FILE* stream, VxoHeader& header);
+// palette of 0 to kVxoMaxPaletteSize entries. The fields are filled in
+// whenever all kVxoHeaderBytes are there, also for a header out of range.
+VxoHeaderCheck readVxoHeader(const irr::u8* bytes, size_t size, VxoHeader& header);
+// The same on the next kVxoHeaderBytes of a stream.
+VxoHeaderCheck readVxoHeader(FILE* stream, VxoHeader& header);
 
 // A stored entry as the program uses it: assembled to ARGB, then lightened
 // half way toward opaque white.

@@ -12,9 +12,6 @@ using namespace irr;
 
 namespace {
 
-const char* const kModelNames[8] = {"cavity.vxo", "artilery.vxo", "soldier1.vxo", "tank1.vxo",
-                                    "tank2.vxo",  "tank3.vxo",    "artilery2.vxo", "balista.vxo"};
-
 // Heightmap n is 16 * (n + 1) cells wide and n + 2 cells high, so the
 // terrain shows which file it came from.
 s32 heightmapWidth(int n) { return 16 * (n + 1); }
@@ -36,7 +33,7 @@ class HeightmapReload : public SceneHarness
 protected:
     void writeFiles(const std::vector<int>& heightmaps)
     {
-        for (const char* model : kModelNames)
+        for (const char* model : kModelFiles)
             dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
         dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
         for (int n : heightmaps)

@@ -23,8 +23,7 @@ class KeyCommands : public SceneHarness
 protected:
     void SetUp() override
     {
-        for (const char* model : {"cavity.vxo", "artilery.vxo", "soldier1.vxo", "tank1.vxo",
-                                  "tank2.vxo", "tank3.vxo", "artilery2.vxo", "balista.vxo"})
+        for (const char* model : kModelFiles)
             dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
         dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
         dir.writeDataFile("hm1.vxo", makeFlatTerrainVolume(32, 32, 32, 4));

@@ -5,11 +5,8 @@
 
 #include <irrlicht.h>
 
+#include "VolumeBuilder.h"
 #include "voxel/VoxelMapObject.h"
-
-// Sets the cells of [x0, x1) by [y0, y1) by [z0, z1) of v to value.
-void fillCells(VoxelObject& v, irr::s32 x0, irr::s32 y0, irr::s32 z0,
-               irr::s32 x1, irr::s32 y1, irr::s32 z1, irr::u8 value);
 
 // Number of cells of v that are not empty.
 irr::u32 countSolid(const VoxelObject& v);

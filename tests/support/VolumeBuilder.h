@@ -35,6 +35,14 @@ struct TinyVolume
     std::vector<irr::video::SColor> palette;
 };
 
+// Sets every cell of the box [x0, x1) by [y0, y1) by [z0, z1) to value, in
+// cells held in the program's order for a volume sizeX wide and sizeZ deep.
+void fillBox(irr::u8* cells, irr::s32 sizeX, irr::s32 sizeZ, irr::s32 x0, irr::s32 y0, irr::s32 z0,
+             irr::s32 x1, irr::s32 y1, irr::s32 z1, irr::u8 value);
+// The same on the object's cells.
+void fillBox(VoxelObject& object, irr::s32 x0, irr::s32 y0, irr::s32 z0, irr::s32 x1, irr::s32 y1,
+             irr::s32 z1, irr::u8 value);
+
 // The colour TinyVolume gives to palette entry i: opaque, distinct for
 // every i below 4096.
 irr::video::SColor distinctColour(irr::s32 i);
