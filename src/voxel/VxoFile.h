@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <vector>
 #include <irrlicht.h>
 
 // Largest volume and palette a file may announce; larger ones are refused.
@@ -52,19 +51,3 @@ void readVxoPalette(FILE* stream, irr::video::SColor* palette, irr::s32 count);
 
 // Reads up to count cell bytes; cells the file does not hold are left alone.
 void readVxoCells(FILE* stream, irr::u8* cells, size_t count);
-
-// A volume as stored: the palette as raw RGBA bytes, the cells in file order.
-struct VxoVolume
-{
-    irr::s32 sizeX = 0, sizeY = 0, sizeZ = 0;
-    std::vector<irr::u8> paletteRGBA;  // 4 bytes per entry
-    std::vector<irr::u8> cells;        // sizeX * sizeY * sizeZ bytes
-
-    irr::u8& at(irr::s32 x, irr::s32 y, irr::s32 z) { return cells[x + sizeX * (z + sizeZ * y)]; }
-};
-
-// The bytes of a VXO file holding the volume.
-std::vector<irr::u8> encodeVxo(const VxoVolume& volume);
-
-// Writes the volume to a file; false when the file cannot be written.
-bool writeVxoFile(const char* path, const VxoVolume& volume);

@@ -8,7 +8,7 @@
 
 #include "VolumeBuilder.h"
 #include "voxel/VoxelObject.h"
-#include "voxel/VxoFile.h"
+#include "VxoWriter.h"
 
 // Makes a fresh temporary folder the working directory; the previous one
 // comes back and the folder is removed when the object goes.

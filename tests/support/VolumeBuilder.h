@@ -8,6 +8,7 @@
 #include <vector>
 #include <irrlicht.h>
 
+#include "VxoWriter.h"
 #include "voxel/CubeMesh.h"
 #include "voxel/VoxelObject.h"
 

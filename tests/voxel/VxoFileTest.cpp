@@ -2,6 +2,7 @@
 
 #include "VolumeBuilder.h"
 #include "voxel/VoxelObject.h"
+#include "VxoWriter.h"
 #include "voxel/VxoFile.h"
 
 #include <cerrno>
