@@ -1,6 +1,7 @@
 // Backspace: the terrain read again from the file it came from, the holes
 // gone, the emitters new, and everything else as it was.
 
+#include "KeyEvents.h"
 #include "SceneHarness.h"
 
 #include <vector>
@@ -15,18 +16,6 @@ namespace {
 // Heightmap n is 16 * (n + 1) cells wide and n + 2 cells high, so the
 // terrain shows which file it came from.
 s32 heightmapWidth(int n) { return 16 * (n + 1); }
-
-SEvent release(EKEY_CODE key)
-{
-    SEvent event;
-    event.EventType = EET_KEY_INPUT_EVENT;
-    event.KeyInput.Key = key;
-    event.KeyInput.PressedDown = false;
-    event.KeyInput.Char = 0;
-    event.KeyInput.Shift = false;
-    event.KeyInput.Control = false;
-    return event;
-}
 
 class HeightmapReload : public SceneHarness
 {
@@ -53,7 +42,7 @@ protected:
     std::string press(EKEY_CODE key)
     {
         ::testing::internal::CaptureStdout();
-        handled = receiver.OnEvent(release(key));
+        handled = receiver.OnEvent(keyEvent(key, false));
         std::fflush(stdout);
         return ::testing::internal::GetCapturedStdout();
     }

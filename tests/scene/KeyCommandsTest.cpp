@@ -1,3 +1,4 @@
+#include "KeyEvents.h"
 #include "SceneHarness.h"
 
 #include "app/EventReceiver.h"
@@ -5,18 +6,6 @@
 using namespace irr;
 
 namespace {
-
-SEvent keyEvent(EKEY_CODE key, bool pressed)
-{
-    SEvent event;
-    event.EventType = EET_KEY_INPUT_EVENT;
-    event.KeyInput.Key = key;
-    event.KeyInput.PressedDown = pressed;
-    event.KeyInput.Char = 0;
-    event.KeyInput.Shift = false;
-    event.KeyInput.Control = false;
-    return event;
-}
 
 class KeyCommands : public SceneHarness
 {

@@ -21,26 +21,6 @@ void makeGround(VoxelMapObject& terrain, s32 sizeX, s32 sizeY, s32 sizeZ, s32 gr
     terrain.buildTree();
 }
 
-namespace {
-
-void collectLeaves(VoxelMapObjectNode* node, std::vector<VoxelMapObjectNode*>& leaves)
-{
-    if (node->children.empty())
-        leaves.push_back(node);
-    for (VoxelMapObjectNode* child : node->children)
-        collectLeaves(child, leaves);
-}
-
-} // namespace
-
-std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain)
-{
-    std::vector<VoxelMapObjectNode*> leaves;
-    if (terrain.root)
-        collectLeaves(terrain.root, leaves);
-    return leaves;
-}
-
 std::vector<s32> unmarkedLeaves(const VoxelMapObject& terrain)
 {
     std::vector<s32> origins;

@@ -16,9 +16,6 @@ irr::u32 countSolid(const VoxelObject& v);
 void makeGround(VoxelMapObject& terrain, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
                 irr::s32 groundHeight);
 
-// The leaves of the terrain's chunk tree, in tree order.
-std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain);
-
 // The origins (x, z) of the leaves whose knownEmpty mark is clear, as
 // x * 1000 + z, sorted; for telling which chunks were invalidated after
 // all leaves were marked.

@@ -59,6 +59,26 @@ void fillBox(VoxelObject& object, s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1
     fillBox(object.cells, object.sizeX, object.sizeZ, x0, y0, z0, x1, y1, z1, value);
 }
 
+namespace {
+
+void collectLeaves(VoxelMapObjectNode* node, std::vector<VoxelMapObjectNode*>& leaves)
+{
+    if (node->children.empty())
+        leaves.push_back(node);
+    for (VoxelMapObjectNode* child : node->children)
+        collectLeaves(child, leaves);
+}
+
+} // namespace
+
+std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain)
+{
+    std::vector<VoxelMapObjectNode*> leaves;
+    if (terrain.root)
+        collectLeaves(terrain.root, leaves);
+    return leaves;
+}
+
 video::SColor distinctColour(s32 i)
 {
     // Channels of 16 steps each, none of them 0 or 255.

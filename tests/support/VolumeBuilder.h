@@ -10,6 +10,7 @@
 
 #include "VxoWriter.h"
 #include "voxel/CubeMesh.h"
+#include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 
 // A volume in the program's cell order (x fastest, then z, then y), all
@@ -43,6 +44,9 @@ void fillBox(irr::u8* cells, irr::s32 sizeX, irr::s32 sizeZ, irr::s32 x0, irr::s
 // The same on the object's cells.
 void fillBox(VoxelObject& object, irr::s32 x0, irr::s32 y0, irr::s32 z0, irr::s32 x1, irr::s32 y1,
              irr::s32 z1, irr::u8 value);
+
+// The leaves of the terrain's chunk tree, in tree order; none without a tree.
+std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain);
 
 // The colour TinyVolume gives to palette entry i: opaque, distinct for
 // every i below 4096.
