@@ -13,8 +13,6 @@ const double kStill = 0.10;     // at most this share changed: same view
 
 // Below the HUD and inside the shown terrain window at the start position.
 const Region kScene{100, 150, 700, 550};
-// Trees and grass at the near left, far from both emitters and all models.
-const Region kQuietCorner{40, 420, 330, 560};
 // The whole picture below the HUD.
 const Region kBelowHud{0, 60, 800, 600};
 // The voxel picture below the HUD, its terrain part and its near face,

@@ -22,8 +22,6 @@ const Region kTextBand{0, 60, 800, 140};
 // the polygon view at the start position: below the models, so only the
 // particles and their holes change it.
 const Region kNearEmitter{440, 275, 620, 460};
-// Trees and grass at the near left, far from both emitters and all models.
-const Region kQuietCorner{40, 420, 330, 560};
 // The voxel picture below the HUD, and its near part: the terrain's front
 // face, which no particle reaches.
 const Region kVoxelScene{0, 70, 800, 500};

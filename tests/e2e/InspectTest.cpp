@@ -20,8 +20,6 @@ const Region kHelpText{200, 0, 480, 58};
 const Region kOverlay{0, 398, 372, 600};
 // The 3D scene, clear of the HUD and of the legends in the lower right.
 const Region kScene{0, 60, 800, 540};
-// Trees and grass at the near left, far from both emitters and all models.
-const Region kQuietCorner{40, 420, 330, 560};
 
 // The chunk view's colours (see ChunkView.cpp).
 const Rgb kHeldBox = rgb(60, 140, 255);

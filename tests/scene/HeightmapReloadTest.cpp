@@ -89,15 +89,10 @@ TEST_F(HeightmapReload, BackspaceFillsEveryHoleAndKeepsMapScrollAndMode)
     gPolygonMode = true;
 
     // A fresh tree: no chunk keeps a mesh of the carved cells.
-    std::vector<VoxelMapObjectNode*> pending = {node->mapObject.root};
-    while (!pending.empty())
-    {
-        VoxelMapObjectNode* n = pending.back();
-        pending.pop_back();
-        EXPECT_EQ(n->primitiveCount, 0u);
-        for (VoxelMapObjectNode* child : n->children)
-            pending.push_back(child);
-    }
+    const std::vector<VoxelMapObjectNode*> chunks = chunkNodes(node->mapObject);
+    ASSERT_FALSE(chunks.empty());
+    for (const VoxelMapObjectNode* chunk : chunks)
+        EXPECT_EQ(chunk->primitiveCount, 0u);
 
     // Two new emitters: running, with an empty bank and every particle free.
     ASSERT_EQ(node->particleSystem.emitters.size(), 2u);

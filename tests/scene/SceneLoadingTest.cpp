@@ -144,15 +144,10 @@ TEST_F(SceneLoadingTest, MissingHeightmapKeepsTheTerrainWithAFreshTree)
     EXPECT_EQ(loadAgain(), invalidFileLines(1));  // hm3
     EXPECT_EQ(node->mapObject.sizeX, heightmapWidth(2));
     EXPECT_EQ(gMapIndex, 4);
-    std::vector<VoxelMapObjectNode*> pending = {node->mapObject.root};
-    while (!pending.empty())
-    {
-        VoxelMapObjectNode* n = pending.back();
-        pending.pop_back();
-        EXPECT_EQ(n->primitiveCount, 0u);
-        for (VoxelMapObjectNode* child : n->children)
-            pending.push_back(child);
-    }
+    const std::vector<VoxelMapObjectNode*> chunks = chunkNodes(node->mapObject);
+    ASSERT_FALSE(chunks.empty());
+    for (const VoxelMapObjectNode* chunk : chunks)
+        EXPECT_EQ(chunk->primitiveCount, 0u);
 
     EXPECT_EQ(loadAgain(), "");
     EXPECT_EQ(node->mapObject.sizeX, heightmapWidth(4));

@@ -79,6 +79,17 @@ std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain)
     return leaves;
 }
 
+std::vector<VoxelMapObjectNode*> chunkNodes(const VoxelMapObject& terrain)
+{
+    std::vector<VoxelMapObjectNode*> nodes;
+    if (terrain.root)
+        nodes.push_back(terrain.root);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (VoxelMapObjectNode* child : nodes[i]->children)
+            nodes.push_back(child);
+    return nodes;
+}
+
 video::SColor distinctColour(s32 i)
 {
     // Channels of 16 steps each, none of them 0 or 255.

@@ -47,6 +47,8 @@ void fillBox(VoxelObject& object, irr::s32 x0, irr::s32 y0, irr::s32 z0, irr::s3
 
 // The leaves of the terrain's chunk tree, in tree order; none without a tree.
 std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain);
+// Every node of the tree, the root first, each before its children.
+std::vector<VoxelMapObjectNode*> chunkNodes(const VoxelMapObject& terrain);
 
 // The colour TinyVolume gives to palette entry i: opaque, distinct for
 // every i below 4096.
