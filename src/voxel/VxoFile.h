@@ -27,11 +27,12 @@ enum class VxoHeaderFault
     outOfRange,   // a negative size, too many cells or palette entries
 };
 
-// What the header check decided; true when the header is accepted.
+// What the header check decided. It stands for a bool, true when the header
+// is accepted, so that a caller that needs no reason reads it as one.
 struct VxoHeaderCheck
 {
     VxoHeaderFault fault = VxoHeaderFault::none;
-    explicit operator bool() const { return fault == VxoHeaderFault::none; }
+    operator bool() const { return fault == VxoHeaderFault::none; }
 };
 
 // Reads and checks the header: the magic, sizes that are not negative and
