@@ -15,35 +15,13 @@
 
 #include <irrlicht.h>
 
+#include "app/BenchmarkRun.h"
 #include "app/DemoLoop.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
 
 namespace {
-
-void release(DemoLoop& loop, EKEY_CODE key)
-{
-    SEvent event;
-    event.EventType = EET_KEY_INPUT_EVENT;
-    event.KeyInput.Char = 0;
-    event.KeyInput.Key = key;
-    event.KeyInput.PressedDown = false;
-    event.KeyInput.Shift = false;
-    event.KeyInput.Control = false;
-    loop.device->postEventFromUser(event);
-}
-
-// Runs frames passes of the loop; false when the loop ended early.
-bool runFrames(DemoLoop& loop, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-    {
-        if (!loop.device->run() || !runFrame(loop))
-            return false;
-    }
-    return true;
-}
 
 // Frames per second over frames passes, after warmup passes that let the
 // mode change reach the drawing and the first chunk meshes be built.
@@ -85,7 +63,7 @@ int main(int argc, char** argv)
     for (int map = 1; map <= 4 && ok; ++map)
     {
         if (map > 1)
-            release(loop, KEY_KEY_M);  // the next heightmap, as the M key loads it
+            postKeyRelease(loop, KEY_KEY_M);  // the next heightmap, as the M key loads it
         loop.node->scrollPosition.set(0, 0, 0);
 
         struct Case
@@ -100,9 +78,9 @@ int main(int argc, char** argv)
         for (const Case& c : cases)
         {
             if (gPolygonMode != c.polygon)
-                release(loop, KEY_KEY_R);
+                postKeyRelease(loop, KEY_KEY_R);
             if (loop.node->raycaster.diagonalView != c.diagonal)
-                release(loop, KEY_KEY_P);
+                postKeyRelease(loop, KEY_KEY_P);
             const double fps = measure(loop, frames, warmup);
             if (fps < 0)
             {

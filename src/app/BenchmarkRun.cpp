@@ -19,27 +19,6 @@ const unsigned kSeed = 1;
 // the frame after the one that takes it in.
 const int kSettleFrames = 2;
 
-// The commands go through the device as key releases, as the keyboard's do.
-void release(DemoLoop& loop, EKEY_CODE key)
-{
-    SEvent event;
-    event.EventType = EET_KEY_INPUT_EVENT;
-    event.KeyInput.Char = 0;
-    event.KeyInput.Key = key;
-    event.KeyInput.PressedDown = false;
-    event.KeyInput.Shift = false;
-    event.KeyInput.Control = false;
-    loop.device->postEventFromUser(event);
-}
-
-bool runFrames(DemoLoop& loop, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        if (!loop.device->run() || !runFrame(loop))
-            return false;
-    return true;
-}
-
 // One leg: the window sweeps the terrain while each frame's profile is kept.
 bool runLeg(DemoLoop& loop, int frames, BenchmarkLeg& leg)
 {
@@ -87,13 +66,13 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
     for (int map = 1; map <= 4; ++map)
     {
         if (map > 1)
-            release(loop, KEY_KEY_M);
+            postKeyRelease(loop, KEY_KEY_M);
         for (const Mode& mode : modes)
         {
             if (gPolygonMode != mode.polygon)
-                release(loop, KEY_KEY_R);
+                postKeyRelease(loop, KEY_KEY_R);
             if (loop.node->raycaster.diagonalView != mode.diagonal)
-                release(loop, KEY_KEY_P);
+                postKeyRelease(loop, KEY_KEY_P);
             loop.node->scrollPosition.set(0, 0, 0);
             legs.push_back(BenchmarkLeg{"hm" + std::to_string(map) + " " + mode.name, {}});
             if (!runFrames(loop, kSettleFrames) || !runLeg(loop, frames, legs.back()))
@@ -116,4 +95,24 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
         }
     }
     return 0;
+}
+
+void postKeyRelease(DemoLoop& loop, EKEY_CODE key)
+{
+    SEvent event;
+    event.EventType = EET_KEY_INPUT_EVENT;
+    event.KeyInput.Char = 0;
+    event.KeyInput.Key = key;
+    event.KeyInput.PressedDown = false;
+    event.KeyInput.Shift = false;
+    event.KeyInput.Control = false;
+    loop.device->postEventFromUser(event);
+}
+
+bool runFrames(DemoLoop& loop, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        if (!loop.device->run() || !runFrame(loop))
+            return false;
+    return true;
 }

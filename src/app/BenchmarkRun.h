@@ -5,8 +5,16 @@
 // seed every run; then the table on standard output.
 
 #include <string>
+#include <irrlicht.h>
 
 struct DemoLoop;
+
+// Posts a release of key to the device, as the keyboard sends a command.
+void postKeyRelease(DemoLoop& loop, irr::EKEY_CODE key);
+
+// Runs frames passes of the loop; false when the window closed or Q ended
+// the loop early.
+bool runFrames(DemoLoop& loop, int frames);
 
 // Runs the tour in a started demo, frames measured frames per leg; writes
 // every frame's stage times to csvPath unless it is empty. The status:

@@ -9,14 +9,14 @@ using namespace irr;
 
 s32 gMapIndex = 1;
 
-namespace {
-
 // One file per slot of models; slot 0 is also the shape of the holes that
 // exploding particles carve.
-const char kModelFiles[8][64] = {
+const char* const kModelFiles[8] = {
     "cavity.vxo", "artilery.vxo", "soldier1.vxo", "tank1.vxo",
     "tank2.vxo",  "tank3.vxo",    "artilery2.vxo", "balista.vxo",
 };
+
+namespace {
 
 // Reads the file into object; a file that cannot be opened is reported and
 // leaves the object as it was. True when the object holds the file's volume.

@@ -21,6 +21,10 @@
 const irr::f32 kWindowSide = 128.0f;
 const irr::f32 kWindowHeight = 64.0f;
 
+// The model files loadScene reads from the data folder, one per slot of
+// models, in slot order.
+extern const char* const kModelFiles[8];
+
 // Number (1 to 4) of the heightmap the next loadScene reads.
 extern irr::s32 gMapIndex;
 

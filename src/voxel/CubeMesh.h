@@ -60,7 +60,8 @@ public:
                    const irr::u8* cells, const irr::video::SColor* palette,
                    CubeMeshBuffer& mesh, irr::u32 faces, irr::s32 paletteSize);
 
-    // One slice of one face direction; called by addVolume only.
+    // One slice of one face direction: the per-slice work that addVolume
+    // runs for each slice of the region, here for slice s alone.
     void addSlice(const irr::core::vector3df& readOrigin,
                   const irr::core::vector3df& worldOrigin,
                   const irr::core::vector3di& regionSize,

@@ -11,35 +11,37 @@ s32 readLittleEndian32(const u8* bytes)
     return s32(u32(bytes[0]) | (u32(bytes[1]) << 8) | (u32(bytes[2]) << 16) | (u32(bytes[3]) << 24));
 }
 
-void appendLittleEndian32(std::vector<u8>& out, s32 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(u8(u32(value) >> shift));
-}
-
 } // namespace
 
-bool readVxoHeader(FILE* stream, VxoHeader& header)
+VxoHeaderCheck readVxoHeader(const u8* bytes, size_t size, VxoHeader& header)
 {
-    u8 bytes[kVxoHeaderBytes];
-    if (std::fread(bytes, 1, kVxoHeaderBytes, stream) != kVxoHeaderBytes)
-        return false;
-    if (bytes[0] != 'V' || bytes[1] != 'X' || bytes[2] != 'O')
-        return false;
+    if (size < 3 || bytes[0] != 'V' || bytes[1] != 'X' || bytes[2] != 'O')
+        return {VxoHeaderFault::wrongMagic};
+    if (size < kVxoHeaderBytes)
+        return {VxoHeaderFault::shortHeader};
     header.sizeX = readLittleEndian32(bytes + 4);
     header.sizeZ = readLittleEndian32(bytes + 8);
     header.sizeY = readLittleEndian32(bytes + 12);
     header.paletteSize = readLittleEndian32(bytes + 16);
     if (header.sizeX < 0 || header.sizeY < 0 || header.sizeZ < 0)
-        return false;
+        return {VxoHeaderFault::outOfRange};
     if (header.paletteSize < 0 || header.paletteSize > kVxoMaxPaletteSize)
-        return false;
+        return {VxoHeaderFault::outOfRange};
     // The exact product: a zero size means no cells whatever the others
     // say, and two sizes of at most 2^31 multiply within 64 bits.
     if (header.sizeX == 0 || header.sizeY == 0 || header.sizeZ == 0)
-        return true;
+        return {VxoHeaderFault::none};
     const s64 layer = s64(header.sizeX) * header.sizeZ;
-    return layer <= kVxoMaxCells && layer * header.sizeY <= kVxoMaxCells;
+    if (layer > kVxoMaxCells || layer * header.sizeY > kVxoMaxCells)
+        return {VxoHeaderFault::outOfRange};
+    return {VxoHeaderFault::none};
+}
+
+VxoHeaderCheck readVxoHeader(FILE* stream, VxoHeader& header)
+{
+    u8 bytes[kVxoHeaderBytes];
+    const size_t got = std::fread(bytes, 1, kVxoHeaderBytes, stream);
+    return readVxoHeader(bytes, got, header);
 }
 
 video::SColor vxoPaletteColor(u8 red, u8 green, u8 blue, u8 alpha)
@@ -65,26 +67,4 @@ void readVxoCells(FILE* stream, u8* cells, size_t count)
 {
     if (count > 0)
         (void)std::fread(cells, 1, count, stream);
-}
-
-std::vector<u8> encodeVxo(const VxoVolume& volume)
-{
-    std::vector<u8> out = {'V', 'X', 'O', 0};
-    appendLittleEndian32(out, volume.sizeX);
-    appendLittleEndian32(out, volume.sizeZ);
-    appendLittleEndian32(out, volume.sizeY);
-    appendLittleEndian32(out, s32(volume.paletteRGBA.size() / 4));
-    out.insert(out.end(), volume.paletteRGBA.begin(), volume.paletteRGBA.end());
-    out.insert(out.end(), volume.cells.begin(), volume.cells.end());
-    return out;
-}
-
-bool writeVxoFile(const char* path, const VxoVolume& volume)
-{
-    FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return false;
-    const std::vector<u8> bytes = encodeVxo(volume);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
 }

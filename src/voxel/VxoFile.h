@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <vector>
 #include <irrlicht.h>
 
 // Largest volume and palette a file may announce; larger ones are refused.
@@ -19,11 +18,30 @@ struct VxoHeader
     irr::s32 sizeX, sizeY, sizeZ, paletteSize;
 };
 
+// Why a header is refused; none for one that is accepted.
+enum class VxoHeaderFault
+{
+    none,
+    wrongMagic,   // fewer than 3 bytes, or they are not "VXO"
+    shortHeader,  // "VXO" but fewer than kVxoHeaderBytes bytes
+    outOfRange,   // a negative size, too many cells or palette entries
+};
+
+// What the header check decided. It stands for a bool, true when the header
+// is accepted, so that a caller that needs no reason reads it as one.
+struct VxoHeaderCheck
+{
+    VxoHeaderFault fault = VxoHeaderFault::none;
+    operator bool() const { return fault == VxoHeaderFault::none; }
+};
+
 // Reads and checks the header: the magic, sizes that are not negative and
 // whose exact product is at most kVxoMaxCells (a zero size makes it 0), a
-// palette of 0 to kVxoMaxPaletteSize entries. False for a header shorter
-// than kVxoHeaderBytes or one that fails a check.
-bool readVxoHeader(FILE* stream, VxoHeader& header);
+// palette of 0 to kVxoMaxPaletteSize entries. The fields are filled in
+// whenever all kVxoHeaderBytes are there, also for a header out of range.
+VxoHeaderCheck readVxoHeader(const irr::u8* bytes, size_t size, VxoHeader& header);
+// The same on the next kVxoHeaderBytes of a stream.
+VxoHeaderCheck readVxoHeader(FILE* stream, VxoHeader& header);
 
 // A stored entry as the program uses it: assembled to ARGB, then lightened
 // half way toward opaque white.
@@ -34,19 +52,3 @@ void readVxoPalette(FILE* stream, irr::video::SColor* palette, irr::s32 count);
 
 // Reads up to count cell bytes; cells the file does not hold are left alone.
 void readVxoCells(FILE* stream, irr::u8* cells, size_t count);
-
-// A volume as stored: the palette as raw RGBA bytes, the cells in file order.
-struct VxoVolume
-{
-    irr::s32 sizeX = 0, sizeY = 0, sizeZ = 0;
-    std::vector<irr::u8> paletteRGBA;  // 4 bytes per entry
-    std::vector<irr::u8> cells;        // sizeX * sizeY * sizeZ bytes
-
-    irr::u8& at(irr::s32 x, irr::s32 y, irr::s32 z) { return cells[x + sizeX * (z + sizeZ * y)]; }
-};
-
-// The bytes of a VXO file holding the volume.
-std::vector<irr::u8> encodeVxo(const VxoVolume& volume);
-
-// Writes the volume to a file; false when the file cannot be written.
-bool writeVxoFile(const char* path, const VxoVolume& volume);

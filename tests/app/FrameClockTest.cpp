@@ -73,6 +73,11 @@ TEST(Hud, StatusTextHasFourLines)
 
 TEST(Hud, HelpTextIsTheFiveKeyLines)
 {
-    EXPECT_EQ(std::strlen(kHelpText), 132u);
-    EXPECT_NE(std::strstr(kHelpText, "(polygon/voxels) \n"), nullptr);
+    // The trailing space after "(polygon/voxels)" is part of the text drawn.
+    EXPECT_STREQ(kHelpText,
+                 "Arrows:move\n"
+                 "'M':change map\n"
+                 "'R':change render mode (polygon/voxels) \n"
+                 "'P':change perspective (voxel mode)\n"
+                 "'W':wireframe (polygon mode)");
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "KeyEvents.h"
 #include "app/EventReceiver.h"
 
 using namespace irr;
@@ -24,18 +25,6 @@ SEvent mouseEvent(EMOUSE_INPUT_EVENT kind, s32 x, s32 y, bool leftHeld, f32 whee
     event.MouseInput.Shift = false;
     event.MouseInput.Control = false;
     event.MouseInput.ButtonStates = leftHeld ? EMBSM_LEFT : 0;
-    return event;
-}
-
-SEvent keyEvent(EKEY_CODE key, bool pressed)
-{
-    SEvent event;
-    event.EventType = EET_KEY_INPUT_EVENT;
-    event.KeyInput.Key = key;
-    event.KeyInput.PressedDown = pressed;
-    event.KeyInput.Char = 0;
-    event.KeyInput.Shift = false;
-    event.KeyInput.Control = false;
     return event;
 }
 

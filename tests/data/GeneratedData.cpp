@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
-const char* const kModelFiles[8] = {
-    "data/cavity.vxo", "data/artilery.vxo", "data/soldier1.vxo", "data/tank1.vxo",
-    "data/tank2.vxo",  "data/tank3.vxo",    "data/artilery2.vxo", "data/balista.vxo",
-};
+const std::vector<std::string> kModelPaths = [] {
+    std::vector<std::string> paths;
+    for (const char* file : kModelFiles)
+        paths.push_back(std::string("data/") + file);
+    return paths;
+}();
 
 const char* const kHeightmapFiles[4] = {"data/hm1.vxo", "data/hm2.vxo", "data/hm3.vxo", "data/hm4.vxo"};
 

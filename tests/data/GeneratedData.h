@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "scene/VoxSceneNode.h"
 #include "voxel/VoxelObject.h"
 
-// In the order of the scene's model slots.
-extern const char* const kModelFiles[8];
+// The scene's model files (kModelFiles) as paths from the program's folder,
+// in the order of the model slots.
+extern const std::vector<std::string> kModelPaths;
 extern const char* const kHeightmapFiles[4];
 
 // Opens path as the program does and reads it with loadVXO; false when the

@@ -19,7 +19,7 @@ protected:
         for (int i = 0; i < 4; ++i)
             ASSERT_TRUE(loadDataFile(kHeightmapFiles[i], maps[i])) << kHeightmapFiles[i];
         for (int i = 0; i < 8; ++i)
-            ASSERT_TRUE(loadDataFile(kModelFiles[i], models[i])) << kModelFiles[i];
+            ASSERT_TRUE(loadDataFile(kModelPaths[i].c_str(), models[i])) << kModelPaths[i];
     }
 
     VoxelObject maps[4];
@@ -107,8 +107,8 @@ TEST_F(HeightmapFiles, ModelRowStandsLowEnoughToBeDrawn)
         for (int m = 0; m < 8; ++m)
         {
             const int ground = groundHeight(maps[i], row[m], 64);
-            EXPECT_GE(ground, 1) << kHeightmapFiles[i] << ", " << kModelFiles[m];
-            EXPECT_LT(ground + models[m].sizeY / 2, 64) << kHeightmapFiles[i] << ", " << kModelFiles[m];
+            EXPECT_GE(ground, 1) << kHeightmapFiles[i] << ", " << kModelPaths[m];
+            EXPECT_LT(ground + models[m].sizeY / 2, 64) << kHeightmapFiles[i] << ", " << kModelPaths[m];
         }
 }
 

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 8; ++i)
-            ASSERT_TRUE(loadDataFile(kModelFiles[i], models[i])) << kModelFiles[i];
+            ASSERT_TRUE(loadDataFile(kModelPaths[i].c_str(), models[i])) << kModelPaths[i];
     }
 
     VoxelObject models[8];
@@ -49,7 +49,7 @@ TEST_F(ModelFiles, KeepWithinTheMeshingLimits)
     for (int i = 0; i < 8; ++i)
     {
         const VoxelObject& m = models[i];
-        SCOPED_TRACE(kModelFiles[i]);
+        SCOPED_TRACE(kModelPaths[i]);
         EXPECT_GE(m.sizeX, 1);
         EXPECT_GE(m.sizeY, 1);
         EXPECT_GE(m.sizeZ, 1);
@@ -84,7 +84,7 @@ TEST_F(ModelFiles, StandOnTheirLowestLayer)
         for (int z = 0; z < m.sizeZ; ++z)
             for (int x = 0; x < m.sizeX; ++x)
                 solidInLayer0 += m.getVoxel(x, 0, z) != 0;
-        EXPECT_GT(solidInLayer0, 0) << kModelFiles[i];
+        EXPECT_GT(solidInLayer0, 0) << kModelPaths[i];
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(ModelFiles, RowFitsOnTheTerrain)
     {
         // Neighbours turning about their centres keep clear of each other.
         const double reach = turningRadius(models[i]) + turningRadius(models[i + 1]);
-        EXPECT_LT(reach, row[i + 1] - row[i]) << kModelFiles[i] << " and " << kModelFiles[i + 1];
+        EXPECT_LT(reach, row[i + 1] - row[i]) << kModelPaths[i] << " and " << kModelPaths[i + 1];
     }
 }
 

@@ -76,7 +76,7 @@ TEST(Generator, WritesTheSameFilesEveryTime)
     const ToolRun run = runCommand("./tessara-datagen " + folder);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> files = {"target256x256.png", "data/fontcourier.bmp", "data/font.vxo"};
-    for (const char* model : kModelFiles)
+    for (const std::string& model : kModelPaths)
         files.push_back(model);
     for (const char* map : kHeightmapFiles)
         files.push_back(map);
@@ -265,7 +265,7 @@ TEST(VxoTool, HelpGoesToStandardOutput)
 TEST(VxoTool, ExportThenImportGivesBackTheGeneratedFiles)
 {
     std::vector<std::string> files = {"data/font.vxo"};
-    for (const char* model : kModelFiles)
+    for (const std::string& model : kModelPaths)
         files.push_back(model);
     for (const char* map : kHeightmapFiles)
         files.push_back(map);

@@ -9,13 +9,10 @@
 namespace e2e {
 namespace {
 
-const unsigned kTolerance = 8;  // channel difference taken as noise
 const double kStill = 0.10;     // at most this share changed: same view
 
 // Below the HUD and inside the shown terrain window at the start position.
 const Region kScene{100, 150, 700, 550};
-// Trees and grass at the near left, far from both emitters and all models.
-const Region kQuietCorner{40, 420, 330, 560};
 // The whole picture below the HUD.
 const Region kBelowHud{0, 60, 800, 600};
 // The voxel picture below the HUD, its terrain part and its near face,
@@ -26,7 +23,7 @@ const Region kVoxelFront{0, 380, 800, 500};
 
 double changeIn(const Picture& a, const Picture& b, Region region)
 {
-    return changedFraction(crop(a, region), crop(b, region), kTolerance);
+    return changedFraction(crop(a, region), crop(b, region), kPixelTolerance);
 }
 
 // Exactly the same pixels in the region.
@@ -42,7 +39,7 @@ protected:
     {
         EXPECT_TRUE(x->tapKey("r"));
         return waitForPicture(label, [&](const Picture& p) {
-            return changedFraction(polygons, p, kTolerance) > 0.5 &&
+            return changedFraction(polygons, p, kPixelTolerance) > 0.5 &&
                    blackFraction(p, kVoxelTerrain) < 0.05;
         });
     }
@@ -53,7 +50,7 @@ protected:
     {
         EXPECT_TRUE(x->tapKey("r"));
         return waitForPicture(label, [&](const Picture& p) {
-            return changedFraction(voxels, p, kTolerance) > 0.5 &&
+            return changedFraction(voxels, p, kPixelTolerance) > 0.5 &&
                    blackFraction(p, kScene) < 0.05;
         });
     }

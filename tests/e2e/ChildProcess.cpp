@@ -105,8 +105,15 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         int stage = 0;
         if (dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
             stage = 1;
-        const int devNull = open("/dev/null", O_RDONLY);
-        if (stage == 0 && (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0))
+        // Close-on-exec, so that the program started holds no stray copy:
+        // dup2 gives standard input one without the flag. When standard
+        // input was closed, the open itself lands on it and loses the flag.
+        const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (stage == 0 && devNull < 0)
+            stage = 1;
+        if (stage == 0 && devNull != STDIN_FILENO && dup2(devNull, STDIN_FILENO) < 0)
+            stage = 1;
+        if (stage == 0 && devNull == STDIN_FILENO && fcntl(devNull, F_SETFD, 0) != 0)
             stage = 1;
         for (int fd : keepOpen)
             if (stage == 0 && fcntl(fd, F_SETFD, 0) != 0)

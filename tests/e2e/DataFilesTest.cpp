@@ -81,7 +81,7 @@ TEST_P(TargetTextureTest, VoxelModeTracesNothingAndNothingBreaks)
     const StatusFigures voxel = expectFigures("voxels", Figures{0, 0, 0});
     const Picture shown = shoot("voxels-shown");
     if (c.small)
-        EXPECT_GT(shareNear(shown, kBelowHud, colour, 8), 0.95) << "the small texture is not shown";
+        EXPECT_GT(shareNear(shown, kBelowHud, colour, kPixelTolerance), 0.95) << "the small texture is not shown";
     else
         EXPECT_GT(blackFraction(shown, kBelowHud), 0.99) << "voxel mode without a texture is not black";
 

@@ -30,6 +30,10 @@ const char* const kTitle = "Tessara Demo";
 // window is one the program has not drawn yet. No frame of the demo has it.
 const Rgb kUnpainted = rgb(255, 0, 255);
 
+// In the start view: trees and grass at the near left, far from both
+// emitters and all models, so nothing but a change of view moves them.
+const Region kQuietCorner{40, 420, 330, 560};
+
 class DemoTest : public ::testing::Test
 {
 protected:

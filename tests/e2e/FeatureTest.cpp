@@ -13,8 +13,6 @@
 namespace e2e {
 namespace {
 
-const unsigned kTolerance = 8;  // channel difference taken as noise
-
 // Below the HUD, down to the bottom of the ray-cast terrain at the start
 // position: the voxel picture fills it.
 const Region kVoxelTerrain{0, 150, 800, 500};
@@ -24,8 +22,6 @@ const Region kTextBand{0, 60, 800, 140};
 // the polygon view at the start position: below the models, so only the
 // particles and their holes change it.
 const Region kNearEmitter{440, 275, 620, 460};
-// Trees and grass at the near left, far from both emitters and all models.
-const Region kQuietCorner{40, 420, 330, 560};
 // The voxel picture below the HUD, and its near part: the terrain's front
 // face, which no particle reaches.
 const Region kVoxelScene{0, 70, 800, 500};
@@ -79,7 +75,7 @@ protected:
         polygons = waitForFirstFrame("polygons");
         EXPECT_TRUE(x->tapKey("r"));
         return waitForPicture("voxels", [&](const Picture& p) {
-            return changedFraction(polygons, p, kTolerance) > 0.5 &&
+            return changedFraction(polygons, p, kPixelTolerance) > 0.5 &&
                    blackFraction(p, kVoxelTerrain) < 0.05;
         });
     }
@@ -99,24 +95,24 @@ TEST_F(FeatureTest, VoxelModeShowsTheTerrainAndPSwitchesTheView)
 
     ASSERT_TRUE(x->tapKey("p"));
     const Picture diagonal = waitForPicture("diagonal", [&](const Picture& p) {
-        return changedFraction(straight, p, kTolerance) > 0.3;
+        return changedFraction(straight, p, kPixelTolerance) > 0.3;
     });
-    EXPECT_GT(changedFraction(straight, diagonal, kTolerance), 0.3) << "P did not turn the view";
+    EXPECT_GT(changedFraction(straight, diagonal, kPixelTolerance), 0.3) << "P did not turn the view";
     EXPECT_GT(distinctColours(diagonal, kVoxelTerrain), 40);
 
     // Back in the straight view only the fresh holes differ.
     ASSERT_TRUE(x->tapKey("p"));
     const Picture again = waitForPicture("straight-again", [&](const Picture& p) {
-        return changedFraction(straight, p, kTolerance) < 0.05;
+        return changedFraction(straight, p, kPixelTolerance) < 0.05;
     });
-    EXPECT_LT(changedFraction(straight, again, kTolerance), 0.05) << "the second P did not restore the view";
+    EXPECT_LT(changedFraction(straight, again, kPixelTolerance), 0.05) << "the second P did not restore the view";
 
     ASSERT_TRUE(x->tapKey("r"));
     const Picture back = waitForPicture("polygons-again", [&](const Picture& p) {
-        return changedFraction(polygons, p, kTolerance) < 0.15;
+        return changedFraction(polygons, p, kPixelTolerance) < 0.15;
     });
-    EXPECT_LT(changedFraction(polygons, back, kTolerance), 0.15) << "R did not bring the polygon scene back";
-    EXPECT_GT(changedFraction(again, back, kTolerance), 0.5);
+    EXPECT_LT(changedFraction(polygons, back, kPixelTolerance), 0.15) << "R did not bring the polygon scene back";
+    EXPECT_GT(changedFraction(again, back, kPixelTolerance), 0.5);
     EXPECT_TRUE(demo->process().running());
 }
 
@@ -144,7 +140,7 @@ TEST_F(FeatureTest, VoxelTextShowsInRedBelowTheHud)
     // Voxel mode draws only the ray-cast terrain: the text is gone there.
     ASSERT_TRUE(x->tapKey("r"));
     const Picture voxels = waitForPicture("voxels", [&](const Picture& p) {
-        return changedFraction(start, p, kTolerance) > 0.5;
+        return changedFraction(start, p, kPixelTolerance) > 0.5;
     });
     EXPECT_LT(countTextRed(voxels, kTextBand), 300);
 }
@@ -157,7 +153,7 @@ TEST_F(FeatureTest, ParticlesCarveTheTerrainNearTheEmittersInBothModes)
 
     ASSERT_TRUE(x->tapKey("r"));
     const Picture voxelsBefore = waitForPicture("voxels-before", [&](const Picture& p) {
-        return changedFraction(before, p, kTolerance) > 0.5 &&
+        return changedFraction(before, p, kPixelTolerance) > 0.5 &&
                blackFraction(p, kVoxelTerrain) < 0.05;
     });
     ASSERT_LT(blackFraction(voxelsBefore, kVoxelTerrain), 0.05);
@@ -165,7 +161,7 @@ TEST_F(FeatureTest, ParticlesCarveTheTerrainNearTheEmittersInBothModes)
     // Below the HUD nothing but the holes moves in voxel mode (the
     // particles are not drawn there): wait until enough of it has changed.
     const auto changeIn = [](const Picture& a, const Picture& b, Region region) {
-        return changedFraction(crop(a, region), crop(b, region), kTolerance);
+        return changedFraction(crop(a, region), crop(b, region), kPixelTolerance);
     };
     const Picture voxelsAfter = waitForPicture("voxels-after", [&](const Picture& p) {
         return changeIn(voxelsBefore, p, kVoxelScene) > 0.01;
@@ -180,7 +176,7 @@ TEST_F(FeatureTest, ParticlesCarveTheTerrainNearTheEmittersInBothModes)
     // visible only after that frame's drawing): wait for the terrain.
     ASSERT_TRUE(x->tapKey("r"));
     const Picture after = waitForPicture("polygons-after", [&](const Picture& p) {
-        return changedFraction(voxelsAfter, p, kTolerance) > 0.5 &&
+        return changedFraction(voxelsAfter, p, kPixelTolerance) > 0.5 &&
                blackFraction(p, kQuietCorner) < 0.05;
     });
     const double nearChange = changeIn(before, after, kNearEmitter);

@@ -68,7 +68,7 @@ TEST_F(DemoTest, HudTextKeepsADarkOutlineOverTheSnow)
 
     ASSERT_TRUE(x->tapKey("m"));
     const Picture map2 = waitForPicture("map2", [&](const Picture& p) {
-        return changedFraction(start, p, 8) > 0.3 && countIf(p, kHudArea, isLight) > 2000;
+        return changedFraction(start, p, kPixelTolerance) > 0.3 && countIf(p, kHudArea, isLight) > 2000;
     });
     // The test means something only with light ground behind the text.
     ASSERT_GT(countIf(map2, kHudArea, isLight), 2000) << "no snow behind the HUD on map 2";

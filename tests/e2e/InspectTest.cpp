@@ -14,16 +14,12 @@
 namespace e2e {
 namespace {
 
-const unsigned kTolerance = 8;
-
 // The key help in the HUD, over black: no view may touch it.
 const Region kHelpText{200, 0, 480, 58};
 // Where the profiler overlay draws.
 const Region kOverlay{0, 398, 372, 600};
 // The 3D scene, clear of the HUD and of the legends in the lower right.
 const Region kScene{0, 60, 800, 540};
-// Trees and grass at the near left, far from both emitters and all models.
-const Region kQuietCorner{40, 420, 330, 560};
 
 // The chunk view's colours (see ChunkView.cpp).
 const Rgb kHeldBox = rgb(60, 140, 255);
@@ -82,7 +78,7 @@ TEST_F(DemoTest, F1ShowsTheProfilerOverlayAndLeavesTheHudAlone)
     });
     EXPECT_GT(whitePixels(on, kOverlay), 400) << "no overlay text";
     // The dimmed backing changes nearly every pixel of the corner.
-    EXPECT_GT(changedFraction(crop(before, kOverlay), crop(on, kOverlay), kTolerance), 0.6);
+    EXPECT_GT(changedFraction(crop(before, kOverlay), crop(on, kOverlay), kPixelTolerance), 0.6);
     EXPECT_LT(changedFraction(crop(before, kHelpText), crop(on, kHelpText), 0), 0.001)
         << "the overlay touched the HUD's help";
 
@@ -146,25 +142,25 @@ TEST_F(DemoTest, F3ShowsTheRayCostAndBack)
         return countPixels(p, voxelScene, kUntraced) > 5000;
     });
     EXPECT_GT(countPixels(heat, voxelScene, kUntraced), 5000) << "no untraced rays in grey";
-    EXPECT_GT(changedFraction(crop(voxels, kScene), crop(heat, kScene), kTolerance), 0.5)
+    EXPECT_GT(changedFraction(crop(voxels, kScene), crop(heat, kScene), kPixelTolerance), 0.5)
         << "the picture did not change into the heat scale";
     EXPECT_EQ(hudTextDifference(voxels, heat, kHelpText), 0) << "the heat covered the HUD";
 
     // P still turns the view, in the heat picture too.
     ASSERT_TRUE(x->tapKey("p"));
     const Picture turned = waitForPicture("heat-diagonal", [&](const Picture& p) {
-        return changedFraction(crop(heat, kScene), crop(p, kScene), kTolerance) > 0.3;
+        return changedFraction(crop(heat, kScene), crop(p, kScene), kPixelTolerance) > 0.3;
     });
-    EXPECT_GT(changedFraction(crop(heat, kScene), crop(turned, kScene), kTolerance), 0.3);
+    EXPECT_GT(changedFraction(crop(heat, kScene), crop(turned, kScene), kPixelTolerance), 0.3);
     ASSERT_TRUE(x->tapKey("p"));
 
     ASSERT_TRUE(x->tapKey("F3"));
     const Picture back = waitForPicture("back", [&](const Picture& p) {
         return countPixels(p, voxelScene, kUntraced) < 100 &&
-               changedFraction(crop(voxels, voxelFront), crop(p, voxelFront), kTolerance) < 0.1;
+               changedFraction(crop(voxels, voxelFront), crop(p, voxelFront), kPixelTolerance) < 0.1;
     });
     EXPECT_LT(countPixels(back, voxelScene, kUntraced), 100);
-    EXPECT_LT(changedFraction(crop(voxels, voxelFront), crop(back, voxelFront), kTolerance), 0.1)
+    EXPECT_LT(changedFraction(crop(voxels, voxelFront), crop(back, voxelFront), kPixelTolerance), 0.1)
         << "the normal picture did not come back";
 }
 

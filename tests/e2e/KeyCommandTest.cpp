@@ -14,7 +14,6 @@ const Region kScene{100, 150, 700, 550};
 // by about the same number of pixels everywhere.
 const Region kNearBand{150, 300, 650, 500};
 
-const unsigned kTolerance = 8;       // channel difference taken as noise
 const double kStill = 0.10;          // at most this share changed: same view
 const double kMoved = 0.15;          // at least this share changed: it moved
 
@@ -52,7 +51,7 @@ TEST_P(ScrollTest, ArrowKeysMoveTheViewUnlessAtTheMapsEdge)
     Picture held;
     if (scroll.moves)
         held = waitForPicture("held", [&](const Picture& p) {
-            return changedFraction(start, p, kTolerance) > kMoved;
+            return changedFraction(start, p, kPixelTolerance) > kMoved;
         });
     else
     {
@@ -66,7 +65,7 @@ TEST_P(ScrollTest, ArrowKeysMoveTheViewUnlessAtTheMapsEdge)
         x->releaseKey(scroll.alsoHeld);
     ASSERT_FALSE(held.empty());
 
-    const double changed = changedFraction(start, held, kTolerance);
+    const double changed = changedFraction(start, held, kPixelTolerance);
     const Shift shift = bestShift(start, held, kNearBand, 200, 0);
     if (scroll.moves)
     {
@@ -108,11 +107,11 @@ TEST_F(DemoTest, MCyclesThroughFourMapsAndBackToTheFirst)
     {
         ASSERT_TRUE(x->tapKey("m"));
         const Picture shown = waitForPicture("map-" + std::to_string(map), [&](const Picture& p) {
-            return changedFraction(previous, p, kTolerance) > 0.3;
+            return changedFraction(previous, p, kPixelTolerance) > 0.3;
         });
-        ASSERT_GT(changedFraction(previous, shown, kTolerance), 0.3)
+        ASSERT_GT(changedFraction(previous, shown, kPixelTolerance), 0.3)
             << "map " << map << " looks like the map before it";
-        EXPECT_GT(changedFraction(first, shown, kTolerance), 0.3)
+        EXPECT_GT(changedFraction(first, shown, kPixelTolerance), 0.3)
             << "map " << map << " looks like the first";
         previous = shown;
     }
@@ -120,9 +119,9 @@ TEST_F(DemoTest, MCyclesThroughFourMapsAndBackToTheFirst)
     // The fourth release brings back the first map.
     ASSERT_TRUE(x->tapKey("m"));
     const Picture again = waitForPicture("map-1-again", [&](const Picture& p) {
-        return changedFraction(first, p, kTolerance) < kStill;
+        return changedFraction(first, p, kPixelTolerance) < kStill;
     });
-    EXPECT_LT(changedFraction(first, again, kTolerance), kStill);
+    EXPECT_LT(changedFraction(first, again, kPixelTolerance), kStill);
     EXPECT_TRUE(demo->process().running());
 }
 
@@ -142,9 +141,9 @@ TEST_F(DemoTest, WTogglesWireframe)
 
     ASSERT_TRUE(x->tapKey("w"));
     const Picture back = waitForPicture("solid-again", [&](const Picture& p) {
-        return changedFraction(solid, p, kTolerance) < kStill;
+        return changedFraction(solid, p, kPixelTolerance) < kStill;
     });
-    EXPECT_LT(changedFraction(solid, back, kTolerance), kStill);
+    EXPECT_LT(changedFraction(solid, back, kPixelTolerance), kStill);
     EXPECT_NEAR(blackFraction(back, kScene), solidBlack, 0.05);
 }
 
@@ -159,20 +158,20 @@ TEST_F(DemoTest, RReleaseSwitchesToVoxelModeAndBack)
     pause(Milliseconds(600));
     const Picture whileHeld = shoot("r-held");
     ASSERT_TRUE(x->releaseKey("r"));
-    EXPECT_LT(changedFraction(polygons, whileHeld, kTolerance), kStill);
+    EXPECT_LT(changedFraction(polygons, whileHeld, kPixelTolerance), kStill);
 
     const Picture voxels = waitForPicture("voxels", [&](const Picture& p) {
-        return changedFraction(polygons, p, kTolerance) > 0.5;
+        return changedFraction(polygons, p, kPixelTolerance) > 0.5;
     });
-    EXPECT_GT(changedFraction(polygons, voxels, kTolerance), 0.5);
+    EXPECT_GT(changedFraction(polygons, voxels, kPixelTolerance), 0.5);
     // The HUD is drawn over the voxel picture too.
     EXPECT_EQ(rowBands(voxels, Region{0, 0, 200, 100}, kWhite).size(), 4u);
 
     ASSERT_TRUE(x->tapKey("r"));
     const Picture again = waitForPicture("polygons-again", [&](const Picture& p) {
-        return changedFraction(polygons, p, kTolerance) < kStill;
+        return changedFraction(polygons, p, kPixelTolerance) < kStill;
     });
-    EXPECT_LT(changedFraction(polygons, again, kTolerance), kStill);
+    EXPECT_LT(changedFraction(polygons, again, kPixelTolerance), kStill);
 }
 
 } // namespace

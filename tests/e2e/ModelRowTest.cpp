@@ -14,7 +14,6 @@
 namespace e2e {
 namespace {
 
-const unsigned kTolerance = 8;  // channel difference taken as noise
 // Below the HUD: the FPS figure changes too.
 const Region kScene{0, 60, 800, 600};
 // The window at the map's near right edge shows models 4 to 7, and no
@@ -132,7 +131,7 @@ TEST_P(ModelRowTest, ModelsTurnWhereTheRowPutsThemOnTheGround)
             return false;
         for (int y = kScene.top; y < kScene.bottom; ++y)
             for (int x = kScene.left; x < kScene.right; ++x)
-                if (channelDistance(previous.at(x, y), p.at(x, y)) > kTolerance)
+                if (channelDistance(previous.at(x, y), p.at(x, y)) > kPixelTolerance)
                     changed[size_t(y) * 800 + size_t(x)] = 1;
         previous = p;
         for (const Expected& m : models)

@@ -65,6 +65,10 @@ std::vector<Band> rowBands(const Picture& picture, Region region, Rgb colour);
 // channels of the absolute channel difference, 0 (same) to 255. Pictures of
 // different sizes give 255.
 double meanDifference(const Picture& a, const Picture& b);
+// The channel difference the tests take as noise (rounding of the drawing,
+// scaling of the window) rather than as a change of what is shown.
+const unsigned kPixelTolerance = 8;
+
 // Share of pixels whose colours differ in any channel by more than tolerance.
 double changedFraction(const Picture& a, const Picture& b, unsigned tolerance = 0);
 

@@ -15,8 +15,6 @@ const Region kMeadow{150, 260, 650, 500};
 // shows black there; a chunk that is not drawn leaves thousands).
 const int kBlackAllowance = 200;
 
-const unsigned kTolerance = 8;  // channel difference taken as noise
-
 } // namespace
 
 TEST_F(DemoTest, ScrollingRightUpAndDownLeavesNoHoleInTheTerrain)
@@ -29,7 +27,7 @@ TEST_F(DemoTest, ScrollingRightUpAndDownLeavesNoHoleInTheTerrain)
     // cells on), 3 s of Up its back edge and 4 s of Down the front again.
     ASSERT_TRUE(x->holdKey("Right", Milliseconds(3000)));
     const Picture right = waitForPicture("right", [&](const Picture& p) {
-        return changedFraction(start, p, kTolerance) > 0.15;
+        return changedFraction(start, p, kPixelTolerance) > 0.15;
     });
     const int blackBefore = countPixels(right, kMeadow, kBlack);
     ASSERT_LT(blackBefore, kBlackAllowance) << "the meadow is not all ground before the test";
@@ -43,7 +41,7 @@ TEST_F(DemoTest, ScrollingRightUpAndDownLeavesNoHoleInTheTerrain)
         << "black where the same view showed ground before scrolling up and down";
     // Back at the same place: apart from the turning models and the
     // particles, the picture is the one before.
-    EXPECT_LT(changedFraction(crop(right, kMeadow), crop(after, kMeadow), kTolerance), 0.15);
+    EXPECT_LT(changedFraction(crop(right, kMeadow), crop(after, kMeadow), kPixelTolerance), 0.15);
     EXPECT_TRUE(demo->process().running());
 }
 

@@ -34,7 +34,7 @@ protected:
     void makeShape(s32 sx, s32 sy, s32 sz)
     {
         models[0].allocateVolume(sx, sy, sz, 1);
-        fillCells(models[0], 0, 0, 0, sx, sy, sz, 1);
+        fillBox(models[0], 0, 0, 0, sx, sy, sz, 1);
         models[0].cells[0] = 0;
     }
 
@@ -196,7 +196,7 @@ TEST_F(ExplodeTest, ATerrainWithoutATreeIsStillCarved)
 {
     VoxelMapObject bare;
     bare.allocateVolume(16, 16, 16, 1);
-    fillCells(bare, 0, 0, 0, 16, 16, 16, 1);
+    fillBox(bare, 0, 0, 0, 16, 16, 16, 1);
     makeShape(8, 8, 8);
     explode.terrain = &bare;
     explodeAt({8, 8, 8}, {0, 1, 0}, false);

@@ -70,7 +70,7 @@ TEST(ParticleGravityAffector, LowersOnlyTheVerticalDirection)
 
 TEST_F(CollisionTest, BelowGroundEndsTheLifeAndTheEmitterStillMovesIt)
 {
-    fillCells(terrain, 0, 0, 0, 8, 8, 8, 1);
+    fillBox(terrain, 0, 0, 0, 8, 8, 8, 1);
     ParticleEmitter e;
     e.affectors.push_back(&collision);
     particle& p = *e.particles.begin();
@@ -84,7 +84,7 @@ TEST_F(CollisionTest, BelowGroundEndsTheLifeAndTheEmitterStillMovesIt)
 
 TEST_F(CollisionTest, AZeroStepTestsNothing)
 {
-    fillCells(terrain, 0, 0, 0, 8, 8, 8, 1);  // any looked-up point would hit
+    fillBox(terrain, 0, 0, 0, 8, 8, 8, 1);  // any looked-up point would hit
     const struct { f32 speed, elapsed; core::vector3df dir; } cases[] = {
         {0, 16, {0, -1, 0}},
         {0.25f, 0, {0, -1, 0}},
@@ -102,7 +102,7 @@ TEST_F(CollisionTest, AZeroStepTestsNothing)
 
 TEST_F(CollisionTest, FallingOntoAColumnBouncesStraightUp)
 {
-    fillCells(terrain, 4, 0, 4, 5, 4, 5, 1);  // column (4, 0..3, 4), open above
+    fillBox(terrain, 4, 0, 4, 5, 4, 5, 1);  // column (4, 0..3, 4), open above
     particle p = moving({4.5f, 4.125f, 4.5f}, {0, -1, 0}, 0.25f);
     collision.affect(p, 1);
     // Test points 4.0625, 4.0, 3.9375: the third is the first in the column.
@@ -114,7 +114,7 @@ TEST_F(CollisionTest, FallingOntoAColumnBouncesStraightUp)
 
 TEST_F(CollisionTest, HittingAWallSideFlipsOnlyTheAxisItCameFrom)
 {
-    fillCells(terrain, 6, 0, 0, 8, 8, 8, 1);  // solid from x = 6 on
+    fillBox(terrain, 6, 0, 0, 8, 8, 8, 1);  // solid from x = 6 on
     const core::vector3df dir(0.6f, 0.48f, 0.64f);
     particle p = moving({5.5f, 2.5f, 2.5f}, dir, 1.0f);
     const core::vector3df hit = core::vector3df(5.5f, 2.5f, 2.5f) + dir * 1.0f;  // the fourth point
@@ -160,8 +160,8 @@ TEST_F(CollisionTest, NeighbourCellsDecideTheBounce)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        fillCells(terrain, 0, 0, 0, 8, 8, 8, 0);
-        fillCells(terrain, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5], 1);
+        fillBox(terrain, 0, 0, 0, 8, 8, 8, 0);
+        fillBox(terrain, c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5], 1);
         particle p = moving(c.pos, c.dir, c.speed);
         collision.affect(p, 1);
         EXPECT_EQ(p.dir, c.dirAfter);
@@ -177,7 +177,7 @@ TEST_F(CollisionTest, PointsOutsideTheVolumeNeverHit)
     // One layer more than the terrain admits, so that a lookup past the top
     // would still land on solid bytes; every cell solid but the start cell.
     terrain.allocateVolume(8, 9, 8, 1);
-    fillCells(terrain, 0, 0, 0, 8, 9, 8, 1);
+    fillBox(terrain, 0, 0, 0, 8, 9, 8, 1);
     terrain.sizeY = 8;
     const struct { const char* what; core::vector3df pos, step; } cases[] = {
         {"past x", {7.5f, 3.5f, 3.5f}, {2, 0, 0}},  // first point exactly at 8

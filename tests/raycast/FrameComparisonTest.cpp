@@ -42,13 +42,13 @@ struct ReferenceFrame
 s32 referenceFaceFlags(const VoxelObject& grid, s32 x, s32 y, s32 z)
 {
     s32 flags = 30;
-    if (y < 63 && cellAt(grid, x, y + 1, z) != 0)
+    if (y < 63 && grid.getVoxel(x, y + 1, z) != 0)
         flags &= ~FACE_TOP;
-    if (x > 0 && cellAt(grid, x - 1, y, z) != 0)
+    if (x > 0 && grid.getVoxel(x - 1, y, z) != 0)
         flags &= ~FACE_LEFT;
-    if (x < 127 && cellAt(grid, x + 1, y, z) != 0)
+    if (x < 127 && grid.getVoxel(x + 1, y, z) != 0)
         flags &= ~FACE_RIGHT;
-    if (z > 0 && cellAt(grid, x, y, z - 1) != 0)
+    if (z > 0 && grid.getVoxel(x, y, z - 1) != 0)
         flags &= ~FACE_FRONT;
     return flags;
 }
@@ -77,7 +77,7 @@ void referenceTraceRay(ReferenceFrame& frame, VoxelRay& ray, const VoxelObject& 
         {
             if (ix >= grid.sizeX || iy >= grid.sizeY || iz >= grid.sizeZ)
                 return;
-            const u8 v = cellAt(grid, ix, iy, iz);
+            const u8 v = grid.getVoxel(ix, iy, iz);
             if (v != 0)
             {
                 ray.hitStep = k;

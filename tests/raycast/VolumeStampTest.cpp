@@ -23,7 +23,7 @@ void referenceStamp(VoxelObject& to, s32 ox, s32 oy, s32 oz, s32 ex, s32 ey, s32
                 const s64 x = ox + j, y = oy + g, z = oz + i;
                 if (x < 0 || y < 0 || z < 0 || x >= to.sizeX || y >= to.sizeY || z >= to.sizeZ)
                     continue;
-                const u8 value = cellAt(from, s32(j), s32(g), s32(i));
+                const u8 value = from.getVoxel(s32(j), s32(g), s32(i));
                 if (value != 0)
                     setCell(to, s32(x), s32(y), s32(z), carve ? 0 : value);
             }
@@ -52,7 +52,7 @@ TEST(StampVolume, CopiesTheNearCornerOfALargerTerrainIntoTheGrid)
     for (s32 y = 0; y < 64; ++y)
         for (s32 z = 0; z < 128; ++z)
             for (s32 x = 0; x < 128; ++x)
-                mismatches += cellAt(grid, x, y, z) != cellAt(terrain, x, y, z);
+                mismatches += grid.getVoxel(x, y, z) != terrain.getVoxel(x, y, z);
     EXPECT_EQ(mismatches, 0);
 }
 
@@ -72,7 +72,7 @@ TEST(StampVolume, NegativeOffsetSkipsTheFirstCellsAndLeavesThePastTheFarEdgeEmpt
     for (s32 x = 0; x < 128; ++x)
     {
         const u8 expected = x < 95 ? u8(x + 6) : 0;
-        ASSERT_EQ(cellAt(grid, x, 1, 2), expected) << "x " << x;
+        ASSERT_EQ(grid.getVoxel(x, 1, 2), expected) << "x " << x;
     }
 }
 

@@ -1,6 +1,7 @@
 // Backspace: the terrain read again from the file it came from, the holes
 // gone, the emitters new, and everything else as it was.
 
+#include "KeyEvents.h"
 #include "SceneHarness.h"
 
 #include <vector>
@@ -12,31 +13,16 @@ using namespace irr;
 
 namespace {
 
-const char* const kModelNames[8] = {"cavity.vxo", "artilery.vxo", "soldier1.vxo", "tank1.vxo",
-                                    "tank2.vxo",  "tank3.vxo",    "artilery2.vxo", "balista.vxo"};
-
 // Heightmap n is 16 * (n + 1) cells wide and n + 2 cells high, so the
 // terrain shows which file it came from.
 s32 heightmapWidth(int n) { return 16 * (n + 1); }
-
-SEvent release(EKEY_CODE key)
-{
-    SEvent event;
-    event.EventType = EET_KEY_INPUT_EVENT;
-    event.KeyInput.Key = key;
-    event.KeyInput.PressedDown = false;
-    event.KeyInput.Char = 0;
-    event.KeyInput.Shift = false;
-    event.KeyInput.Control = false;
-    return event;
-}
 
 class HeightmapReload : public SceneHarness
 {
 protected:
     void writeFiles(const std::vector<int>& heightmaps)
     {
-        for (const char* model : kModelNames)
+        for (const char* model : kModelFiles)
             dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
         dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
         for (int n : heightmaps)
@@ -56,7 +42,7 @@ protected:
     std::string press(EKEY_CODE key)
     {
         ::testing::internal::CaptureStdout();
-        handled = receiver.OnEvent(release(key));
+        handled = receiver.OnEvent(keyEvent(key, false));
         std::fflush(stdout);
         return ::testing::internal::GetCapturedStdout();
     }
@@ -103,15 +89,10 @@ TEST_F(HeightmapReload, BackspaceFillsEveryHoleAndKeepsMapScrollAndMode)
     gPolygonMode = true;
 
     // A fresh tree: no chunk keeps a mesh of the carved cells.
-    std::vector<VoxelMapObjectNode*> pending = {node->mapObject.root};
-    while (!pending.empty())
-    {
-        VoxelMapObjectNode* n = pending.back();
-        pending.pop_back();
-        EXPECT_EQ(n->primitiveCount, 0u);
-        for (VoxelMapObjectNode* child : n->children)
-            pending.push_back(child);
-    }
+    const std::vector<VoxelMapObjectNode*> chunks = chunkNodes(node->mapObject);
+    ASSERT_FALSE(chunks.empty());
+    for (const VoxelMapObjectNode* chunk : chunks)
+        EXPECT_EQ(chunk->primitiveCount, 0u);
 
     // Two new emitters: running, with an empty bank and every particle free.
     ASSERT_EQ(node->particleSystem.emitters.size(), 2u);

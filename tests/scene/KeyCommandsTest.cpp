@@ -1,3 +1,4 @@
+#include "KeyEvents.h"
 #include "SceneHarness.h"
 
 #include "app/EventReceiver.h"
@@ -6,25 +7,12 @@ using namespace irr;
 
 namespace {
 
-SEvent keyEvent(EKEY_CODE key, bool pressed)
-{
-    SEvent event;
-    event.EventType = EET_KEY_INPUT_EVENT;
-    event.KeyInput.Key = key;
-    event.KeyInput.PressedDown = pressed;
-    event.KeyInput.Char = 0;
-    event.KeyInput.Shift = false;
-    event.KeyInput.Control = false;
-    return event;
-}
-
 class KeyCommands : public SceneHarness
 {
 protected:
     void SetUp() override
     {
-        for (const char* model : {"cavity.vxo", "artilery.vxo", "soldier1.vxo", "tank1.vxo",
-                                  "tank2.vxo", "tank3.vxo", "artilery2.vxo", "balista.vxo"})
+        for (const char* model : kModelFiles)
             dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
         dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
         dir.writeDataFile("hm1.vxo", makeFlatTerrainVolume(32, 32, 32, 4));

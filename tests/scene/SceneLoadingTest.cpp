@@ -4,9 +4,6 @@ using namespace irr;
 
 namespace {
 
-const char* const kModelNames[8] = {"cavity.vxo", "artilery.vxo", "soldier1.vxo", "tank1.vxo",
-                                    "tank2.vxo",  "tank3.vxo",    "artilery2.vxo", "balista.vxo"};
-
 // Slot i's model is 3 + i cells wide, so each slot shows which file it got.
 s32 modelWidth(int slot) { return 3 + slot; }
 
@@ -19,7 +16,7 @@ protected:
     void writeAllFiles()
     {
         for (int i = 0; i < 8; ++i)
-            dir.writeDataFile(kModelNames[i], makeBlockVolume(modelWidth(i), 4, 2));
+            dir.writeDataFile(kModelFiles[i], makeBlockVolume(modelWidth(i), 4, 2));
         for (int n = 1; n <= 4; ++n)
             dir.writeDataFile("hm" + std::to_string(n) + ".vxo",
                               makeFlatTerrainVolume(heightmapWidth(n), 32, 32, 4));
@@ -79,7 +76,7 @@ TEST_F(SceneLoadingTest, ObjectsKeepWhatTheyHeldWhenFilesVanish)
     writeAllFiles();
     makeNode();
     for (int i = 0; i < 8; ++i)
-        dir.removeDataFile(kModelNames[i]);
+        dir.removeDataFile(kModelFiles[i]);
     for (int n = 1; n <= 4; ++n)
         dir.removeDataFile("hm" + std::to_string(n) + ".vxo");
     const u8* mapCells = node->mapObject.cells;
@@ -147,15 +144,10 @@ TEST_F(SceneLoadingTest, MissingHeightmapKeepsTheTerrainWithAFreshTree)
     EXPECT_EQ(loadAgain(), invalidFileLines(1));  // hm3
     EXPECT_EQ(node->mapObject.sizeX, heightmapWidth(2));
     EXPECT_EQ(gMapIndex, 4);
-    std::vector<VoxelMapObjectNode*> pending = {node->mapObject.root};
-    while (!pending.empty())
-    {
-        VoxelMapObjectNode* n = pending.back();
-        pending.pop_back();
-        EXPECT_EQ(n->primitiveCount, 0u);
-        for (VoxelMapObjectNode* child : n->children)
-            pending.push_back(child);
-    }
+    const std::vector<VoxelMapObjectNode*> chunks = chunkNodes(node->mapObject);
+    ASSERT_FALSE(chunks.empty());
+    for (const VoxelMapObjectNode* chunk : chunks)
+        EXPECT_EQ(chunk->primitiveCount, 0u);
 
     EXPECT_EQ(loadAgain(), "");
     EXPECT_EQ(node->mapObject.sizeX, heightmapWidth(4));

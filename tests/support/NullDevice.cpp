@@ -2,12 +2,17 @@
 
 using namespace irr;
 
-NullDevice::NullDevice()
+IrrlichtDevice* createNullDevice()
 {
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_NULL;
     params.LoggingLevel = ELL_NONE;
-    device = createDeviceEx(params);
+    return createDeviceEx(params);
+}
+
+NullDevice::NullDevice()
+{
+    device = createNullDevice();
     driver = device->getVideoDriver();
     smgr = device->getSceneManager();
 }

@@ -3,6 +3,10 @@
 
 #include <irrlicht.h>
 
+// A new null-driver device that logs nothing; the caller owns the reference.
+irr::IrrlichtDevice* createNullDevice();
+
+// A null-driver device for the length of a test.
 class NullDevice
 {
 public:

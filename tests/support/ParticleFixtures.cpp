@@ -5,14 +5,6 @@
 
 using namespace irr;
 
-void fillCells(VoxelObject& v, s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1, u8 value)
-{
-    for (s32 y = y0; y < y1; ++y)
-        for (s32 z = z0; z < z1; ++z)
-            for (s32 x = x0; x < x1; ++x)
-                v.cells[x + v.sizeX * (z + v.sizeZ * y)] = value;
-}
-
 u32 countSolid(const VoxelObject& v)
 {
     u32 n = 0;
@@ -25,28 +17,8 @@ u32 countSolid(const VoxelObject& v)
 void makeGround(VoxelMapObject& terrain, s32 sizeX, s32 sizeY, s32 sizeZ, s32 groundHeight)
 {
     terrain.allocateVolume(sizeX, sizeY, sizeZ, 1);
-    fillCells(terrain, 0, 0, 0, sizeX, groundHeight, sizeZ, 1);
+    fillBox(terrain, 0, 0, 0, sizeX, groundHeight, sizeZ, 1);
     terrain.buildTree();
-}
-
-namespace {
-
-void collectLeaves(VoxelMapObjectNode* node, std::vector<VoxelMapObjectNode*>& leaves)
-{
-    if (node->children.empty())
-        leaves.push_back(node);
-    for (VoxelMapObjectNode* child : node->children)
-        collectLeaves(child, leaves);
-}
-
-} // namespace
-
-std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain)
-{
-    std::vector<VoxelMapObjectNode*> leaves;
-    if (terrain.root)
-        collectLeaves(terrain.root, leaves);
-    return leaves;
 }
 
 std::vector<s32> unmarkedLeaves(const VoxelMapObject& terrain)

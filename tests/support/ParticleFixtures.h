@@ -5,11 +5,8 @@
 
 #include <irrlicht.h>
 
+#include "VolumeBuilder.h"
 #include "voxel/VoxelMapObject.h"
-
-// Sets the cells of [x0, x1) by [y0, y1) by [z0, z1) of v to value.
-void fillCells(VoxelObject& v, irr::s32 x0, irr::s32 y0, irr::s32 z0,
-               irr::s32 x1, irr::s32 y1, irr::s32 z1, irr::u8 value);
 
 // Number of cells of v that are not empty.
 irr::u32 countSolid(const VoxelObject& v);
@@ -18,9 +15,6 @@ irr::u32 countSolid(const VoxelObject& v);
 // with its chunk tree built (sizes should be multiples of 16).
 void makeGround(VoxelMapObject& terrain, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
                 irr::s32 groundHeight);
-
-// The leaves of the terrain's chunk tree, in tree order.
-std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain);
 
 // The origins (x, z) of the leaves whose knownEmpty mark is clear, as
 // x * 1000 + z, sorted; for telling which chunks were invalidated after

@@ -15,11 +15,6 @@ void setCell(VoxelObject& volume, s32 x, s32 y, s32 z, u8 value)
     volume.cells[x + volume.sizeX * (z + volume.sizeZ * y)] = value;
 }
 
-u8 cellAt(const VoxelObject& volume, s32 x, s32 y, s32 z)
-{
-    return volume.cells[x + volume.sizeX * (z + volume.sizeZ * y)];
-}
-
 void fillPattern(VoxelObject& volume, u32 seed)
 {
     for (s32 y = 0; y < volume.sizeY; ++y)

@@ -12,7 +12,6 @@ void makeVolume(VoxelObject& volume, irr::s32 sizeX, irr::s32 sizeY, irr::s32 si
                 const std::vector<irr::video::SColor>& palette);
 
 void setCell(VoxelObject& volume, irr::s32 x, irr::s32 y, irr::s32 z, irr::u8 value);
-irr::u8 cellAt(const VoxelObject& volume, irr::s32 x, irr::s32 y, irr::s32 z);
 
 // Fills every cell with a value that depends on its position and on seed,
 // about one cell in five empty: a source whose every copied cell is

@@ -1,5 +1,6 @@
 #include "SceneFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,10 +63,7 @@ VxoVolume makeFlatTerrainVolume(s32 sizeX, s32 sizeY, s32 sizeZ, s32 height)
     volume.sizeZ = sizeZ;
     volume.paletteRGBA = {120, 160, 80, 255};
     volume.cells.assign(size_t(sizeX) * size_t(sizeY) * size_t(sizeZ), 0);
-    for (s32 y = 0; y < height && y < sizeY; ++y)
-        for (s32 z = 0; z < sizeZ; ++z)
-            for (s32 x = 0; x < sizeX; ++x)
-                volume.at(x, y, z) = 1;
+    fillBox(volume.cells.data(), sizeX, sizeZ, 0, 0, 0, sizeX, std::min(height, sizeY), sizeZ, 1);
     return volume;
 }
 
@@ -74,12 +72,4 @@ void fillFlatTerrain(VoxelObject& object, s32 sizeX, s32 sizeY, s32 sizeZ, s32 h
     object.allocateVolume(sizeX, sizeY, sizeZ, 1);
     object.palette[0] = video::SColor(0xFF80C050);
     fillBox(object, 0, 0, 0, sizeX, height, sizeZ, 1);
-}
-
-void fillBox(VoxelObject& object, s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1, u8 value)
-{
-    for (s32 y = y0; y < y1; ++y)
-        for (s32 z = z0; z < z1; ++z)
-            for (s32 x = x0; x < x1; ++x)
-                object.cells[x + object.sizeX * (z + object.sizeZ * y)] = value;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <irrlicht.h>
 
+#include "VolumeBuilder.h"
 #include "voxel/VoxelObject.h"
-#include "voxel/VxoFile.h"
+#include "VxoWriter.h"
 
 // Makes a fresh temporary folder the working directory; the previous one
 // comes back and the folder is removed when the object goes.
@@ -39,7 +40,3 @@ VxoVolume makeFlatTerrainVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, 
 // one palette entry.
 void fillFlatTerrain(VoxelObject& object, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
                      irr::s32 height);
-
-// Sets every cell of the box [x0, x1) by [y0, y1) by [z0, z1) to value.
-void fillBox(VoxelObject& object, irr::s32 x0, irr::s32 y0, irr::s32 z0, irr::s32 x1, irr::s32 y1,
-             irr::s32 z1, irr::u8 value);

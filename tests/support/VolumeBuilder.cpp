@@ -21,10 +21,7 @@ TinyVolume& TinyVolume::set(s32 x, s32 y, s32 z, u8 value)
 
 TinyVolume& TinyVolume::fill(s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1, u8 value)
 {
-    for (s32 y = y0; y < y1; ++y)
-        for (s32 z = z0; z < z1; ++z)
-            for (s32 x = x0; x < x1; ++x)
-                set(x, y, z, value);
+    fillBox(cells.data(), sizeX, sizeZ, x0, y0, z0, x1, y1, z1, value);
     return *this;
 }
 
@@ -46,6 +43,51 @@ void TinyVolume::copyInto(VoxelObject& object) const
         std::memcpy(object.cells, cells.data(), cells.size());
     for (size_t i = 0; i < palette.size(); ++i)
         object.palette[i] = palette[i];
+}
+
+void fillBox(u8* cells, s32 sizeX, s32 sizeZ, s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1,
+             u8 value)
+{
+    for (s32 y = y0; y < y1; ++y)
+        for (s32 z = z0; z < z1; ++z)
+            for (s32 x = x0; x < x1; ++x)
+                cells[size_t(x) + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * y)] = value;
+}
+
+void fillBox(VoxelObject& object, s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1, u8 value)
+{
+    fillBox(object.cells, object.sizeX, object.sizeZ, x0, y0, z0, x1, y1, z1, value);
+}
+
+namespace {
+
+void collectLeaves(VoxelMapObjectNode* node, std::vector<VoxelMapObjectNode*>& leaves)
+{
+    if (node->children.empty())
+        leaves.push_back(node);
+    for (VoxelMapObjectNode* child : node->children)
+        collectLeaves(child, leaves);
+}
+
+} // namespace
+
+std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain)
+{
+    std::vector<VoxelMapObjectNode*> leaves;
+    if (terrain.root)
+        collectLeaves(terrain.root, leaves);
+    return leaves;
+}
+
+std::vector<VoxelMapObjectNode*> chunkNodes(const VoxelMapObject& terrain)
+{
+    std::vector<VoxelMapObjectNode*> nodes;
+    if (terrain.root)
+        nodes.push_back(terrain.root);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (VoxelMapObjectNode* child : nodes[i]->children)
+            nodes.push_back(child);
+    return nodes;
 }
 
 video::SColor distinctColour(s32 i)

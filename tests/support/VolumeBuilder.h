@@ -8,7 +8,9 @@
 #include <vector>
 #include <irrlicht.h>
 
+#include "VxoWriter.h"
 #include "voxel/CubeMesh.h"
+#include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 
 // A volume in the program's cell order (x fastest, then z, then y), all
@@ -34,6 +36,19 @@ struct TinyVolume
     std::vector<irr::u8> cells;
     std::vector<irr::video::SColor> palette;
 };
+
+// Sets every cell of the box [x0, x1) by [y0, y1) by [z0, z1) to value, in
+// cells held in the program's order for a volume sizeX wide and sizeZ deep.
+void fillBox(irr::u8* cells, irr::s32 sizeX, irr::s32 sizeZ, irr::s32 x0, irr::s32 y0, irr::s32 z0,
+             irr::s32 x1, irr::s32 y1, irr::s32 z1, irr::u8 value);
+// The same on the object's cells.
+void fillBox(VoxelObject& object, irr::s32 x0, irr::s32 y0, irr::s32 z0, irr::s32 x1, irr::s32 y1,
+             irr::s32 z1, irr::u8 value);
+
+// The leaves of the terrain's chunk tree, in tree order; none without a tree.
+std::vector<VoxelMapObjectNode*> terrainLeaves(const VoxelMapObject& terrain);
+// Every node of the tree, the root first, each before its children.
+std::vector<VoxelMapObjectNode*> chunkNodes(const VoxelMapObject& terrain);
 
 // The colour TinyVolume gives to palette entry i: opaque, distinct for
 // every i below 4096.

@@ -13,24 +13,9 @@ using namespace irr;
 
 namespace {
 
-void collectLeaves(VoxelMapObjectNode* node, std::vector<VoxelMapObjectNode*>& leaves)
-{
-    if (node->children.empty())
-        leaves.push_back(node);
-    for (VoxelMapObjectNode* child : node->children)
-        collectLeaves(child, leaves);
-}
-
-std::vector<VoxelMapObjectNode*> leavesOf(VoxelMapObject& map)
-{
-    std::vector<VoxelMapObjectNode*> leaves;
-    collectLeaves(map.root, leaves);
-    return leaves;
-}
-
 VoxelMapObjectNode* leafAt(VoxelMapObject& map, s32 x, s32 y, s32 z)
 {
-    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
         if (leaf->originX == x && leaf->originY == y && leaf->originZ == z)
             return leaf;
     return nullptr;
@@ -42,7 +27,7 @@ void expectLeavesCoverEachCellOnce(VoxelMapObject& map)
 {
     const s32 sx = map.sizeX, sy = map.sizeY, sz = map.sizeZ;
     std::vector<int> cover(size_t(sx) * size_t(sy) * size_t(sz), 0);
-    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
     {
         EXPECT_EQ(leaf->bounds, core::aabbox3df(f32(leaf->originX), f32(leaf->originY),
                                                 f32(leaf->originZ), f32(leaf->originX + leaf->spanX),
@@ -148,7 +133,7 @@ TEST_P(VoxelMapObjectTreeShape, LeavesTileTheCroppedVolume)
     EXPECT_EQ(map.root->spanY, c.keptY);
     EXPECT_EQ(map.root->spanZ, c.keptZ);
 
-    const std::vector<VoxelMapObjectNode*> leaves = leavesOf(map);
+    const std::vector<VoxelMapObjectNode*> leaves = terrainLeaves(map);
     ASSERT_EQ(leaves.size(), c.leafCount);
     for (VoxelMapObjectNode* leaf : leaves)
     {
@@ -198,7 +183,7 @@ TEST_P(VoxelMapObjectOddSpans, LeavesCoverEveryCellOnce)
     ASSERT_EQ(map.sizeY, c.sizeY);
     ASSERT_EQ(map.sizeZ, c.sizeZ);
 
-    const std::vector<VoxelMapObjectNode*> leaves = leavesOf(map);
+    const std::vector<VoxelMapObjectNode*> leaves = terrainLeaves(map);
     EXPECT_EQ(leaves.size(), c.leafCount);
     s32 least[3] = {1 << 30, 1 << 30, 1 << 30}, most[3] = {0, 0, 0};
     for (VoxelMapObjectNode* leaf : leaves)
@@ -283,10 +268,10 @@ TEST(VoxelMapObjectTree, RebuildReplacesTheTreeAndForgetsMarks)
     map.allocateVolume(32, 32, 32, 1);  // all empty: every leaf ends up known empty
     map.buildTree();
     map.root->drawVisible(null.driver, windowAt(0, 0));
-    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
         ASSERT_TRUE(leaf->knownEmpty);
     map.buildTree();
-    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
     {
         EXPECT_FALSE(leaf->knownEmpty);
         EXPECT_EQ(leaf->primitiveCount, 0u);
@@ -322,7 +307,7 @@ TEST_F(MapObjectDrawing, OnlyLeavesTouchingTheViewAreMeshedAndDrawn)
 {
     const u32 drawn = drawnPrimitives(windowAt(0, 0));
     u32 meshed = 0;
-    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
     {
         const bool touches = leaf->originX <= 128 && leaf->originZ <= 128;
         EXPECT_EQ(leaf->primitiveCount > 0, touches)
@@ -554,7 +539,7 @@ TEST_F(MapObjectDrawing, InvalidateBoxEmptiesOnlyTouchedLeaves)
 {
     drawnPrimitives(windowAt(0, 0));
     map.root->invalidateBox(core::aabbox3df(20, 2, 20, 30, 6, 30));
-    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
     {
         const bool touched = leaf->originX <= 30 && leaf->originX + 16 >= 20 &&
                              leaf->originZ <= 30 && leaf->originZ + 16 >= 20;
@@ -576,7 +561,7 @@ TEST_F(MapObjectDrawing, ResetCutNodesEmptiesOnlyCutLeaves)
 {
     drawnPrimitives(windowAt(0, 40));
     map.root->resetCutNodes();
-    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
     {
         if (leaf->cutAtFront)
         {
@@ -611,7 +596,7 @@ TEST_F(MapObjectDrawing, RenderDrawsChunksThenTheBlackBackdrop)
     map.render(null.driver, windowAt(16, 40));
     null.driver->endScene();
     u32 chunkPrimitives = 0;
-    for (VoxelMapObjectNode* leaf : leavesOf(map))
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
         chunkPrimitives += leaf->primitiveCount;
     EXPECT_EQ(null.driver->getPrimitiveCountDrawn(0), chunkPrimitives + 6);
 

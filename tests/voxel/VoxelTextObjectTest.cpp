@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "voxel/VoxelTextObject.h"
+#include "VxoWriter.h"
 #include "voxel/VxoFile.h"
 
 #include <unistd.h>

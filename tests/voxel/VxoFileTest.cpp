@@ -2,6 +2,7 @@
 
 #include "VolumeBuilder.h"
 #include "voxel/VoxelObject.h"
+#include "VxoWriter.h"
 #include "voxel/VxoFile.h"
 
 #include <cerrno>
@@ -255,10 +256,49 @@ TEST(VxoHeader, AcceptsUpTo2To28CellsAnd65536Colours)
         FILE* stream = streamOf(header("VXO", c.sizeX, c.sizeZ, c.sizeY, c.paletteSize));
         ASSERT_NE(stream, nullptr);
         VxoHeader h;
-        EXPECT_EQ(readVxoHeader(stream, h), c.accepted)
+        EXPECT_EQ(bool(readVxoHeader(stream, h)), c.accepted)
             << c.sizeX << " " << c.sizeZ << " " << c.sizeY << " " << c.paletteSize;
         std::fclose(stream);
     }
+}
+
+TEST(VxoHeader, NamesTheReasonAHeaderIsRefusedFromMemoryAndFromAStream)
+{
+    std::vector<u8> nineteen = header("VXO", 1, 1, 1, 0);
+    nineteen.pop_back();
+    struct Case { const char* name; std::vector<u8> bytes; VxoHeaderFault fault; };
+    const Case cases[] = {
+        {"empty", {}, VxoHeaderFault::wrongMagic},
+        {"two bytes of the magic", {'V', 'X'}, VxoHeaderFault::wrongMagic},
+        {"other magic, whole header", header("VXP", 1, 1, 1, 0), VxoHeaderFault::wrongMagic},
+        {"magic only", {'V', 'X', 'O'}, VxoHeaderFault::shortHeader},
+        {"one byte short", nineteen, VxoHeaderFault::shortHeader},
+        {"negative size", header("VXO", 1, -1, 1, 0), VxoHeaderFault::outOfRange},
+        {"negative palette", header("VXO", 1, 1, 1, -1), VxoHeaderFault::outOfRange},
+        {"too many cells", header("VXO", 1 << 20, 1 << 20, 1, 0), VxoHeaderFault::outOfRange},
+        {"accepted", header("VXO", 3, 4, 5, 6), VxoHeaderFault::none},
+    };
+    for (const Case& c : cases)
+    {
+        VxoHeader fromMemory{};
+        EXPECT_EQ(readVxoHeader(c.bytes.data(), c.bytes.size(), fromMemory).fault, c.fault) << c.name;
+        FILE* stream = streamOf(c.bytes);
+        ASSERT_NE(stream, nullptr);
+        VxoHeader fromStream{};
+        const VxoHeaderCheck check = readVxoHeader(stream, fromStream);
+        EXPECT_EQ(check.fault, c.fault) << c.name;
+        EXPECT_EQ(bool(check), c.fault == VxoHeaderFault::none) << c.name;
+        std::fclose(stream);
+    }
+
+    // A header out of range still tells the sizes it announced.
+    VxoHeader refused{};
+    const std::vector<u8> bytes = header("VXO", 7, -2, 9, 70000);
+    ASSERT_EQ(readVxoHeader(bytes.data(), bytes.size(), refused).fault, VxoHeaderFault::outOfRange);
+    EXPECT_EQ(refused.sizeX, 7);
+    EXPECT_EQ(refused.sizeZ, -2);
+    EXPECT_EQ(refused.sizeY, 9);
+    EXPECT_EQ(refused.paletteSize, 70000);
 }
 
 TEST(VxoWriter, WritesTheHeaderInXZYOrderThePaletteAsGivenAndTheCells)

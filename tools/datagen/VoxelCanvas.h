@@ -10,7 +10,7 @@
 
 #include <irrlicht.h>
 
-#include "voxel/VxoFile.h"
+#include "VxoWriter.h"
 
 class VoxelCanvas
 {

@@ -46,15 +46,9 @@ int runHeightmap(int argc, char** argv)
             return usageError("unknown option");
     }
 
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    params.LoggingLevel = ELL_NONE;
-    IrrlichtDevice* device = createDeviceEx(params);
+    IrrlichtDevice* device = openNullDevice();
     if (!device)
-    {
-        std::fprintf(stderr, "vxo: cannot create the engine's null device\n");
         return 1;
-    }
     RgbImage heights, colours;
     const bool loaded = loadImage(device, in, heights) && (!colourPath || loadImage(device, colourPath, colours));
     device->drop();

@@ -8,31 +8,24 @@ using namespace irr;
 
 namespace {
 
-s32 fieldAt(const u8* b)
+// The program's header check (voxel/VxoFile.h) on bytes in memory, so that
+// a file read from a pipe is judged the same, told as one line.
+std::string headerProblem(const std::vector<u8>& bytes, VxoHeader& header)
 {
-    return s32(u32(b[0]) | (u32(b[1]) << 8) | (u32(b[2]) << 16) | (u32(b[3]) << 24));
-}
-
-// The header checks of the program's reader (voxel/VxoFile.h), made on
-// bytes in memory so that a file read from a pipe is described the same.
-std::string headerProblem(const std::vector<u8>& bytes, s32 fields[4])
-{
-    const size_t got = bytes.size();
-    if (got < 3 || bytes[0] != 'V' || bytes[1] != 'X' || bytes[2] != 'O')
-        return "not a VXO file (it does not begin with \"VXO\")";
-    if (got < kVxoHeaderBytes)
-        return "not a VXO file (the header has " + std::to_string(got) + " of 20 bytes)";
-    for (int f = 0; f < 4; ++f)
-        fields[f] = fieldAt(bytes.data() + 4 + 4 * f);
-    const s32 sizeX = fields[0], sizeZ = fields[1], sizeY = fields[2], paletteSize = fields[3];
-    const bool sizesOk = sizeX >= 0 && sizeY >= 0 && sizeZ >= 0 &&
-                         (sizeX == 0 || sizeY == 0 || sizeZ == 0 ||
-                          (s64(sizeX) * sizeZ <= kVxoMaxCells &&
-                           s64(sizeX) * sizeZ * sizeY <= kVxoMaxCells));
-    if (sizesOk && paletteSize >= 0 && paletteSize <= kVxoMaxPaletteSize)
+    switch (readVxoHeader(bytes.data(), bytes.size(), header).fault)
+    {
+    case VxoHeaderFault::none:
         return std::string();
-    return "header out of range (x " + std::to_string(sizeX) + ", z " + std::to_string(sizeZ) +
-           ", y " + std::to_string(sizeY) + ", palette " + std::to_string(paletteSize) + ")";
+    case VxoHeaderFault::wrongMagic:
+        return "not a VXO file (it does not begin with \"VXO\")";
+    case VxoHeaderFault::shortHeader:
+        return "not a VXO file (the header has " + std::to_string(bytes.size()) + " of 20 bytes)";
+    case VxoHeaderFault::outOfRange:
+        break;
+    }
+    return "header out of range (x " + std::to_string(header.sizeX) + ", z " +
+           std::to_string(header.sizeZ) + ", y " + std::to_string(header.sizeY) + ", palette " +
+           std::to_string(header.paletteSize) + ")";
 }
 
 } // namespace
@@ -65,14 +58,14 @@ bool loadVxo(const char* path, LoadedVxo& volume, std::string& error)
 
 bool decodeVxo(const std::vector<u8>& bytes, LoadedVxo& volume, std::string& error)
 {
-    s32 fields[4];
-    error = headerProblem(bytes, fields);
+    VxoHeader header;
+    error = headerProblem(bytes, header);
     if (!error.empty())
         return false;
-    volume.sizeX = fields[0];
-    volume.sizeZ = fields[1];
-    volume.sizeY = fields[2];
-    volume.paletteSize = fields[3];
+    volume.sizeX = header.sizeX;
+    volume.sizeZ = header.sizeZ;
+    volume.sizeY = header.sizeY;
+    volume.paletteSize = header.paletteSize;
 
     // The raw entries are kept for printing; the program's conversion is
     // applied to the same bytes.

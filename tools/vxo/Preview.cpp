@@ -134,15 +134,9 @@ int runPreview(int argc, char** argv)
     const double radius = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) + 1.0;
     const double cellsPerPixel = 2.0 * radius / side;
 
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    params.LoggingLevel = ELL_NONE;
-    IrrlichtDevice* device = createDeviceEx(params);
+    IrrlichtDevice* device = openNullDevice();
     if (!device)
-    {
-        std::fprintf(stderr, "vxo: cannot create the engine's null device\n");
         return 1;
-    }
     video::IVideoDriver* driver = device->getVideoDriver();
     video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(u32(side), u32(side)));
     for (int py = 0; py < side; ++py)

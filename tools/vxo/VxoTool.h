@@ -44,5 +44,9 @@ int runImport(const char* in, const char* out);
 int runExport(const char* in, const char* out);
 int runHeightmap(int argc, char** argv); // IN.png OUT.vxo [--height H] [--colors C.png]
 
+// The engine's null-driver device, logging nothing, for reading and writing
+// images; null after one line on standard error when there is none.
+irr::IrrlichtDevice* openNullDevice();
+
 // Prints the usage to standard error and returns 2.
 int usageError(const char* reason);

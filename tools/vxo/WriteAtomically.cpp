@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "voxel/VxoFile.h"
+#include "VxoWriter.h"
 
 using namespace irr;
 

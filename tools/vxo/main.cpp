@@ -29,6 +29,17 @@ int usageError(const char* reason)
     return 2;
 }
 
+irr::IrrlichtDevice* openNullDevice()
+{
+    irr::SIrrlichtCreationParameters params;
+    params.DriverType = irr::video::EDT_NULL;
+    params.LoggingLevel = irr::ELL_NONE;
+    irr::IrrlichtDevice* device = irr::createDeviceEx(params);
+    if (!device)
+        std::fprintf(stderr, "vxo: cannot create the engine's null device\n");
+    return device;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2)

@@ -1,0 +1,161 @@
+// The program's frame on a null-driver device, with the engine's timer
+// stopped so that each frame's clock reading is chosen by the test. Runs
+// from the program's folder, on the generated data.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "NullDevice.h"
+#include "app/DemoLoop.h"
+#include "app/TargetTexture.h"
+#include "scene/VoxSceneNode.h"
+
+using namespace irr;
+
+namespace {
+
+class DemoFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gMapIndex = 1;
+        gPolygonMode = true;
+        ASSERT_TRUE(startDemoOn(loop, createNullDevice()));
+        timer = loop.device->getTimer();
+        timer->stop();
+    }
+    void TearDown() override
+    {
+        stopDemo(loop);
+        for (bool& held : gKeyDown)
+            held = false;
+        gPolygonMode = true;
+        gMapIndex = 1;
+    }
+
+    // Runs one frame with the timer reading at milliseconds.
+    bool frameAt(u32 milliseconds)
+    {
+        timer->setTime(milliseconds);
+        return runFrame(loop);
+    }
+
+    DemoLoop loop;
+    ITimer* timer = nullptr;
+};
+
+TEST_F(DemoFrame, DrawsTheHudWithPolygonFiguresAndStampsTheWindowIntoTheGrid)
+{
+    ASSERT_TRUE(frameAt(20));
+    int fps = -1, polygons = -1, rays = -1, traces = -1;
+    ASSERT_EQ(std::sscanf(loop.text, "FPS:%d\nPolygons:%d\nRays:%d\nTraces:%d", &fps, &polygons,
+                          &rays, &traces), 4)
+        << loop.text;
+    EXPECT_EQ(rays, 0) << "polygon mode traces nothing";
+    EXPECT_EQ(traces, 0);
+    EXPECT_TRUE(loop.node->isVisible());
+
+// The grid holds the terrain window at the scroll position.
+    const VoxelObject& grid = *loop.node->raycaster.grid;
+    const VoxelMapObject& terrain = loop.node->mapObject;
+    const s32 left = s32(loop.node->scrollPosition.X), near = s32(loop.node->scrollPosition.Z);
+    s32 mismatches = 0, solid = 0;
+    for (s32 y = 0; y < grid.sizeY && y < terrain.sizeY; ++y)
+        for (s32 z = 0; z < grid.sizeZ; ++z)
+            for (s32 x = 0; x < grid.sizeX; ++x)
+            {
+                const u32 cell = grid.getVoxel(x, y, z);
+                solid += cell != 0;
+                mismatches += cell != terrain.getVoxel(x + left, y, z + near);
+            }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(solid, 0);
+}
+
+TEST_F(DemoFrame, HeldArrowsScrollByTheClockStepsOfTheFrame)
+{
+    // Away from the terrain's near and left edges first, where the scroll
+    // position is held at 0.
+    gKeyDown[KEY_RIGHT] = gKeyDown[KEY_UP] = true;
+    ASSERT_TRUE(frameAt(1000));
+    gKeyDown[KEY_RIGHT] = gKeyDown[KEY_UP] = false;
+    ASSERT_GE(loop.node->scrollPosition.X, 32.0f);
+    ASSERT_GE(loop.node->scrollPosition.Z, 32.0f);
+
+    struct Case { EKEY_CODE key; f32 dx, dz; };
+    const Case cases[] = {{KEY_RIGHT, 1, 0}, {KEY_UP, 0, 1}, {KEY_LEFT, -1, 0}, {KEY_DOWN, 0, -1}};
+    u32 now = 1000;
+    for (const Case& c : cases)
+    {
+        // 250 ms at 64 cells a second: the steps the clock gives this frame.
+        now += 250;
+        FrameClock clock = loop.clock;
+        const s32 steps = tickFrameClock(clock, now, now).steps;
+        ASSERT_GT(steps, 0);
+        const core::vector3df before = loop.node->scrollPosition;
+        gKeyDown[c.key] = true;
+        ASSERT_TRUE(frameAt(now));
+        gKeyDown[c.key] = false;
+        EXPECT_EQ(loop.node->scrollPosition.X, before.X + c.dx * f32(steps)) << "key " << c.key;
+        EXPECT_EQ(loop.node->scrollPosition.Z, before.Z + c.dz * f32(steps)) << "key " << c.key;
+    }
+}
+
+TEST_F(DemoFrame, HeldQEndsTheLoopBeforeAnythingIsDrawn)
+{
+    gKeyDown[KEY_KEY_Q] = true;
+    EXPECT_FALSE(frameAt(20));
+    EXPECT_STREQ(loop.text, "") << "the HUD was drawn";
+    EXPECT_EQ(loop.driver->getPrimitiveCountDrawn(0), 0u);
+}
+
+// The null driver's textures hold no pixels: a target of the size and
+// format the ray caster writes, in memory, all black to begin with.
+class MemoryTarget : public video::ITexture
+{
+public:
+    MemoryTarget() : ITexture("memory target"), pixels(256 * 256, 0xFF000000u) {}
+    void* lock(video::E_TEXTURE_LOCK_MODE, u32) override { return pixels.data(); }
+    void unlock() override {}
+    const core::dimension2du& getOriginalSize() const override { return size; }
+    const core::dimension2du& getSize() const override { return size; }
+    video::E_DRIVER_TYPE getDriverType() const override { return video::EDT_NULL; }
+    video::ECOLOR_FORMAT getColorFormat() const override { return video::ECF_A8R8G8B8; }
+    u32 getPitch() const override { return 256 * 4; }
+    void regenerateMipMapLevels(void*) override {}
+
+    std::vector<u32> pixels;
+    const core::dimension2du size{256, 256};
+};
+
+TEST_F(DemoFrame, VoxelModeTracesIntoTheTargetAndHidesThePolygonScene)
+{
+    MemoryTarget target;
+    loop.target = &target;
+    loop.traceable = canTraceInto(loop.target);
+    ASSERT_TRUE(loop.traceable);
+
+    gPolygonMode = false;
+    ASSERT_TRUE(frameAt(20));
+    EXPECT_FALSE(loop.node->isVisible()) << "the polygon scene is still shown";
+    ASSERT_TRUE(frameAt(40));
+    int fps = -1, polygons = -1, rays = -1, traces = -1;
+    ASSERT_EQ(std::sscanf(loop.text, "FPS:%d\nPolygons:%d\nRays:%d\nTraces:%d", &fps, &polygons,
+                          &rays, &traces), 4)
+        << loop.text;
+    EXPECT_EQ(rays, loop.node->raycaster.rayCount);
+    EXPECT_GT(rays, 0);
+    EXPECT_GT(traces, 0);
+
+    const long lit = std::count_if(target.pixels.begin(), target.pixels.end(),
+                                   [](u32 p) { return p != 0xFF000000u; });
+    EXPECT_GT(lit, 256 * 256 / 4) << "the trace left the target mostly black";
+    loop.target = nullptr;
+}
+
+} // namespace
