@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "VxoWriter.h"
 #include "voxel/VxoFile.h"
 
 namespace fs = std::filesystem;
