@@ -22,6 +22,8 @@
 
 #include <sys/stat.h>
 
+#include "voxel/VxoFile.h"
+
 namespace e2e {
 namespace {
 
@@ -40,19 +42,13 @@ bool writeBytes(const std::string& path, const Bytes& bytes)
     return bool(out);
 }
 
-std::int32_t field(const Bytes& file, size_t at)
-{
-    return std::int32_t(std::uint32_t(file[at]) | (std::uint32_t(file[at + 1]) << 8) |
-                        (std::uint32_t(file[at + 2]) << 16) | (std::uint32_t(file[at + 3]) << 24));
-}
-
 void putField(Bytes& file, size_t at, std::int32_t value)
 {
     for (int i = 0; i < 4; ++i)
         file[at + size_t(i)] = std::uint8_t(std::uint32_t(value) >> (8 * i));
 }
 
-const size_t kHeaderBytes = 20;
+const size_t kHeaderBytes = kVxoHeaderBytes;
 
 // Bytes that no reader could take for a volume, the same for every run.
 Bytes garbage(size_t count)
@@ -75,7 +71,9 @@ Bytes garbage(size_t count)
 // file's own), as a file of its own with the same palette.
 Bytes corner(const Bytes& file, std::int32_t nx, std::int32_t ny, std::int32_t nz)
 {
-    const std::int32_t sx = field(file, 4), sz = field(file, 8), colours = field(file, 16);
+    VxoHeader header{};
+    readVxoHeader(file.data(), file.size(), header);  // the fields of any full header
+    const std::int32_t sx = header.sizeX, sz = header.sizeZ, colours = header.paletteSize;
     const size_t cellsAt = kHeaderBytes + size_t(colours) * 4;
     Bytes out(file.begin(), file.begin() + std::ptrdiff_t(cellsAt));
     putField(out, 4, nx);
