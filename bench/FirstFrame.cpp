@@ -141,7 +141,7 @@ struct StartUpStage
 
 const StartUpStage kStages[] = {
     {"process start to main (exec, loader, static set-up)", "system", 0, 1 + kMainEntered},
-    {"device and window (incl. the Direct3D 9 try)", "engine, driver, X", 1 + kStartBegun,
+    {"device and window", "engine, driver, X", 1 + kStartBegun,
      1 + kDeviceCreated},
     {"HUD font", "engine", 1 + kDeviceCreated, 1 + kFontLoaded},
     {"scene node: models, heightmap, rays, particles, text", "ours", 1 + kFontLoaded,

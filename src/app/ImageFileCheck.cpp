@@ -34,8 +34,20 @@ bool readRegularFile(const char* path, std::vector<u8>& bytes, std::string& why)
     if (!file)
         return failed(why, kind == DataFileKind::NotRegular ? "not a regular file"
                                                              : std::strerror(errno));
-    bytes.resize(kLargestBmpBytes + 1);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    // Read as it comes rather than into a buffer of the largest size: a
+    // font sheet is some kilobytes, and zeroing the largest takes a third
+    // of a second.
+    u8 chunk[65536];
+    bytes.clear();
+    while (bytes.size() <= kLargestBmpBytes)
+    {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (bytes.size() > kLargestBmpBytes + 1)
+        bytes.resize(kLargestBmpBytes + 1);
     std::fclose(file);
     return true;
 }
