@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,18 @@
 #include "Xvfb.h"
 
 namespace e2e {
+
+// How many lines of the output are exactly wanted.
+inline int countOutputLines(const std::string& output, const std::string& wanted)
+{
+    std::istringstream lines(output);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+        count += line == wanted ? 1 : 0;
+    return count;
+}
+
 
 // Generous deadlines: a busy two-core machine rendering with a software GL
 // needs seconds where a fast one needs milliseconds.

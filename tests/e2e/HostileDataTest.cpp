@@ -288,16 +288,6 @@ std::vector<Hostile> hostileCases()
     return cases;
 }
 
-int countLines(const std::string& output, const std::string& wanted)
-{
-    std::istringstream lines(output);
-    std::string line;
-    int count = 0;
-    while (std::getline(lines, line))
-        count += line == wanted ? 1 : 0;
-    return count;
-}
-
 int countLinesStartingWith(const std::string& output, const std::string& prefix)
 {
     std::istringstream lines(output);
@@ -387,8 +377,8 @@ TEST_P(HostileDataTest, KeepsRunningThroughEveryKeyAndQuitsWithStatusZero)
     // two lines are counted.
     const std::string output = demo->standardOutput();
     const int invalid = c.invalidPerLoad * loads + c.invalidOnce;
-    EXPECT_EQ(countLines(output, "invalid file"), invalid) << output;
-    EXPECT_EQ(countLines(output, "not a VXO file"), c.notVxoPerLoad * loads) << output;
+    EXPECT_EQ(countOutputLines(output, "invalid file"), invalid) << output;
+    EXPECT_EQ(countOutputLines(output, "not a VXO file"), c.notVxoPerLoad * loads) << output;
     // Each file it could not use is named on standard error, with the
     // working folder; nothing else is written there.
     const std::string errors = demo->standardError();
@@ -416,7 +406,7 @@ TEST_F(DemoTest, NamesEachMissingFileAtOnceWithTheWorkingFolder)
         "data/hm1.vxo", "data/font.vxo", "data/fontcourier.bmp"};
     const bool reported = waitUntil(
         [&] {
-            return countLines(demo->standardOutput(), "invalid file") == 10 &&
+            return countOutputLines(demo->standardOutput(), "invalid file") == 10 &&
                    countLinesStartingWith(demo->standardError(), "tessara: cannot use ") == 11;
         },
         kPictureTimeout);

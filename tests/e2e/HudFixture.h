@@ -104,15 +104,4 @@ protected:
     HudFont font;
 };
 
-// How many lines of the output are exactly wanted.
-inline int countOutputLines(const std::string& output, const std::string& wanted)
-{
-    std::istringstream lines(output);
-    std::string line;
-    int count = 0;
-    while (std::getline(lines, line))
-        count += line == wanted ? 1 : 0;
-    return count;
-}
-
 } // namespace e2e

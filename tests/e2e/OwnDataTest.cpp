@@ -46,14 +46,6 @@ bool writeFile(const std::string& path, const Bytes& bytes)
     return bool(out);
 }
 
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 // A solid box of one colour index, as the voxels of a model.
 std::vector<Voxel> box(int x, int y, int z, std::uint8_t index)
 {

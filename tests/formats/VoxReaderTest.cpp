@@ -21,14 +21,6 @@ bool parse(const Bytes& bytes, VoxFile& file, std::string& error)
     return parseVox(bytes.data(), bytes.size(), file, error);
 }
 
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 } // namespace
 
 TEST(VoxReader, ReadsVersions150And200WithTheDefaultPalette)

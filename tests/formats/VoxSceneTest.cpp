@@ -30,14 +30,6 @@ Flat flatten(const Bytes& bytes)
     return flat;
 }
 
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 Bytes model(int x, int y, int z, const std::vector<Voxel>& voxels)
 {
     return joined({sizeChunk(x, y, z), voxelChunk(voxels)});

@@ -19,14 +19,6 @@ bool write(const std::string& path, const Bytes& bytes)
     return std::fclose(file) == 0 && ok;
 }
 
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char** argv)

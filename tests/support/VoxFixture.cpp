@@ -4,6 +4,14 @@
 #include <cstddef>
 #include <cstring>
 
+Bytes joined(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
 void putU32(Bytes& out, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)

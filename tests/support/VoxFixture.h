@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@ using Bytes = std::vector<std::uint8_t>;
 using Voxel = std::array<std::uint8_t, 4>;  // x, y, z, colour index
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
+// The parts one after the other.
+Bytes joined(std::initializer_list<Bytes> parts);
 void putU32(Bytes& out, std::uint32_t value);
 void putText(Bytes& out, const std::string& text);
 void putDictionary(Bytes& out, const Attributes& attributes);
