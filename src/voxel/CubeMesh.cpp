@@ -1,6 +1,9 @@
 #include "voxel/CubeMesh.h"
 #include "voxel/GreedyMesher.h"
 
+#include <cstring>
+#include <utility>
+
 using namespace irr;
 
 CubeMeshBuffer::CubeMeshBuffer()
@@ -22,6 +25,74 @@ void CubeMeshBuffer::clear()
     indexBuffer->set_used(0);
     vertexCount = 0;
     vertexBuffer->set_used(0);
+}
+
+void CubeMeshBuffer::swapBuffers(CubeMeshBuffer& other)
+{
+    std::swap(primitiveCount, other.primitiveCount);
+    std::swap(vertexCount, other.vertexCount);
+    std::swap(indexBuffer, other.indexBuffer);
+    std::swap(vertexBuffer, other.vertexBuffer);
+}
+
+namespace {
+
+// Vertex storage as bytes: the engine's vertex type has constructors, but
+// its bytes are all it holds.
+void* bytesOf(video::S3DVertex* vertex)
+{
+    return static_cast<void*>(vertex);
+}
+
+} // namespace
+
+void CubeMeshBuffer::eraseQuads(u32 firstVertex, u32 endVertex)
+{
+    const u32 removed = endVertex - firstVertex;
+    if (removed == 0)
+        return;
+    const u32 indexCount = primitiveCount * 3;
+    const u32 firstIndex = firstVertex / 2 * 3, endIndex = endVertex / 2 * 3;
+    video::S3DVertex* vertices = vertexBuffer->pointer();
+    std::memmove(bytesOf(vertices + firstVertex), bytesOf(vertices + endVertex),
+                 size_t(vertexCount - endVertex) * sizeof(video::S3DVertex));
+    u32* indices = static_cast<u32*>(indexBuffer->pointer());
+    for (u32 i = endIndex; i < indexCount; ++i)
+        indices[i - (endIndex - firstIndex)] = indices[i] - removed;
+    vertexCount -= removed;
+    primitiveCount -= removed / 2;
+    vertexBuffer->set_used(vertexCount);
+    indexBuffer->set_used(primitiveCount * 3);
+}
+
+void CubeMeshBuffer::insertQuads(u32 atVertex, const CubeMeshBuffer& from)
+{
+    const u32 added = from.vertexCount;
+    if (added == 0)
+        return;
+    const u32 indexCount = primitiveCount * 3, addedIndices = from.primitiveCount * 3;
+    const u32 atIndex = atVertex / 2 * 3;
+    // Room as appending gives it: doubling, so that edits stay linear.
+    if (vertexBuffer->allocated_size() < vertexCount + added)
+        vertexBuffer->reallocate(core::max_(vertexCount + added, 2 * vertexBuffer->allocated_size()));
+    if (indexBuffer->allocated_size() < indexCount + addedIndices)
+        indexBuffer->reallocate(core::max_(indexCount + addedIndices, 2 * indexBuffer->allocated_size()));
+    vertexBuffer->set_used(vertexCount + added);
+    indexBuffer->set_used(indexCount + addedIndices);
+
+    video::S3DVertex* vertices = vertexBuffer->pointer();
+    std::memmove(bytesOf(vertices + atVertex + added), bytesOf(vertices + atVertex),
+                 size_t(vertexCount - atVertex) * sizeof(video::S3DVertex));
+    std::memcpy(bytesOf(vertices + atVertex), static_cast<const void*>(from.vertexBuffer->pointer()),
+                size_t(added) * sizeof(video::S3DVertex));
+    u32* indices = static_cast<u32*>(indexBuffer->pointer());
+    for (u32 i = indexCount; i-- > atIndex;)
+        indices[i + addedIndices] = indices[i] + added;
+    const u32* fromIndices = static_cast<const u32*>(from.indexBuffer->pointer());
+    for (u32 i = 0; i < addedIndices; ++i)
+        indices[atIndex + i] = fromIndices[i] + atVertex;
+    vertexCount += added;
+    primitiveCount += from.primitiveCount;
 }
 
 void CubeMeshBuffer::draw(video::IVideoDriver* driver)

@@ -27,6 +27,22 @@ public:
     // Empties both buffers, keeping their storage; the box is left alone.
     void clear();
 
+    // Trades engine buffers with other, contents and counts included: how
+    // the storage of a mesh that is no longer needed passes to another.
+    void swapBuffers(CubeMeshBuffer& other);
+
+    // Quad edits for meshes whose vertices come four to a quad with six
+    // indices each, in the same order (as the builder makes them), so that
+    // vertices first to end go with indices first * 3 / 2 to end * 3 / 2.
+    // Removes the quads of those vertices; later ones move down.
+    void eraseQuads(irr::u32 firstVertex, irr::u32 endVertex);
+    // Puts the quads of from before vertex atVertex, as if they had been
+    // appended there: later quads move up.
+    void insertQuads(irr::u32 atVertex, const CubeMeshBuffer& from);
+
+    // Vertices the vertex buffer has room for without growing.
+    irr::u32 vertexCapacity() const { return vertexBuffer->allocated_size(); }
+
     // Draws the faces with the driver's current material and transform.
     void draw(irr::video::IVideoDriver* driver);
 
@@ -69,6 +85,11 @@ public:
                   const irr::u8* cells, const irr::video::SColor* palette,
                   CubeMeshBuffer& mesh, CubeFace direction, irr::s32 s,
                   irr::s32 paletteSize);
+
+    // Where addVolume put each direction's quads: the mesh's vertex count
+    // when it came to top, front, back, left and right faces, in that order
+    // (the order the directions are built in), whether asked for or not.
+    irr::u32 faceStart[5];
 
     irr::f32 cubeSize;      // edge length; faces lie cubeSize / 2 from a cube's centre
     bool centred;           // addVolume centres the region on its world origin

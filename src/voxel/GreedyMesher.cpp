@@ -142,6 +142,8 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
         origin.Y -= regionSize.Y * 0.5f;
         origin.Z -= regionSize.Z * 0.5f;
     }
+    for (u32& start : faceStart)
+        start = mesh.vertexCount;
     Region region;
     prepareRegion(region, readOrigin, regionSize, volumeSize, cells);
     if (!region.empty())
@@ -150,8 +152,10 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
         prepareColours(colours, palette, paletteSize, faces);
         const SliceJob job = jobFor(*this, region, colours, origin, mesh);
         const CubeFace order[5] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_RIGHT};
-        for (CubeFace direction : order)
+        for (int i = 0; i < 5; ++i)
         {
+            const CubeFace direction = order[i];
+            faceStart[i] = mesh.vertexCount;
             if (!(faces & direction))
                 continue;
             // Slices outside the volume hold nothing; only the others are visited.

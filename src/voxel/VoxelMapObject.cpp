@@ -60,7 +60,7 @@ VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32
       originX(originX_), originY(originY_), originZ(originZ_),
       spanX(spanX_), spanY(spanY_), spanZ(spanZ_),
       faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut),
-      meshBelow(false)
+      meshCutDepth(kNotCut), leftStart(0), rightStart(0), meshBelow(false)
 {
 }
 
@@ -125,8 +125,9 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
 
     if (!viewBox.intersectsWithBox(bounds))
     {
-        if (primitiveCount > 0)
-            clear();
+        // Also the storage of a mesh dropped since the last draw (a cut
+        // leaf emptied when the camera moved).
+        owner->meshStorage.takeFrom(*this);
         return;
     }
 
@@ -142,15 +143,14 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
         mask |= FACE_LEFT;
     if (centreX < cx + kSideBand)
         mask |= FACE_RIGHT;
+    // A cut chunk is read over its full depth from the window's front
+    // edge on; the part of that beyond the terrain reads as empty.
+    const s32 readZ = originZ + cutDepth;
+    const s32 readCut = cutAtFront ? cutDepth : kNotCut;
     if (mask != faceMask)
-    {
-        clear();
-        faceMask = mask;
-        knownEmpty = false;  // found without the faces now asked for
-    }
+        changeFaces(mask, readCut, readZ);
     // An empty build says nothing about other cells: a leaf cut at another
     // depth, or no longer cut, reads another part of the terrain.
-    const s32 readCut = cutAtFront ? cutDepth : kNotCut;
     if (knownEmpty && emptyCutDepth != readCut)
         knownEmpty = false;
 
@@ -158,30 +158,94 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
     {
         if (knownEmpty)
             return;
-        // A cut chunk is read over its full depth from the window's front
-        // edge on; the part of that beyond the terrain reads as empty.
-        const s32 readZ = originZ + cutDepth;
         if (hasSolidCell(*owner, originX, originY, readZ, spanX, spanY, spanZ))
         {
-            const core::vector3df origin{f32(originX), f32(originY), f32(readZ)};
-            owner->builder.keepFrontSlice = cutAtFront;
+            owner->meshStorage.giveTo(*this);
             if (owner->meshWatch)
                 owner->meshWatch->chunkMeshingBegins();
-            owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
-                                     core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
-                                     owner->cells, owner->palette, *this, mask,
-                                     owner->paletteSize);
+            buildFaces(mask, readZ, *this);
+            leftStart = owner->builder.faceStart[3];
+            rightStart = owner->builder.faceStart[4];
+            meshCutDepth = readCut;
             if (owner->meshWatch)
                 owner->meshWatch->chunkMeshed(*this);
         }
         if (primitiveCount == 0)
         {
+            // Storage for faces the leaf does not have goes to one that will.
+            owner->meshStorage.takeFrom(*this);
             knownEmpty = true;
             emptyCutDepth = readCut;
             return;
         }
     }
     draw(driver);
+}
+
+void VoxelMapObjectNode::changeFaces(u32 mask, s32 readCut, s32 readZ)
+{
+    const u32 dropped = faceMask & ~mask, added = mask & ~faceMask;
+    faceMask = mask;
+    const bool sidesOnly = ((dropped | added) & ~u32(FACE_LEFT | FACE_RIGHT)) == 0;
+    const bool madeForThisRead =
+        primitiveCount > 0 ? meshCutDepth == readCut : knownEmpty && emptyCutDepth == readCut;
+    if (!sidesOnly || !madeForThisRead)
+    {
+        clear();
+        knownEmpty = false;  // found without the faces now asked for
+        return;
+    }
+    if (primitiveCount == 0)
+        leftStart = rightStart = 0;
+    // A build finds nothing to mesh in a chunk without solid cells (and
+    // tells nobody); neither does this.
+    if (!hasSolidCell(*owner, originX, originY, readZ, spanX, spanY, spanZ))
+        return;
+
+    // Each direction's quads depend on nothing but the cells and the
+    // settings, and a build lays them out top, front, left, right: the
+    // sections are cut out or built alone in their place.
+    if (owner->meshWatch)
+        owner->meshWatch->chunkMeshingBegins();
+    if (dropped & FACE_LEFT)
+    {
+        eraseQuads(leftStart, rightStart);
+        rightStart = leftStart;
+    }
+    if (dropped & FACE_RIGHT)
+        eraseQuads(rightStart, vertexCount);
+    if (added & FACE_RIGHT)
+    {
+        owner->meshStorage.giveTo(*this);
+        rightStart = vertexCount;
+        buildFaces(FACE_RIGHT, readZ, *this);
+    }
+    if (added & FACE_LEFT)
+    {
+        CubeMeshBuffer& left = owner->sideScratch;
+        left.clear();
+        buildFaces(FACE_LEFT, readZ, left);
+        insertQuads(rightStart, left);
+        rightStart += left.vertexCount;
+        left.clear();
+    }
+    if (owner->meshWatch)
+        owner->meshWatch->chunkMeshed(*this);
+    // What a build with the new faces would have found.
+    knownEmpty = primitiveCount == 0;
+    if (knownEmpty)
+        owner->meshStorage.takeFrom(*this);
+    emptyCutDepth = readCut;
+    meshCutDepth = readCut;
+}
+
+void VoxelMapObjectNode::buildFaces(u32 faces, s32 readZ, CubeMeshBuffer& into)
+{
+    const core::vector3df origin{f32(originX), f32(originY), f32(readZ)};
+    owner->builder.keepFrontSlice = cutAtFront;
+    owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
+                             core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
+                             owner->cells, owner->palette, into, faces, owner->paletteSize);
 }
 
 void VoxelMapObjectNode::invalidateBox(core::aabbox3df box)

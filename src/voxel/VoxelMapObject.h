@@ -7,6 +7,7 @@
 
 #include <irrlicht.h>
 
+#include "voxel/MeshStoragePool.h"
 #include "voxel/VoxelObject.h"
 
 class VoxelMapObject;
@@ -51,6 +52,17 @@ public:
     // Empties the leaves meshed from the window's front edge on.
     void resetCutNodes();
 
+    // A leaf whose faces asked for changed from faceMask to mask: when its
+    // mesh (or the finding that it has none) was made for the cells it
+    // reads now, the sides no longer asked for are cut out and the new ones
+    // are built alone, giving the mesh a build with mask would; otherwise
+    // the mesh is dropped to be built anew.
+    void changeFaces(irr::u32 mask, irr::s32 readCut, irr::s32 readZ);
+
+    // Meshes the given faces of the leaf's cells from depth readZ on,
+    // appending them to into.
+    void buildFaces(irr::u32 faces, irr::s32 readZ, CubeMeshBuffer& into);
+
     // Whether this leaf, or a leaf below this inner node, may hold a mesh.
     bool holdsMesh() const { return children.empty() ? primitiveCount > 0 : meshBelow; }
 
@@ -63,6 +75,9 @@ public:
     bool knownEmpty;                // the last build gave no faces: do not build again
                                     // while the leaf reads the same cells with the same faces
     irr::s32 emptyCutDepth;         // with knownEmpty: the cut depth of that build, -1 if uncut
+    irr::s32 meshCutDepth;          // with a mesh: the cut depth it was built for, -1 if uncut
+    irr::u32 leftStart, rightStart; // with a mesh: the first vertices of its left and of
+                                    // its right faces (the top and front ones come first)
     bool meshBelow;                 // an inner node: some leaf below held a mesh after the last draw
     irr::core::list<VoxelMapObjectNode*> children;  // owned; none for a leaf
 };
@@ -83,4 +98,6 @@ public:
 
     VoxelMapObjectNode* root;  // owned; null until the first buildTree
     ChunkMeshWatch* meshWatch; // not owned; null: nobody watches the builds
+    MeshStoragePool meshStorage;  // buffers of the chunks that left the view
+    CubeMeshBuffer sideScratch;   // left faces built alone, before they join a chunk's mesh
 };
