@@ -142,6 +142,69 @@ void BM_MapChange(benchmark::State& state)
 }
 BENCHMARK(BM_MapChange)->Unit(benchmark::kMillisecond);
 
+// An M press that comes back to the first heightmap (the large one where
+// a folder has one): its load after the last map, the palette merge of the
+// key handler and the first render. The cycle through the other maps that
+// leads there is not timed.
+void BM_MapChangeToFirst(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    BenchScene scene;
+    scene.makeNode();
+    mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
+    scene.node->render();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        while (gMapIndex != 1)
+        {
+            scene.node->loadScene();
+            mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
+            scene.node->updateCamera(scene.camera);
+            scene.node->render();
+        }
+        state.ResumeTiming();
+        scene.node->loadScene();
+        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
+        scene.node->updateCamera(scene.camera);
+        scene.node->render();
+    }
+}
+BENCHMARK(BM_MapChangeToFirst)->Unit(benchmark::kMillisecond);
+
+// The palette merge alone on the first heightmap after the other three
+// were merged, as an M press back to it does it: the cells are renumbered
+// every time, as the grid's table never holds the terrain's colours in the
+// file's places.
+void BM_MergeFirstMap(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    BenchScene scene;
+    scene.makeNode();
+    for (int map = 0; map < 4; ++map)
+    {
+        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
+        scene.node->loadScene();
+    }
+    // Now holding the first heightmap again, as read from its file.
+    const VoxelMapObject& terrain = scene.node->mapObject;
+    const size_t cellCount = size_t(terrain.sizeX) * size_t(terrain.sizeY) * size_t(terrain.sizeZ);
+    std::vector<u8> fileCells(terrain.cells, terrain.cells + cellCount);
+    std::vector<video::SColor> filePalette(terrain.palette, terrain.palette + terrain.paletteSize);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::copy(fileCells.begin(), fileCells.end(), scene.node->mapObject.cells);
+        scene.node->mapObject.paletteSize = s32(filePalette.size());
+        delete[] scene.node->mapObject.palette;
+        scene.node->mapObject.palette = new video::SColor[filePalette.size()];
+        std::copy(filePalette.begin(), filePalette.end(), scene.node->mapObject.palette);
+        state.ResumeTiming();
+        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
+    }
+}
+BENCHMARK(BM_MergeFirstMap)->Unit(benchmark::kMillisecond);
+
 // The first render of the start window on a fresh tree: every visible chunk
 // meshed (the models keep their meshes).
 void BM_FirstRender(benchmark::State& state)

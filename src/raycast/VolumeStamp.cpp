@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace irr;
 
@@ -190,20 +191,61 @@ u8 tableValue(const video::SColor* table, s32 count, video::SColor colour)
     return u8(best + 1);
 }
 
-// Empty cells keep 0 and most of a terrain is air above the ground, so
-// eight cells at a time are looked at first and skipped when all are empty.
-void renumberCells(u8* cells, size_t count, const u8 (&renumber)[256])
+// Renumbers the cells two at a time through a table of every pair of
+// values (each entry maps both bytes where they stand, whatever the byte
+// order), eight cells to a group. A group equal to the one before (the
+// ground below a terrain's surface repeats itself) reuses its result.
+class PairRenumbering
 {
-    size_t c = 0;
-    for (; c + 8 <= count; c += 8)
+public:
+    explicit PairRenumbering(const u8 (&renumber)[256]) : pairs(size_t(1) << 16)
+    {
+        for (u32 pair = 0; pair < pairs.size(); ++pair)
+            pairs[pair] = u16(renumber[pair & 0xFF] | (u32(renumber[pair >> 8]) << 8));
+    }
+
+    void renumberEight(u8* cells)
     {
         u64 eight;
-        std::memcpy(&eight, cells + c, 8);
+        std::memcpy(&eight, cells, 8);
         if (eight == 0)
-            continue;
-        for (size_t b = c; b < c + 8; ++b)
-            cells[b] = renumber[cells[b]];
+            return;
+        if (eight != lastIn)
+        {
+            lastIn = eight;
+            lastOut = u64(pairs[eight & 0xFFFF]) | (u64(pairs[(eight >> 16) & 0xFFFF]) << 16) |
+                      (u64(pairs[(eight >> 32) & 0xFFFF]) << 32) | (u64(pairs[eight >> 48]) << 48);
+        }
+        std::memcpy(cells, &lastOut, 8);
     }
+
+private:
+    std::vector<u16> pairs;
+    u64 lastIn = 0, lastOut = 0;
+};
+
+// Empty cells keep 0 and most of a terrain is air above the ground (a
+// file's volume may even be all air beyond the few cells it holds), so
+// sixty-four cells at a time are looked at first and skipped when all are
+// empty.
+void renumberCells(u8* cells, size_t count, const u8 (&renumber)[256])
+{
+    PairRenumbering renumbering(renumber);
+    size_t c = 0;
+    for (; c + 64 <= count; c += 64)
+    {
+        u64 words[8];
+        std::memcpy(words, cells + c, 64);
+        u64 any = 0;
+        for (u64 word : words)
+            any |= word;
+        if (any == 0)
+            continue;
+        for (size_t b = 0; b < 64; b += 8)
+            renumbering.renumberEight(cells + c + b);
+    }
+    for (; c + 8 <= count; c += 8)
+        renumbering.renumberEight(cells + c);
     for (; c < count; ++c)
         cells[c] = renumber[cells[c]];
 }
@@ -241,7 +283,12 @@ void mergePalettes(VoxelObject* grid, VoxelObject* terrain)
     const s32 named = std::min(terrain->paletteSize, 255);
     for (s32 v = 1; v <= named; ++v)
         renumber[v] = tableValue(table, count, terrain->palette[v - 1]);
-    if (terrain->cells)
+    // Where every value keeps its number the cells stay as they are: no
+    // need to walk them, however large the terrain.
+    bool keepsNumbers = true;
+    for (s32 v = 1; v <= named; ++v)
+        keepsNumbers = keepsNumbers && renumber[v] == v;
+    if (terrain->cells && !keepsNumbers)
     {
         const size_t cellCount =
             size_t(terrain->sizeX) * size_t(terrain->sizeY) * size_t(terrain->sizeZ);

@@ -14,7 +14,7 @@
 
 // Vertices a chunk's first buffers get room for: more than most chunks of a
 // hilly terrain need.
-const irr::u32 kChunkVertexRoom = 4096;
+const irr::u32 kChunkVertexRoom = 3072;
 
 class MeshStoragePool
 {
