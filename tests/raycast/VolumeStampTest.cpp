@@ -328,3 +328,119 @@ TEST(MergePalettes, RenumbersEveryCellAroundEmptyStretches)
         ASSERT_EQ(terrain.cells[i], v <= 3 ? expected[v] : v) << "cell " << i;
     }
 }
+
+namespace {
+
+// The cells of a terrain laid out as the merge meets them: runs of one
+// value (ground that repeats itself), stretches of air of 64 cells and more,
+// single changes inside a repeated stretch, and values past the palette.
+void fillGroundAndAir(VoxelObject& terrain, s32 namedValues)
+{
+    const size_t count = size_t(terrain.sizeX) * size_t(terrain.sizeY) * size_t(terrain.sizeZ);
+    u32 state = 12345;
+    for (size_t c = 0; c < count;)
+    {
+        state = state * 1103515245u + 12345u;
+        const size_t run = 1 + (state >> 16) % 150;
+        const u32 pick = (state >> 8) % 10;
+        const u8 value = pick < 3 ? 0 : pick == 9 ? u8(250) : u8(1 + (state >> 4) % u32(namedValues));
+        for (size_t i = 0; i < run && c < count; ++i, ++c)
+            terrain.cells[c] = value;
+        if (c < count && pick == 5)
+            terrain.cells[c++] = u8(1 + (state >> 3) % u32(namedValues));  // one odd cell
+    }
+}
+
+struct RenumberCase
+{
+    const char* name;
+    s32 sizeX, sizeY, sizeZ;  // cell counts of every remainder modulo 8 and 64
+};
+
+void PrintTo(const RenumberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MergeRenumbering : public ::testing::TestWithParam<RenumberCase> {};
+
+// Whatever the layout, every cell ends as renumbering it alone gives: the
+// table's number for a value of the palette, its own number otherwise.
+TEST_P(MergeRenumbering, GivesEveryCellTheNumberOfItsColour)
+{
+    const RenumberCase& c = GetParam();
+    // Four colours, the second a repeat of the first: values 1 and 2 both
+    // become the first entry after the grid's.
+    const std::vector<SColor> colours = {SColor(0xFF102030), SColor(0xFF102030), SColor(0xFFFFFFFF),
+                                         SColor(0xFF405060)};
+    VoxelObject grid, terrain;
+    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF)});
+    makeVolume(terrain, c.sizeX, c.sizeY, c.sizeZ, colours);
+    fillGroundAndAir(terrain, 4);
+    const std::vector<u8> before = cellsOf(terrain);
+
+    mergePalettes(&grid, &terrain);
+
+    // The table: white, 0xFF102030, 0xFF405060.
+    const u8 expected[5] = {0, 2, 2, 1, 3};
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const u8 v = before[i];
+        ASSERT_EQ(terrain.cells[i], v <= 4 ? expected[v] : v) << "cell " << i << " was " << int(v);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MergeRenumbering,
+                         ::testing::Values(RenumberCase{"oneCell", 1, 1, 1},
+                                           RenumberCase{"underEight", 7, 1, 1},
+                                           RenumberCase{"underSixtyFour", 9, 7, 1},
+                                           RenumberCase{"oddBlocks", 67, 5, 11},
+                                           RenumberCase{"terrainShape", 128, 16, 96}));
+
+// A grid that already names the terrain's colours in the terrain's places
+// needs no renumbering: every cell keeps its byte, those past the palette
+// too, and the palettes come out as when cells are renumbered.
+TEST(MergePalettes, TerrainWhoseNumbersStayKeepsEveryCell)
+{
+    const std::vector<SColor> colours = {SColor(0xFFFFFFFF), SColor(0xFF102030), SColor(0xFF405060)};
+    VoxelObject grid, terrain;
+    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF), SColor(0xFF102030)});
+    makeVolume(terrain, 67, 5, 11, colours);
+    fillGroundAndAir(terrain, 3);
+    const std::vector<u8> before = cellsOf(terrain);
+
+    mergePalettes(&grid, &terrain);
+
+    EXPECT_EQ(cellsOf(terrain), before);
+    ASSERT_EQ(terrain.paletteSize, 3);
+    ASSERT_EQ(grid.paletteSize, 3);
+    for (s32 i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(terrain.palette[i], colours[size_t(i)]) << i;
+        EXPECT_EQ(grid.palette[i], colours[size_t(i)]) << i;
+    }
+}
+
+// One colour out of place is enough to renumber: the cells of every value
+// from it on move, those before it stay.
+TEST(MergePalettes, OneColourOutOfPlaceRenumbersTheCells)
+{
+    const std::vector<SColor> colours = {SColor(0xFFFFFFFF), SColor(0xFF405060), SColor(0xFF102030)};
+    VoxelObject grid, terrain;
+    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF), SColor(0xFF102030)});
+    makeVolume(terrain, 67, 5, 11, colours);
+    fillGroundAndAir(terrain, 3);
+    const std::vector<u8> before = cellsOf(terrain);
+
+    mergePalettes(&grid, &terrain);
+
+    // The table: white, 0xFF102030, 0xFF405060.
+    const u8 expected[4] = {0, 1, 3, 2};
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const u8 v = before[i];
+        ASSERT_EQ(terrain.cells[i], v <= 3 ? expected[v] : v) << "cell " << i;
+    }
+}
+
+} // namespace
