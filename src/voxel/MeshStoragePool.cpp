@@ -19,24 +19,10 @@ void MeshStoragePool::takeFrom(CubeMeshBuffer& emptied)
 
 void MeshStoragePool::giveTo(CubeMeshBuffer& empty)
 {
-    if (empty.vertexCapacity() > 0 || empty.primitiveCount > 0)
+    if (grown.empty() || empty.vertexCapacity() > 0 || empty.primitiveCount > 0)
         return;
-    if (grown.empty())
-    {
-        // Room for a typical chunk at once rather than by doubling, which
-        // copies the mesh each time and leaves blocks too small to reuse.
-        empty.vertexBuffer->reallocate(kChunkVertexRoom);
-        empty.indexBuffer->reallocate(kChunkVertexRoom / 2 * 3);
-        return;
-    }
     std::unique_ptr<CubeMeshBuffer> holder = std::move(grown.back());
     grown.pop_back();
     empty.swapBuffers(*holder);
     bare.push_back(std::move(holder));
-}
-
-void MeshStoragePool::release()
-{
-    grown.clear();
-    bare.clear();
 }

@@ -5,16 +5,12 @@
 // into view grew fresh buffers, touching new memory, a cost that falls on
 // the scroll step. The pool keeps the grown buffers of the chunks that left
 // and the empty ones they took in exchange, so that once a scroll is under
-// way a step allocates nothing for the meshes of the chunks it brings in.
+// way the chunks a step brings in mesh into storage already touched.
 
 #include <memory>
 #include <vector>
 
 #include "voxel/CubeMesh.h"
-
-// Vertices a chunk's first buffers get room for: more than most chunks of a
-// hilly terrain need.
-const irr::u32 kChunkVertexRoom = 3072;
 
 class MeshStoragePool
 {
@@ -26,9 +22,6 @@ public:
     // Gives an empty mesh without storage the grown buffers of a chunk that
     // left, when the pool holds any; a mesh that has room of its own keeps it.
     void giveTo(CubeMeshBuffer& empty);
-
-    // Drops everything held (the buffers' storage included).
-    void release();
 
     size_t grownCount() const { return grown.size(); }
 
