@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DemoLoop.h"
+#include "inspect/BoxEdges.h"
 #include "inspect/RayCostView.h"
 #include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
@@ -99,6 +100,40 @@ void BM_FrameOverhead(benchmark::State& state)
     gPolygonMode = true;
 }
 BENCHMARK(BM_FrameOverhead)->ArgName("polygon")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The chunk view's lines from its boxes (those of the demo's first map in
+// the polygon view): placed and coloured, as when the window moved or a
+// chunk gained or lost its mesh, or only coloured, as in the other frames.
+void BM_ChunkBoxLines(benchmark::State& state)
+{
+    gMapIndex = 1;
+    gPolygonMode = true;
+    DemoLoop loop;
+    if (!startDemoOn(loop, nullDevice()))
+    {
+        state.SkipWithError("no null device");
+        return;
+    }
+    loop.inspector.chunkViewOn = true;
+    for (int i = 0; i < 4; ++i)
+        runFrame(loop);
+    const std::vector<ColouredBox> boxes = loop.inspector.chunkView.boxesDrawn();
+    BoxEdgeMerger merger;
+    std::vector<ColouredSegment> segments;
+    const bool placed = state.range(0) != 0;
+    merger.arrange(boxes);
+    for (auto _ : state)
+    {
+        if (placed)
+            merger.arrange(boxes);
+        merger.paint(boxes, segments);
+        benchmark::DoNotOptimize(segments.data());
+    }
+    state.counters["boxes"] = double(boxes.size());
+    state.counters["lines"] = double(segments.size());
+    stopDemo(loop);
+}
+BENCHMARK(BM_ChunkBoxLines)->ArgName("placed")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // F3 replaces the trace: its cost is the difference of these two.
 void BM_Trace(benchmark::State& state)

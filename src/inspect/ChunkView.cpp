@@ -14,14 +14,21 @@ namespace {
 // Cell (x, y, z) is drawn as the cube centred on (x, y, z).
 const f32 kHalfCell = 0.5f;
 
-// The twelve edges of a box, as pairs of corner numbers (bit 0 = x, 1 = y, 2 = z).
-const u32 kEdges[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
-
 // The legend: lower right, over a dimmed backing.
 const s32 kLegendLeft = 580;
 const s32 kLegendTop = 548;
 const core::recti kLegendArea(kLegendLeft - 6, kLegendTop - 6, 800, 600);
 const video::SColor kLegendBacking(160, 0, 0, 0);
+
+bool samePlaces(const std::vector<ColouredBox>& a, const std::vector<ColouredBox>& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const ColouredBox& x, const ColouredBox& y) {
+               // Exactly: the vectors' own == allows for rounding.
+               return x.low.X == y.low.X && x.low.Y == y.low.Y && x.low.Z == y.low.Z &&
+                      x.high.X == y.high.X && x.high.Y == y.high.Y && x.high.Z == y.high.Z;
+           });
+}
 
 } // namespace
 
@@ -46,9 +53,12 @@ video::SColor ChunkView::colourOf(const VoxelMapObjectNode& chunk, double timeMs
 void ChunkView::addBoxes(const VoxelMapObjectNode* node, const core::aabbox3df& viewBox,
                          double timeMs)
 {
+    // Only the subtrees that hold a mesh: most of a large terrain holds none.
+    if (!node->holdsMesh())
+        return;
     for (const VoxelMapObjectNode* child : node->children)
         addBoxes(child, viewBox, timeMs);
-    if (!node->children.empty() || node->primitiveCount == 0)
+    if (!node->children.empty())
         return;
 
     core::aabbox3df box = node->bounds;
@@ -63,15 +73,7 @@ void ChunkView::addBoxes(const VoxelMapObjectNode* node, const core::aabbox3df& 
     if (low.X >= high.X || low.Y >= high.Y || low.Z >= high.Z)
         return;
 
-    const video::SColor colour = colourOf(*node, timeMs);
-    const u32 first = u32(vertices.size());
-    for (u32 corner = 0; corner < 8; ++corner)
-        vertices.push_back(video::S3DVertex((corner & 1) ? high.X : low.X,
-                                            (corner & 2) ? high.Y : low.Y,
-                                            (corner & 4) ? high.Z : low.Z, 0, 1, 0, colour, 0,
-                                            0));
-    for (u32 edge : kEdges)
-        indices.push_back(first + edge);
+    boxes.push_back({low, high, colourOf(*node, timeMs)});
 }
 
 u32 ChunkView::drawBoxes(video::IVideoDriver* driver, const VoxelMapObject& terrain,
@@ -84,11 +86,19 @@ u32 ChunkView::drawBoxes(video::IVideoDriver* driver, const VoxelMapObject& terr
     }
     if (!root)
         return 0;
-    vertices.clear();
-    indices.clear();
+    std::swap(boxes, boxesBefore);
+    boxes.clear();
     addBoxes(root, viewBox, timeMs);
-    if (indices.empty())
+    if (boxes.empty())
         return 0;
+    // The driver sets up every line it is given on this thread: neighbouring
+    // boxes' edges go to it once, and a row's lined-up edges as one line.
+    // Where the stretches lie changes only when the window moves or a chunk
+    // gains or loses its mesh; their colours may change every frame.
+    if (!samePlaces(boxes, boxesBefore))
+        merger.arrange(boxes);
+    merger.paint(boxes, segments);
+    makeLines();
 
     // Over everything, so that the boxes inside the hills show too.
     video::SMaterial lines;
@@ -101,6 +111,21 @@ u32 ChunkView::drawBoxes(video::IVideoDriver* driver, const VoxelMapObject& terr
                                     u32(indices.size() / 2), video::EVT_STANDARD,
                                     scene::EPT_LINES, video::EIT_32BIT);
     return u32(indices.size() / 2);
+}
+
+void ChunkView::makeLines()
+{
+    vertices.clear();
+    indices.clear();
+    for (const ColouredSegment& segment : segments)
+    {
+        indices.push_back(u32(vertices.size()));
+        vertices.push_back(video::S3DVertex(segment.from, core::vector3df(0, 1, 0), segment.colour,
+                                            core::vector2df(0, 0)));
+        indices.push_back(u32(vertices.size()));
+        vertices.push_back(video::S3DVertex(segment.to, core::vector3df(0, 1, 0), segment.colour,
+                                            core::vector2df(0, 0)));
+    }
 }
 
 void ChunkView::drawLegend(video::IVideoDriver* driver, gui::IGUIFont* font)

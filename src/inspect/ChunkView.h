@@ -9,6 +9,7 @@
 
 #include <irrlicht.h>
 
+#include "inspect/BoxEdges.h"
 #include "inspect/PanelTexture.h"
 #include "voxel/VoxelMapObject.h"
 
@@ -28,9 +29,13 @@ public:
     irr::video::SColor colourOf(const VoxelMapObjectNode& chunk, double timeMs) const;
 
     // Draws the boxes in the driver's current view, clipped to viewBox
-    // (the cells shown), as one list of lines; returns the lines drawn.
+    // (the cells shown), as one list of lines, the boxes' shared and
+    // lined-up edges merged; returns the lines drawn.
     irr::u32 drawBoxes(irr::video::IVideoDriver* driver, const VoxelMapObject& terrain,
                    const irr::core::aabbox3df& viewBox, double timeMs);
+
+    // The boxes of the latest drawing, in their order and colours.
+    const std::vector<ColouredBox>& boxesDrawn() const { return boxes; }
 
     // The legend in the lower right corner.
     void drawLegend(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font);
@@ -43,10 +48,17 @@ private:
                            irr::s32 dx, irr::s32 dy) const;
     void addBoxes(const VoxelMapObjectNode* node, const irr::core::aabbox3df& viewBox,
                   double timeMs);
+    // The segments as vertices and indices of a line list.
+    void makeLines();
 
     std::unordered_map<const VoxelMapObjectNode*, double> meshedAt;
     const VoxelMapObjectNode* root = nullptr;   // the tree the flashes belong to
-    std::vector<irr::video::S3DVertex> vertices;  // kept between frames
+    // Kept between frames.
+    std::vector<ColouredBox> boxes;
+    std::vector<ColouredBox> boxesBefore;  // the previous frame's, as the merger arranged them
+    BoxEdgeMerger merger;
+    std::vector<ColouredSegment> segments;
+    std::vector<irr::video::S3DVertex> vertices;
     std::vector<irr::u32> indices;
     PanelTexture legend{"inspect-chunk-legend"};
 };

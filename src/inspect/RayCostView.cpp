@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace irr;
 
@@ -60,23 +61,17 @@ struct HeatTable
 void traceRayCost(VoxelRaycaster& raycaster, u32* pixels)
 {
     static const HeatTable heat;
-    raycaster.rayCount = 0;
-    raycaster.traceCount = 0;
-    // The rays' 2 by 2 blocks tile the whole texture: every pixel is written.
+    // The frame's own trace, keeping each ray's steps; kept between frames.
+    static std::vector<s32> stepsOfRay;
     const s32 count = raycaster.raysWide * raycaster.raysHigh;
+    stepsOfRay.resize(size_t(count));
+    raycaster.traceSteps(stepsOfRay.data());
+    // The rays' 2 by 2 blocks tile the whole texture: every pixel is written.
     for (s32 i = 0; i < count; ++i)
     {
-        VoxelRay& ray = raycaster.rays[i];
-        ray.hitStep = 0;
-        ray.color = video::SColor(0);
-        u32 colour = kUntracedRay.color;
-        if (ray.entryStep != 0)
-        {
-            const s32 before = raycaster.traceCount;
-            raycaster.traceRay(ray);
-            colour = heat[raycaster.traceCount - before];
-        }
-        u32* block = pixels + ray.pixelIndex;
+        const s32 steps = stepsOfRay[size_t(i)];
+        const u32 colour = steps < 0 ? kUntracedRay.color : heat[steps];
+        u32* block = pixels + raycaster.rays[i].pixelIndex;
         block[0] = block[1] = block[kTextureSide] = block[kTextureSide + 1] = colour;
     }
 }

@@ -221,52 +221,82 @@ s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceSha
 
 } // namespace
 
-void VoxelRaycaster::traceToTexture(u32* pixels)
-{
-    if (hasFixedSize(*grid))
-        traceAll(GridCells<true>(*grid), pixels);
-    else
-        traceAll(GridCells<false>(*grid), pixels);
-}
+namespace {
 
-template <typename Grid>
-void VoxelRaycaster::traceAll(const Grid& cells, u32* pixels)
+// Writes a traced ray's shade into the texture. The centre column fills its
+// own 2 by 2 block. The others draw their right-hand pixels one pixel lower,
+// and the columns right of the centre also draw over the left pixels of the
+// block of the column before them. The two lowest rows draw their anchor
+// pixel only. Rays are handed over in table order, so the pixels are written
+// in the same order as a separate pass would write them.
+struct PaintShade
 {
-    std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
-    FaceShades shades(*grid);
-    s32 raysTraced = 0;
-    s32 stepsTaken = 0;
-
-    // One pass in table order, row by row from the bottom. A ray's walk reads
-    // only the hit of the ray below it, which is already this frame's, and
-    // its pixels are written in the same order as a separate pass would.
-    const s32 count = raysWide * raysHigh;
-    for (s32 i = 0; i < count; ++i)
+    void operator()(const VoxelRay& ray, s32) const
     {
-        VoxelRay& ray = rays[i];
-        ray.hitStep = 0;
-        ray.color = video::SColor(0);
-        if (ray.entryStep != 0)
-        {
-            ++raysTraced;
-            stepsTaken += marchRay(ray, startStep(ray, rays, raysWide), cells, shades);
-        }
-
-        // The centre column fills its own 2 by 2 block. The others draw their
-        // right-hand pixels one pixel lower, and the columns right of the
-        // centre also draw over the left pixels of the block of the column
-        // before them. The two lowest rows draw their anchor pixel only.
         const u32 colour = ray.color.color;
         u32* anchor = pixels + ray.pixelIndex;
         anchor[0] = colour;
         if (ray.row < 2)
-            continue;
+            return;
         const s32 left = ray.column > 64 ? 2 : 0;
         const s32 right = ray.column == 64 ? 1 : kTextureSide + 1;
         anchor[left] = colour;
         anchor[right] = colour;
         anchor[kTextureSide + left] = colour;
         anchor[kTextureSide + right] = colour;
+    }
+    u32* pixels;
+};
+
+// Keeps each ray's steps, in table order.
+struct KeepSteps
+{
+    void operator()(const VoxelRay&, s32 steps) { *next++ = steps; }
+    s32* next;
+};
+
+} // namespace
+
+void VoxelRaycaster::traceToTexture(u32* pixels)
+{
+    std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
+    if (hasFixedSize(*grid))
+        traceAll(GridCells<true>(*grid), PaintShade{pixels});
+    else
+        traceAll(GridCells<false>(*grid), PaintShade{pixels});
+}
+
+void VoxelRaycaster::traceSteps(s32* stepsOfRay)
+{
+    if (hasFixedSize(*grid))
+        traceAll(GridCells<true>(*grid), KeepSteps{stepsOfRay});
+    else
+        traceAll(GridCells<false>(*grid), KeepSteps{stepsOfRay});
+}
+
+template <typename Grid, typename RayDone>
+void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
+{
+    FaceShades shades(*grid);
+    s32 raysTraced = 0;
+    s32 stepsTaken = 0;
+
+    // One pass in table order, row by row from the bottom. A ray's walk reads
+    // only the hit of the ray below it, which is already this frame's.
+    const s32 count = raysWide * raysHigh;
+    for (s32 i = 0; i < count; ++i)
+    {
+        VoxelRay& ray = rays[i];
+        ray.hitStep = 0;
+        ray.color = video::SColor(0);
+        s32 steps = -1;
+        if (ray.entryStep != 0)
+        {
+            ++raysTraced;
+            steps = marchRay(ray, startStep(ray, rays, raysWide), cells, shades);
+            stepsTaken += steps;
+        }
+        rayDone(ray, steps);
     }
     rayCount = raysTraced;
     traceCount = stepsTaken;

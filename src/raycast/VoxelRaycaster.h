@@ -54,6 +54,11 @@ public:
     // rayCount and traceCount count this frame's work.
     void traceToTexture(irr::u32* pixels);
 
+    // Traces every usable ray as traceToTexture does (the same hits, shades
+    // and counts) but writes no picture: stepsOfRay[i] gets the steps ray i
+    // took, -1 for a ray that is never traced (raysWide * raysHigh values).
+    void traceSteps(irr::s32* stepsOfRay);
+
     // Marches one ray from its entry step, or from just before the hit of
     // the ray below it, to the first solid cell, and shades that cell.
     void traceRay(VoxelRay& ray);
@@ -76,7 +81,9 @@ private:
     // origins and directions.
     void scanRow(irr::s32 row);
 
-    // traceToTexture on a grid read through Grid (fixed or any size).
-    template <typename Grid>
-    void traceAll(const Grid& cells, irr::u32* pixels);
+    // Traces every ray in table order on a grid read through Grid (fixed or
+    // any size) and hands each one to rayDone(ray, steps), steps -1 for a
+    // ray that is never traced.
+    template <typename Grid, typename RayDone>
+    void traceAll(const Grid& cells, RayDone rayDone);
 };

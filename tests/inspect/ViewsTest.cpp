@@ -82,39 +82,58 @@ TEST(RayCostView, HeatScaleEndsAndOrder)
 }
 
 // The ray-cost trace does the ray caster's own work: the same counts, the
-// same hits, and every block coloured by its ray's steps.
+// same hits, and every block in the heat colour of the steps its ray takes
+// when traced on its own, on the fixed grid and on a grid of another size.
 TEST(RayCostView, TracesLikeTheRayCaster)
 {
-    for (bool diagonal : {false, true})
+    struct Case
     {
-        VoxelRaycaster normal, costed;
-        fillHills(*normal.grid);
-        fillHills(*costed.grid);
-        normal.setupRays(diagonal);
-        costed.setupRays(diagonal);
+        s32 sizeX, sizeY, sizeZ;
+        bool diagonal;
+    };
+    const Case cases[] = {{kGridSizeX, kGridSizeY, kGridSizeZ, false},
+                          {kGridSizeX, kGridSizeY, kGridSizeZ, true},
+                          {96, 40, 112, false},
+                          {96, 40, 112, true}};
+    for (const Case& c : cases)
+    {
+        const std::string name = std::to_string(c.sizeX) + " by " + std::to_string(c.sizeY) +
+                                 " by " + std::to_string(c.sizeZ) +
+                                 (c.diagonal ? ", diagonal" : ", straight");
+        VoxelRaycaster normal, oneByOne, costed;
+        for (VoxelRaycaster* r : {&normal, &oneByOne, &costed})
+        {
+            if (c.sizeX != kGridSizeX)
+                r->grid->allocateVolume(c.sizeX, c.sizeY, c.sizeZ, 3);
+            fillHills(*r->grid);
+            r->setupRays(c.diagonal);
+        }
         std::vector<u32> picture(size_t(kTextureSide) * kTextureSide, 0x12345678u);
         std::vector<u32> heat(picture.size(), 0x12345678u);
         normal.traceToTexture(picture.data());
         traceRayCost(costed, heat.data());
 
-        EXPECT_EQ(costed.rayCount, normal.rayCount) << "diagonal " << diagonal;
-        EXPECT_EQ(costed.traceCount, normal.traceCount) << "diagonal " << diagonal;
+        EXPECT_EQ(costed.rayCount, normal.rayCount) << name;
+        EXPECT_EQ(costed.traceCount, normal.traceCount) << name;
         s32 untraced = 0;
         for (s32 i = 0; i < normal.raysWide * normal.raysHigh; ++i)
         {
             const VoxelRay& ray = costed.rays[i];
-            ASSERT_EQ(ray.hitStep, normal.rays[i].hitStep) << "ray " << i;
-            const u32 block = heat[size_t(ray.pixelIndex)];
-            EXPECT_EQ(heat[size_t(ray.pixelIndex + 1)], block);
-            EXPECT_EQ(heat[size_t(ray.pixelIndex + kTextureSide)], block);
-            EXPECT_EQ(heat[size_t(ray.pixelIndex + kTextureSide + 1)], block);
-            if (ray.entryStep == 0)
+            ASSERT_EQ(ray.hitStep, normal.rays[i].hitStep) << name << ", ray " << i;
+            u32 expected = kUntracedRay.color;
+            VoxelRay& alone = oneByOne.rays[i];
+            alone.hitStep = 0;
+            if (alone.entryStep != 0)
             {
-                EXPECT_EQ(block, kUntracedRay.color) << "ray " << i;
-                ++untraced;
+                const s32 before = oneByOne.traceCount;
+                oneByOne.traceRay(alone);
+                expected = heatColour(oneByOne.traceCount - before).color;
             }
             else
-                EXPECT_NE(block, kUntracedRay.color) << "ray " << i;
+                ++untraced;
+            for (s32 offset : {0, 1, kTextureSide, kTextureSide + 1})
+                ASSERT_EQ(heat[size_t(ray.pixelIndex + offset)], expected)
+                    << name << ", ray " << i << ", pixel " << offset;
         }
         EXPECT_GT(untraced, 0) << "the table has rays that are never traced";
         for (u32 pixel : heat)

@@ -209,6 +209,72 @@ TEST(FrameComparison, GeneratedMapsTraceAsThePlainWalkDoes)
     EXPECT_GT(raysHit, 120 * 5000);
 }
 
+// The per-ray steps of the one-pass trace against tracing each ray alone
+// with traceRay (which counts into traceCount), over every map, both views
+// and every window: the same steps ray for ray, -1 exactly for the rays the
+// table never traces, and the same hits and counts as the picture's trace.
+TEST(FrameComparison, StepsPerRayAreTheOneRayWalksSteps)
+{
+    VoxelRaycaster oneByOne, onePass;
+    std::vector<s32> steps(128 * 128);
+    std::vector<u32> pixels(256 * 256);
+    s32 longWalks = 0;
+    for (s32 map = 1; map <= 4; ++map)
+    {
+        VoxelObject terrain;
+        ASSERT_TRUE(loadHeightmap(terrain, map)) << "data/hm" << map << ".vxo";
+        mergePalettes(oneByOne.grid, &terrain);
+        mergePalettes(onePass.grid, &terrain);
+        for (bool diagonal : {false, true})
+        {
+            oneByOne.setupRays(diagonal);
+            onePass.setupRays(diagonal);
+            for (const Scroll& scroll : kScrolls)
+            {
+                const std::string frame = "map " + std::to_string(map) +
+                                          (diagonal ? " diagonal" : " straight") + " at (" +
+                                          std::to_string(scroll.x) + ", " +
+                                          std::to_string(scroll.z) + ")";
+                for (VoxelRaycaster* r : {&oneByOne, &onePass})
+                    clearAndStampVolume(r->grid, -scroll.x, 0, -scroll.z, terrain.sizeX,
+                                        terrain.sizeY, terrain.sizeZ, terrain.cells,
+                                        terrain.sizeX, terrain.sizeY, terrain.sizeZ);
+                std::fill(steps.begin(), steps.end(), -7);
+                onePass.traceSteps(steps.data());
+
+                oneByOne.rayCount = 0;
+                oneByOne.traceCount = 0;
+                for (s32 i = 0; i < 128 * 128; ++i)
+                {
+                    VoxelRay& ray = oneByOne.rays[i];
+                    ray.hitStep = 0;
+                    ray.color = video::SColor(0);
+                    s32 expected = -1;
+                    if (ray.entryStep != 0)
+                    {
+                        const s32 before = oneByOne.traceCount;
+                        oneByOne.traceRay(ray);
+                        expected = oneByOne.traceCount - before;
+                    }
+                    ASSERT_EQ(steps[size_t(i)], expected) << frame << ", ray " << i;
+                    ASSERT_EQ(onePass.rays[i].hitStep, ray.hitStep) << frame << ", ray " << i;
+                    ASSERT_EQ(onePass.rays[i].color.color, ray.color.color) << frame << ", ray " << i;
+                    longWalks += expected > 60;
+                }
+                ASSERT_EQ(onePass.rayCount, oneByOne.rayCount) << frame;
+                ASSERT_EQ(onePass.traceCount, oneByOne.traceCount) << frame;
+
+                // The picture's trace of the same frame counts the same.
+                onePass.traceToTexture(pixels.data());
+                ASSERT_EQ(onePass.rayCount, oneByOne.rayCount) << frame;
+                ASSERT_EQ(onePass.traceCount, oneByOne.traceCount) << frame;
+            }
+        }
+    }
+    // The windows past the map's edges and the first rows make long walks.
+    EXPECT_GT(longWalks, 1000);
+}
+
 // Offsets past every face, extents below, at and above the source's sizes,
 // rows that are not a multiple of 16 cells: the one-pass refresh leaves what
 // emptying and stamping leave, whatever the destination held before.

@@ -31,6 +31,9 @@ public:
     u32 materialsSet = 0;
     SMaterial lastMaterial;
     std::vector<Draw> draws;
+    // The two end points of every line of the standard-vertex line lists
+    // drawn, in the order of the lists and of their indices.
+    std::vector<S3DVertex> lineEnds;
 
     // Recorded calls.
     void setTransform(E_TRANSFORMATION_STATE state, const core::matrix4& mat) override
@@ -54,6 +57,11 @@ public:
                                  E_INDEX_TYPE iType) override
     {
         draws.push_back(Draw{transforms[ETS_WORLD], vertexCount, primCount, iType});
+        if (pType == scene::EPT_LINES && vType == EVT_STANDARD)
+            for (u32 i = 0; i < 2 * primCount; ++i)
+                lineEnds.push_back(static_cast<const S3DVertex*>(vertices)[
+                    iType == EIT_16BIT ? static_cast<const u16*>(indexList)[i]
+                                       : static_cast<const u32*>(indexList)[i]]);
         inner->drawVertexPrimitiveList(vertices, vertexCount, indexList, primCount, vType, pType,
                                        iType);
     }
