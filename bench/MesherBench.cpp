@@ -8,13 +8,15 @@
 //
 // The counter time_per_cell is the time per cell of meshed region: 5n reads
 // as 5 ns per cell. Both volumes are made here from fixed seeds, so every
-// run meshes the same cells. From the build folder:
+// run meshes the same cells. RandomModelFloor writes as many bytes as
+// RandomModel's mesh holds, and nothing else. From the build folder:
 //   bin/tessara_bench --benchmark_filter='TerrainChunks|WholeModel|RandomModel' --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -183,33 +185,75 @@ Volume randomModel(s32 size, double solidShare, u32 seed)
     return v;
 }
 
-// Argument: the edge of the volume; the 30 cell model is dense (nine in ten
-// cells solid), the 128 cell volume sparse (three in twenty).
+// The random volume of the given edge as RandomModel meshes it: dense (nine
+// in ten cells solid) up to 30 cells, sparse (three in twenty) beyond.
+Volume randomModelOfSize(s32 size)
+{
+    return randomModel(size, size <= 30 ? 0.9 : 0.15, u32(size));
+}
+
+// The whole volume with its five faces, centred, into a cleared mesh.
+void meshWholeModel(CubeMeshBuilder& builder, const Volume& object, CubeMeshBuffer& mesh)
+{
+    mesh.clear();
+    builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), object.size(), object.size(),
+                      object.cells.data(), object.palette.data(), mesh,
+                      FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT,
+                      s32(object.palette.size()));
+}
+
+// Bytes a mesh's vertices and indices take.
+size_t meshBytes(const CubeMeshBuffer& mesh)
+{
+    return size_t(mesh.vertexCount) * sizeof(video::S3DVertex) + size_t(mesh.primitiveCount) * 3 * sizeof(u32);
+}
+
+// Argument: the edge of the volume.
 void RandomModel(benchmark::State& state)
 {
-    const s32 size = s32(state.range(0));
-    const Volume object = randomModel(size, size <= 30 ? 0.9 : 0.15, u32(size));
+    const Volume object = randomModelOfSize(s32(state.range(0)));
     CubeMeshBuffer mesh;
     CubeMeshBuilder builder;
     builder.centred = true;
     // Once before timing, so the mesh's buffers have grown to their size, as
     // they have when a model is meshed again.
-    auto meshAll = [&] {
-        mesh.clear();
-        builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), object.size(),
-                          object.size(), object.cells.data(), object.palette.data(), mesh,
-                          FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT,
-                          s32(object.palette.size()));
-    };
-    meshAll();
+    meshWholeModel(builder, object, mesh);
     for (auto _ : state)
     {
-        meshAll();
+        meshWholeModel(builder, object, mesh);
         benchmark::ClobberMemory();
     }
     state.counters["time_per_cell"] = perCell(object);
     state.counters["quads"] = double(mesh.vertexCount / 4);
+    state.counters["bytes_written"] = double(meshBytes(mesh));
 }
 BENCHMARK(RandomModel)->Arg(30)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// What writing RandomModel's output costs on its own: the mesh is made
+// once, then every iteration overwrites all its vertices and indices with
+// memset, in the same reused buffers. RandomModel's time over this one is
+// how far the mesher is from the floor its output sets.
+void RandomModelFloor(benchmark::State& state)
+{
+    const Volume object = randomModelOfSize(s32(state.range(0)));
+    CubeMeshBuffer mesh;
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    meshWholeModel(builder, object, mesh);
+    const size_t vertexBytes = size_t(mesh.vertexCount) * sizeof(video::S3DVertex);
+    const size_t indexBytes = size_t(mesh.primitiveCount) * 3 * sizeof(u32);
+    int fill = 0;
+    for (auto _ : state)
+    {
+        fill = (fill + 1) & 0x7F;
+        std::memset(static_cast<void*>(mesh.vertexBuffer->pointer()), fill, vertexBytes);
+        std::memset(mesh.indexBuffer->pointer(), fill, indexBytes);
+        benchmark::ClobberMemory();
+    }
+    state.counters["time_per_cell"] = perCell(object);
+    state.counters["quads"] = double(mesh.vertexCount / 4);
+    state.counters["bytes_written"] = double(vertexBytes + indexBytes);
+}
+BENCHMARK(RandomModelFloor)->Arg(30)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 } // namespace

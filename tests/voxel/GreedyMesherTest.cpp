@@ -741,8 +741,11 @@ INSTANTIATE_TEST_SUITE_P(
         RandomCase{"LargeSlices", {48, 4, 48}, 2, 0.97, 6},
         RandomCase{"ValuesTo255", {10, 6, 10}, 255, 0.7, 12},
         RandomCase{"RowsOfSeveralWords", {150, 3, 140}, 1, 0.98, 4},
-        // A whole imported scene's size, as the benchmarks mesh it.
-        RandomCase{"Scene128", {128, 128, 128}, 8, 0.05, 1, true}),
+        // A whole imported scene's size, as the benchmarks mesh it: sparse,
+        // and busy (three cells in twenty solid, over a million quads), the
+        // second volume with height shading and the terrain's faces.
+        RandomCase{"Scene128", {128, 128, 128}, 8, 0.05, 1, true},
+        RandomCase{"BusyScene128", {128, 128, 128}, 8, 0.15, 2, true}),
     [](const ::testing::TestParamInfo<RandomCase>& info) { return info.param.name; });
 
 } // namespace
