@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 using namespace irr;
 
@@ -113,33 +112,41 @@ u32 ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font, doub
 {
     char text[kTextLines][kTextWidth] = {};
     writeText(text);
-    // The figures are redrawn into the panel's texture at most every
-    // kRefreshMs; between redraws the texture shows the last ones.
-    const bool changed = std::memcmp(text, shownText, sizeof text) != 0;
-    const bool due = !panel.holdsPicture(driver) ||
-                     (changed && (timeMs - panelDrawnAt >= kRefreshMs || timeMs < panelDrawnAt));
+    // The figures and the graph are redrawn into the panel's texture at
+    // most every kRefreshMs; between redraws the texture shows the last
+    // ones, and a frame costs one image draw.
+    const bool due = !panel.holdsPicture(driver) || timeMs - panelDrawnAt >= kRefreshMs ||
+                     timeMs < panelDrawnAt;
+    u32 lines = 0;
     if (due && panel.beginDrawing(driver, area(), kBacking))
     {
         drawPanel(driver, font, text, -kPanelLeft, -kPanelTop, false);
+        lines = drawGraph(driver, -kPanelLeft, -kPanelTop);
         panel.endDrawing(driver);
-        std::memcpy(shownText, text, sizeof text);
         panelDrawnAt = timeMs;
     }
     if (panel.holdsPicture(driver))
+    {
         panel.show(driver);
-    else
-        drawPanel(driver, font, text, 0, 0, true);
+        return lines;
+    }
+    drawPanel(driver, font, text, 0, 0, true);
+    return drawGraph(driver, 0, 0);
+}
 
-    // Newest frame at the right; 16.7 and 33.3 ms marked across. All the
-    // lines go to the driver in one list, drawn with a material without a
-    // texture (the 2D list takes the current material's).
-    const s32 left = kPanelLeft + kMargin;
+// Newest frame at the right; 16.7 and 33.3 ms marked across. All the lines
+// go to the driver in one list, drawn with a material without a texture
+// (the 2D list takes the current material's). (dx, dy) is added to each
+// position, as in drawPanel.
+u32 ProfilerOverlay::drawGraph(video::IVideoDriver* driver, s32 dx, s32 dy)
+{
+    const s32 left = kPanelLeft + kMargin + dx;
     const s32 bottom = kPanelBottom - kMargin;
     const s32 right = left + kGraphFrames;
     graphVertices.clear();
-    auto addLine = [this](s32 x0, s32 y0, s32 x1, s32 y1, video::SColor colour) {
-        graphVertices.push_back(video::S3DVertex(f32(x0), f32(y0), 0, 0, 0, 1, colour, 0, 0));
-        graphVertices.push_back(video::S3DVertex(f32(x1), f32(y1), 0, 0, 0, 1, colour, 0, 0));
+    auto addLine = [this, dy](s32 x0, s32 y0, s32 x1, s32 y1, video::SColor colour) {
+        graphVertices.push_back(video::S3DVertex(f32(x0), f32(y0 + dy), 0, 0, 0, 1, colour, 0, 0));
+        graphVertices.push_back(video::S3DVertex(f32(x1), f32(y1 + dy), 0, 0, 0, 1, colour, 0, 0));
     };
     for (int i = 0; i < graphCount; ++i)
     {

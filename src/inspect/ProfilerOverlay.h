@@ -22,7 +22,7 @@ public:
     // Forgets every frame (the overlay was off for a while).
     void clear();
 
-    // The figures' text is redrawn at most this often (when it changed).
+    // The figures and the graph are redrawn at most this often.
     static constexpr double kRefreshMs = 500.0;
 
     // Draws the overlay at timeMs; without a font only the backing and the
@@ -40,9 +40,9 @@ private:
     void drawPanel(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,
                    const char (&text)[kTextLines][kTextWidth], irr::s32 dx, irr::s32 dy,
                    bool withBacking) const;
+    irr::u32 drawGraph(irr::video::IVideoDriver* driver, irr::s32 dx, irr::s32 dy);
 
     PanelTexture panel{"inspect-profiler-panel"};
-    char shownText[kTextLines][kTextWidth] = {};  // what the panel's texture shows
     double panelDrawnAt = 0.0;
     RollingAverage stageAverages[kStageCount];
     FrameSample latest;

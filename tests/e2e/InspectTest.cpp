@@ -18,6 +18,11 @@ namespace {
 const Region kHelpText{200, 0, 480, 58};
 // Where the profiler overlay draws.
 const Region kOverlay{0, 398, 372, 600};
+// The overlay's graph of frame times, and its colours (see ProfilerOverlay.cpp).
+const Region kGraph{6, 530, 246, 595};
+const Rgb kGraphBar = rgb(120, 220, 120);
+const Rgb kSlowGraphBar = rgb(255, 160, 60);
+const Rgb kLine60 = rgb(230, 230, 80);
 // The 3D scene, clear of the HUD and of the legends in the lower right.
 const Region kScene{0, 60, 800, 540};
 
@@ -77,6 +82,13 @@ TEST_F(DemoTest, F1ShowsTheProfilerOverlayAndLeavesTheHudAlone)
         return whitePixels(p, kOverlay) > 400;
     });
     EXPECT_GT(whitePixels(on, kOverlay), 400) << "no overlay text";
+    // The graph fills with the frames since F1, redrawn twice a second.
+    auto graphBars = [](const Picture& p) {
+        return countPixels(p, kGraph, kGraphBar) + countPixels(p, kGraph, kSlowGraphBar);
+    };
+    const Picture graph = waitForPicture("graph", [&](const Picture& p) { return graphBars(p) > 100; });
+    EXPECT_GT(graphBars(graph), 100) << "no bars in the frame-time graph";
+    EXPECT_GT(countPixels(graph, kGraph, kLine60), 200) << "no 16.7 ms line across the graph";
     // The dimmed backing changes nearly every pixel of the corner.
     EXPECT_GT(changedFraction(crop(before, kOverlay), crop(on, kOverlay), kPixelTolerance), 0.6);
     EXPECT_LT(changedFraction(crop(before, kHelpText), crop(on, kHelpText), 0), 0.001)
