@@ -59,6 +59,15 @@ struct BenchScene
         node->drop();
         node->updateCamera(camera);
     }
+    // What the M key does: the next heightmap, its palette merged into the
+    // ray caster's grid, the camera placed and the first render.
+    void pressM()
+    {
+        node->loadScene();
+        mergePalettes(node->raycaster.grid, &node->mapObject);
+        node->updateCamera(camera);
+        node->render();
+    }
     void removeNode()
     {
         if (node)
@@ -133,12 +142,7 @@ void BM_MapChange(benchmark::State& state)
     scene.makeNode();
     scene.node->render();
     for (auto _ : state)
-    {
-        scene.node->loadScene();
-        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
-        scene.node->updateCamera(scene.camera);
-        scene.node->render();
-    }
+        scene.pressM();
 }
 BENCHMARK(BM_MapChange)->Unit(benchmark::kMillisecond);
 
@@ -157,17 +161,9 @@ void BM_MapChangeToFirst(benchmark::State& state)
     {
         state.PauseTiming();
         while (gMapIndex != 1)
-        {
-            scene.node->loadScene();
-            mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
-            scene.node->updateCamera(scene.camera);
-            scene.node->render();
-        }
+            scene.pressM();
         state.ResumeTiming();
-        scene.node->loadScene();
-        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
-        scene.node->updateCamera(scene.camera);
-        scene.node->render();
+        scene.pressM();
     }
 }
 BENCHMARK(BM_MapChangeToFirst)->Unit(benchmark::kMillisecond);
