@@ -1,4 +1,5 @@
 #include "formats/HeightmapImage.h"
+#include "memory/LargePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -178,6 +179,8 @@ bool buildHeightmapTerrain(const RgbImage& heights, const RgbImage* colours, s32
     terrain.sizeX = s32(w);
     terrain.sizeY = height;
     terrain.sizeZ = s32(d);
+    terrain.cells.reserve(columns * size_t(height));
+    adviseLargePages(terrain.cells.data(), terrain.cells.capacity());
     terrain.cells.assign(columns * size_t(height), 0);
     const u8* tops = top.data();
     const u8* values = value.data();

@@ -1,40 +1,12 @@
 #include "voxel/VoxelObject.h"
 #include "voxel/VxoFile.h"
 #include "voxel/DataFile.h"
+#include "memory/LargePages.h"
 
-#include <cstdint>
 #include <cstring>
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 using namespace irr;
 
-namespace {
-
-// A large terrain is read into fresh memory on every load. Faulted in 4 KiB
-// at a time, those pages cost more than reading the file (several times
-// more on a virtual machine); 2 MiB pages, where the kernel grants them,
-// make a few dozen faults of them. Below the bound the shipped volumes keep
-// the ordinary pages.
-void adviseLargePages(u8* bytes, size_t count)
-{
-#ifdef __linux__
-    const size_t kLargeVolumeBytes = size_t(8) << 20;
-    if (count < kLargeVolumeBytes)
-        return;
-    const uintptr_t page = 4096;
-    const uintptr_t first = (uintptr_t(bytes) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(bytes) + count) & ~(page - 1);
-    // Only advice: where it is refused the pages are the ordinary ones.
-    (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)bytes;
-    (void)count;
-#endif
-}
-
-} // namespace
 
 VoxelObject::VoxelObject()
     : cells(nullptr), sizeX(0), sizeY(0), sizeZ(0), palette(nullptr), paletteSize(0),
