@@ -27,6 +27,23 @@ s32 roundDownTo16(s32 size)
     return size > 0 ? size - size % 16 : 0;
 }
 
+// Whether any of the count bytes from row is not 0, eight at a time: the
+// rows of an empty chunk above the terrain are read whole.
+bool anyNonZero(const u8* row, s32 count)
+{
+    u64 any = 0;
+    s32 x = 0;
+    for (; x + 8 <= count; x += 8)
+    {
+        u64 word;
+        std::memcpy(&word, row + x, sizeof word);
+        any |= word;
+    }
+    for (; x < count; ++x)
+        any |= row[x];
+    return any != 0;
+}
+
 // Whether a cell of the box from (x0, y0, z0) of the given spans, cut to the
 // volume, is solid. Faces come only from solid cells, so a box without one
 // needs no meshing: a look at its bytes is far cheaper than the mesher's
@@ -36,6 +53,7 @@ bool hasSolidCell(const VoxelObject& volume, s32 x0, s32 y0, s32 z0, s32 spanX, 
 {
     if (!volume.cells)
         return false;
+    const s32 xStart = core::max_(x0, 0);
     const s32 x1 = core::min_(x0 + spanX, volume.sizeX);
     const s32 y1 = core::min_(y0 + spanY, volume.sizeY);
     const s32 z1 = core::min_(z0 + spanZ, volume.sizeZ);
@@ -43,9 +61,8 @@ bool hasSolidCell(const VoxelObject& volume, s32 x0, s32 y0, s32 z0, s32 spanX, 
         for (s32 z = core::max_(z0, 0); z < z1; ++z)
         {
             const u8* row = volume.cells + size_t(volume.sizeX) * (size_t(z) + size_t(volume.sizeZ) * size_t(y));
-            for (s32 x = core::max_(x0, 0); x < x1; ++x)
-                if (row[x] != 0)
-                    return true;
+            if (anyNonZero(row + xStart, x1 - xStart))
+                return true;
         }
     return false;
 }

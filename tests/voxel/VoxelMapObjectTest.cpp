@@ -438,6 +438,23 @@ TEST_F(MapObjectDrawing, KnownEmptyLeafIsBuiltOnceUntilInvalidated)
     EXPECT_FALSE(leaf->knownEmpty);
 }
 
+TEST_F(MapObjectDrawing, OneSolidCellAnywhereInALeafGetsItMeshed)
+{
+    // Leaf (0, 0, 0) emptied but for one cell: its first and last byte, the
+    // bytes either side of a word's edge within a row, its top layer.
+    const s32 cells[][3] = {{0, 0, 0}, {15, 31, 15}, {7, 20, 3}, {8, 20, 3}, {15, 0, 0}, {0, 31, 15}};
+    VoxelMapObjectNode* leaf = leafAt(map, 0, 0, 0);
+    for (const auto& cell : cells)
+    {
+        fillBox(map, 0, 0, 0, 16, 32, 16, 0);
+        fillBox(map, cell[0], cell[1], cell[2], cell[0] + 1, cell[1] + 1, cell[2] + 1, 1);
+        map.root->invalidateBox(core::aabbox3df(0, 0, 0, 15, 31, 15));
+        drawnPrimitives(windowAt(0, 0));
+        EXPECT_GT(leaf->primitiveCount, 0u) << cell[0] << "," << cell[1] << "," << cell[2];
+        EXPECT_FALSE(leaf->knownEmpty);
+    }
+}
+
 // A leaf found to have no faces must be built again when it is drawn for
 // other cells (cut at another depth, or no longer cut) or other faces, and
 // only then. Each case draws its views in turn over a 256 by 64 by 256
