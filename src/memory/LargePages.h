@@ -6,10 +6,11 @@
 
 #include <cstddef>
 
-// Advises the kernel to back the whole pages inside [bytes, bytes + count)
-// with 2 MiB pages, for a buffer of at least kLargeBufferBytes that is not
-// yet touched. Only advice: where it is refused, or on a system without
-// it, the pages are the ordinary ones and nothing else changes.
-void adviseLargePages(void* bytes, std::size_t count);
-
 const std::size_t kLargeBufferBytes = std::size_t(8) << 20;
+
+// Advises the kernel to back the whole pages inside [bytes, bytes + count),
+// a buffer not yet touched, with 2 MiB pages; a buffer smaller than
+// kLargeBufferBytes is left as it is. Only advice: where it is refused, or
+// on a system without it, the pages are the ordinary ones and nothing else
+// changes.
+void adviseLargePages(void* bytes, std::size_t count);

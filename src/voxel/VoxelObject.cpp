@@ -7,7 +7,6 @@
 
 using namespace irr;
 
-
 VoxelObject::VoxelObject()
     : cells(nullptr), sizeX(0), sizeY(0), sizeZ(0), palette(nullptr), paletteSize(0),
       meshedEmpty(false)
