@@ -397,19 +397,32 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MergeRenumbering,
                                            RenumberCase{"oddBlocks", 67, 5, 11},
                                            RenumberCase{"terrainShape", 128, 16, 96}));
 
+// A grid holding white and 0xFF102030, merged with a 67 by 5 by 11 terrain
+// of three colours laid out as ground and air; before holds the terrain's
+// cells as they were.
+class MergeIntoTwoColours : public ::testing::Test
+{
+protected:
+    void merge(const std::vector<SColor>& terrainColours)
+    {
+        makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF), SColor(0xFF102030)});
+        makeVolume(terrain, 67, 5, 11, terrainColours);
+        fillGroundAndAir(terrain, 3);
+        before = cellsOf(terrain);
+        mergePalettes(&grid, &terrain);
+    }
+
+    VoxelObject grid, terrain;
+    std::vector<u8> before;
+};
+
 // A grid that already names the terrain's colours in the terrain's places
 // needs no renumbering: every cell keeps its byte, those past the palette
 // too, and the palettes come out as when cells are renumbered.
-TEST(MergePalettes, TerrainWhoseNumbersStayKeepsEveryCell)
+TEST_F(MergeIntoTwoColours, TerrainWhoseNumbersStayKeepsEveryCell)
 {
     const std::vector<SColor> colours = {SColor(0xFFFFFFFF), SColor(0xFF102030), SColor(0xFF405060)};
-    VoxelObject grid, terrain;
-    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF), SColor(0xFF102030)});
-    makeVolume(terrain, 67, 5, 11, colours);
-    fillGroundAndAir(terrain, 3);
-    const std::vector<u8> before = cellsOf(terrain);
-
-    mergePalettes(&grid, &terrain);
+    merge(colours);
 
     EXPECT_EQ(cellsOf(terrain), before);
     ASSERT_EQ(terrain.paletteSize, 3);
@@ -423,16 +436,9 @@ TEST(MergePalettes, TerrainWhoseNumbersStayKeepsEveryCell)
 
 // One colour out of place is enough to renumber: the cells of every value
 // from it on move, those before it stay.
-TEST(MergePalettes, OneColourOutOfPlaceRenumbersTheCells)
+TEST_F(MergeIntoTwoColours, OneColourOutOfPlaceRenumbersTheCells)
 {
-    const std::vector<SColor> colours = {SColor(0xFFFFFFFF), SColor(0xFF405060), SColor(0xFF102030)};
-    VoxelObject grid, terrain;
-    makeVolume(grid, 1, 1, 1, {SColor(0xFFFFFFFF), SColor(0xFF102030)});
-    makeVolume(terrain, 67, 5, 11, colours);
-    fillGroundAndAir(terrain, 3);
-    const std::vector<u8> before = cellsOf(terrain);
-
-    mergePalettes(&grid, &terrain);
+    merge({SColor(0xFFFFFFFF), SColor(0xFF405060), SColor(0xFF102030)});
 
     // The table: white, 0xFF102030, 0xFF405060.
     const u8 expected[4] = {0, 1, 3, 2};
