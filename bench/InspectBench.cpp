@@ -12,8 +12,8 @@
 #include "app/DemoLoop.h"
 #include "inspect/BoxEdges.h"
 #include "inspect/RayCostView.h"
-#include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
+#include "voxel/VolumeStamp.h"
 
 using namespace irr;
 
@@ -146,7 +146,6 @@ void BM_Trace(benchmark::State& state)
         return;
     }
     VoxSceneNode& node = *loop.node;
-    mergePalettes(node.raycaster.grid, &node.mapObject);
     VoxelObject& grid = *node.raycaster.grid;
     stampVolume(&grid, 0, 0, 0, node.mapObject.sizeX, node.mapObject.sizeY, node.mapObject.sizeZ,
                 node.mapObject.cells, node.mapObject.sizeX, node.mapObject.sizeY,

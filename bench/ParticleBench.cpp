@@ -18,7 +18,7 @@
 #include "particles/ParticleAffectors.h"
 #include "particles/ParticleSystem.h"
 #include "particles/SceneEmitters.h"
-#include "raycast/VolumeStamp.h"
+#include "voxel/VolumeStamp.h"
 #include "voxel/VoxelMapObject.h"
 
 using namespace irr;

@@ -11,8 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "raycast/VolumeStamp.h"
 #include "raycast/VoxelRaycaster.h"
+#include "voxel/PaletteMerge.h"
+#include "voxel/VolumeStamp.h"
 #include "voxel/VoxelObject.h"
 
 using namespace irr;

@@ -10,8 +10,9 @@
 #include <vector>
 #include <irrlicht.h>
 
-#include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
+#include "voxel/DataFile.h"
+#include "voxel/PaletteMerge.h"
 
 using namespace irr;
 
@@ -31,6 +32,37 @@ bool dataPresent()
         return false;
     std::fclose(file);
     return true;
+}
+
+// The first heightmap as the scene holds it just before its palette merge:
+// read from its file and cropped to whole chunks by its tree.
+struct TerrainAsRead
+{
+    std::vector<u8> cells;
+    std::vector<video::SColor> palette;
+};
+
+TerrainAsRead readFirstHeightmap()
+{
+    VoxelMapObject terrain;
+    if (FILE* stream = openDataFile("data/hm1.vxo"))
+        terrain.loadVXO(stream);
+    terrain.buildTree();
+    const size_t cellCount = size_t(terrain.sizeX) * size_t(terrain.sizeY) * size_t(terrain.sizeZ);
+    return TerrainAsRead{std::vector<u8>(terrain.cells, terrain.cells + cellCount),
+                         std::vector<video::SColor>(terrain.palette,
+                                                    terrain.palette + terrain.paletteSize)};
+}
+
+// Puts the cells and the palette of the file back into a terrain of the
+// file's sizes, undoing its merge.
+void restoreTerrain(VoxelObject& terrain, const TerrainAsRead& read)
+{
+    std::copy(read.cells.begin(), read.cells.end(), terrain.cells);
+    delete[] terrain.palette;
+    terrain.paletteSize = s32(read.palette.size());
+    terrain.palette = new video::SColor[read.palette.size()];
+    std::copy(read.palette.begin(), read.palette.end(), terrain.palette);
 }
 
 // A null-driver device with a camera, as the program has one.
@@ -64,7 +96,6 @@ struct BenchScene
     void pressM()
     {
         node->loadScene();
-        mergePalettes(node->raycaster.grid, &node->mapObject);
         node->updateCamera(camera);
         node->render();
     }
@@ -88,7 +119,8 @@ struct BenchScene
         return;                                                               \
     }
 
-// Every load of the scene: eight models, the next heightmap, its tree.
+// Every load of the scene: eight models, the next heightmap, its tree and
+// its palette merge.
 void BM_LoadScene(benchmark::State& state)
 {
     REQUIRE_DATA(state);
@@ -122,13 +154,16 @@ void BM_StartUpMerge(benchmark::State& state)
 {
     REQUIRE_DATA(state);
     BenchScene scene;
+    scene.makeNode();
+    const TerrainAsRead firstMap = readFirstHeightmap();
+    VoxelObject& grid = *scene.node->raycaster.grid;
     for (auto _ : state)
     {
         state.PauseTiming();
-        scene.removeNode();
-        scene.makeNode();
+        restoreTerrain(scene.node->mapObject, firstMap);
+        grid.allocateVolume(grid.sizeX, grid.sizeY, grid.sizeZ, 1);  // as the ray caster makes it
         state.ResumeTiming();
-        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
+        mergePalettes(&grid, &scene.node->mapObject);
     }
 }
 BENCHMARK(BM_StartUpMerge)->Unit(benchmark::kMillisecond);
@@ -155,7 +190,6 @@ void BM_MapChangeToFirst(benchmark::State& state)
     REQUIRE_DATA(state);
     BenchScene scene;
     scene.makeNode();
-    mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
     scene.node->render();
     for (auto _ : state)
     {
@@ -178,23 +212,14 @@ void BM_MergeFirstMap(benchmark::State& state)
     BenchScene scene;
     scene.makeNode();
     for (int map = 0; map < 4; ++map)
-    {
-        mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
         scene.node->loadScene();
-    }
-    // Now holding the first heightmap again, as read from its file.
-    const VoxelMapObject& terrain = scene.node->mapObject;
-    const size_t cellCount = size_t(terrain.sizeX) * size_t(terrain.sizeY) * size_t(terrain.sizeZ);
-    std::vector<u8> fileCells(terrain.cells, terrain.cells + cellCount);
-    std::vector<video::SColor> filePalette(terrain.palette, terrain.palette + terrain.paletteSize);
+    // Now holding the first heightmap again, merged; each round undoes the
+    // merge and times it anew.
+    const TerrainAsRead firstMap = readFirstHeightmap();
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::copy(fileCells.begin(), fileCells.end(), scene.node->mapObject.cells);
-        scene.node->mapObject.paletteSize = s32(filePalette.size());
-        delete[] scene.node->mapObject.palette;
-        scene.node->mapObject.palette = new video::SColor[filePalette.size()];
-        std::copy(filePalette.begin(), filePalette.end(), scene.node->mapObject.palette);
+        restoreTerrain(scene.node->mapObject, firstMap);
         state.ResumeTiming();
         mergePalettes(scene.node->raycaster.grid, &scene.node->mapObject);
     }

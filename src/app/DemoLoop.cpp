@@ -5,8 +5,8 @@
 #include "app/Hud.h"
 #include "app/ImageFileCheck.h"
 #include "app/TargetTexture.h"
-#include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
+#include "voxel/VolumeStamp.h"
 
 using namespace irr;
 
@@ -87,8 +87,6 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.startUp.textureLoaded = Clock::now();
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);
-
-    mergePalettes(loop.node->raycaster.grid, &loop.node->mapObject);
 
     loop.clock = FrameClock();
     loop.startUp.ready = Clock::now();

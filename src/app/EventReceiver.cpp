@@ -1,6 +1,5 @@
 #include "app/EventReceiver.h"
 #include "inspect/Inspector.h"
-#include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -30,11 +29,7 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
         return true;
     case KEY_KEY_M:
         if (node)
-        {
             node->loadScene();
-            // The grid and the new terrain must name colours alike.
-            mergePalettes(node->raycaster.grid, &node->mapObject);
-        }
         return true;
     case KEY_KEY_P:
         if (node)
@@ -52,10 +47,7 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
         return true;
     case KEY_BACK:
         if (node)
-        {
             node->reloadHeightmap();
-            mergePalettes(node->raycaster.grid, &node->mapObject);
-        }
         return true;
     case KEY_F1:
         if (inspector)

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "raycast/VolumeStamp.h"
+#include "voxel/VolumeStamp.h"
 #include "voxel/VoxelMapObject.h"
 
 using namespace irr;

@@ -1,6 +1,7 @@
 #include "scene/VoxSceneNode.h"
 #include "particles/SceneEmitters.h"
 #include "voxel/DataFile.h"
+#include "voxel/PaletteMerge.h"
 
 #include <cstdio>
 #include <string>
@@ -46,6 +47,9 @@ void VoxSceneNode::loadScene()
 
     setupSceneEmitters(particleSystem, gravityAffector, &mapObject, models);
     loadSceneText(textObject);
+    // The grid receives the terrain's cell values every frame: both must
+    // name colours alike.
+    mergePalettes(raycaster.grid, &mapObject);
 }
 
 void VoxSceneNode::reloadHeightmap()
@@ -58,6 +62,8 @@ void VoxSceneNode::reloadHeightmap()
         loadHeightmap(path.c_str());
     }
     setupSceneEmitters(particleSystem, gravityAffector, &mapObject, models);
+    // The file's cells come back in the file's numbering.
+    mergePalettes(raycaster.grid, &mapObject);
 }
 
 void VoxSceneNode::loadHeightmap(const char* path)

@@ -55,12 +55,14 @@ public:
     virtual irr::video::SMaterial& getMaterial(irr::u32 /*i*/) override { return material; }
     virtual irr::u32 getMaterialCount() const override { return 1; }
 
-    // Reads the models and the next heightmap from dataFolder (SceneLoading.cpp).
+    // Reads the models and the next heightmap from dataFolder; the ray
+    // caster's grid and the terrain then share one palette (SceneLoading.cpp).
     void loadScene();
 
     // Reads the terrain's heightmap file again, undoing every hole, and
     // starts the emitters anew; the models, the text, the map number and
-    // the scroll position stay (SceneLoading.cpp).
+    // the scroll position stay, and the grid and the terrain share one
+    // palette again (SceneLoading.cpp).
     void reloadHeightmap();
 
     // Clamps the scroll position to the terrain and places the camera above

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GeneratedData.h"
-#include "raycast/VolumeStamp.h"
+#include "voxel/PaletteMerge.h"
 
 namespace {
 

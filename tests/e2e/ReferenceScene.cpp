@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "raycast/VolumeStamp.h"
+#include "voxel/VolumeStamp.h"
 
 using namespace irr;
 namespace fs = std::filesystem;

@@ -17,7 +17,8 @@
 
 #include "FuzzSupport.h"
 #include "ModelRow.h"
-#include "raycast/VolumeStamp.h"
+#include "voxel/PaletteMerge.h"
+#include "voxel/VolumeStamp.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 #include "voxel/VoxelTextObject.h"

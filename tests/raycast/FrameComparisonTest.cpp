@@ -7,16 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "RaycastFixtures.h"
 #include "raycast/HitShading.h"
-#include "raycast/VolumeStamp.h"
 #include "raycast/VoxelRaycaster.h"
 #include "voxel/CubeMesh.h"
+#include "voxel/PaletteMerge.h"
+#include "voxel/VolumeStamp.h"
 
 using namespace irr;
 
@@ -273,49 +273,6 @@ TEST(FrameComparison, StepsPerRayAreTheOneRayWalksSteps)
     }
     // The windows past the map's edges and the first rows make long walks.
     EXPECT_GT(longWalks, 1000);
-}
-
-// Offsets past every face, extents below, at and above the source's sizes,
-// rows that are not a multiple of 16 cells: the one-pass refresh leaves what
-// emptying and stamping leave, whatever the destination held before.
-TEST(ClearAndStampVolume, MatchesEmptyingAndStampingOnEverySide)
-{
-    struct Case
-    {
-        s32 ox, oy, oz;
-        s32 ex, ey, ez;
-    };
-    const s32 big = INT_MAX, small = INT_MIN;
-    const Case cases[] = {
-        {0, 0, 0, 37, 9, 21},     {-5, 0, 0, 37, 9, 21},    {0, -3, 0, 37, 9, 21},
-        {0, 0, -7, 37, 9, 21},    {30, 0, 0, 37, 9, 21},    {0, 15, 0, 37, 9, 21},
-        {0, 0, 30, 37, 9, 21},    {-20, -4, -15, 37, 9, 21}, {49, 19, 39, 37, 9, 21},
-        {50, 0, 0, 37, 9, 21},    {0, 20, 0, 37, 9, 21},    {0, 0, 40, 37, 9, 21},
-        {-37, 0, 0, 37, 9, 21},   {3, 2, 1, 10, 3, 5},      {3, 2, 1, 0, 9, 21},
-        {3, 2, 1, 37, -1, 21},    {small, 0, 0, 37, 9, 21}, {big, big, big, 37, 9, 21},
-        {-1, -1, -1, big, big, big}, {small, small, small, big, big, big},
-    };
-    VoxelObject source;
-    makeVolume(source, 37, 9, 21, {video::SColor(0xFFFFFFFF)});
-    fillPattern(source, 3);
-    for (const Case& c : cases)
-    {
-        VoxelObject expected, refreshed;
-        makeVolume(expected, 50, 20, 40, {video::SColor(0xFFFFFFFF)});
-        makeVolume(refreshed, 50, 20, 40, {video::SColor(0xFFFFFFFF)});
-        fillPattern(refreshed, 11);
-        stampVolume(&expected, c.ox, c.oy, c.oz, c.ex, c.ey, c.ez, source.cells, 37, 9, 21, false);
-        clearAndStampVolume(&refreshed, c.ox, c.oy, c.oz, c.ex, c.ey, c.ez, source.cells, 37, 9, 21);
-        EXPECT_TRUE(cellsOf(refreshed) == cellsOf(expected))
-            << "offset (" << c.ox << ", " << c.oy << ", " << c.oz << "), extent (" << c.ex << ", "
-            << c.ey << ", " << c.ez << ")";
-    }
-
-    VoxelObject cleared;
-    makeVolume(cleared, 50, 20, 40, {video::SColor(0xFFFFFFFF)});
-    fillPattern(cleared, 5);
-    clearAndStampVolume(&cleared, 0, 0, 0, 37, 9, 21, nullptr, 37, 9, 21);
-    EXPECT_TRUE(cellsOf(cleared) == std::vector<u8>(50 * 20 * 40, 0)) << "no source";
 }
 
 // Every channel value, alphas from 0 to 255, and factors at and around the

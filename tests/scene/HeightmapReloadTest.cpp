@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/EventReceiver.h"
-#include "raycast/VolumeStamp.h"
 
 using namespace irr;
 
@@ -34,8 +33,6 @@ protected:
     {
         makeNode();
         receiver.node = node;
-        // As at start-up: the grid and the terrain share one palette.
-        mergePalettes(node->raycaster.grid, &node->mapObject);
     }
 
     // Sends the key's release; returns what it printed.

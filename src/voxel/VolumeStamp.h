@@ -1,6 +1,5 @@
 #pragma once
-// Copying one voxel volume into another, and giving two volumes one
-// colour table so that cell values copied between them keep their colours.
+// Copying one voxel volume into another.
 
 #include <irrlicht.h>
 
@@ -31,14 +30,3 @@ void clearAndStampVolume(VoxelObject* destination,
                          irr::s32 extentX, irr::s32 extentY, irr::s32 extentZ,
                          const irr::u8* sourceCells,
                          irr::s32 sourceSizeX, irr::s32 sourceSizeY, irr::s32 sourceSizeZ);
-
-// Most colours a shared table holds: a cell byte names at most 255.
-const irr::s32 kMergedPaletteMax = 255;
-
-// Gives grid and terrain the same table: the grid's colours in their places,
-// then the terrain's colours that the grid lacks, in the terrain's order,
-// each once. The terrain's cells are renumbered into that table; values
-// above the terrain's old palette are left as they are. A terrain colour
-// that no longer fits into kMergedPaletteMax entries is drawn in the
-// nearest colour of the table (least squared red, green, blue distance).
-void mergePalettes(VoxelObject* grid, VoxelObject* terrain);
