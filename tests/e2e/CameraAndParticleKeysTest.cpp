@@ -141,7 +141,7 @@ TEST_F(HandsOnTest, VoxelModeKeepsItsViewWhateverTheMouseDoes)
     EXPECT_LT(changeIn(voxels, dragged, kVoxelFront), 0.005) << "the voxel view moved";
     EXPECT_LT(changeIn(voxels, dragged, kVoxelScene), 0.3);
 
-    // Back in polygon mode the camera is where it always is.
+    // Back in polygon mode the camera is at its usual place.
     const Picture back = toPolygonMode("polygons-again", dragged);
     EXPECT_LT(changeIn(rest, back, kQuietCorner), 0.02) << "the voxel-mode drag moved the camera";
 }
