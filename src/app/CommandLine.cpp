@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 const char* const kUsageText =
     "usage: tessara [--data DIR] [--screenshots DIR]\n"
@@ -80,6 +82,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
         {
             if (!takeValue("a folder", options.dataFolder))
                 return ParseResult::UsageError;
+            options.dataFolderGiven = true;
         }
         else if (option == "--screenshots")
         {
@@ -114,4 +117,15 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
         return ParseResult::UsageError;
     }
     return ParseResult::Run;
+}
+
+bool checkDataFolder(const CommandLine& options, std::string& error)
+{
+    std::error_code ignored;
+    if (options.dataFolderGiven && !std::filesystem::is_directory(options.dataFolder, ignored))
+    {
+        error = "--data " + options.dataFolder + ": not a folder";
+        return false;
+    }
+    return true;
 }

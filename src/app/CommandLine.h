@@ -1,12 +1,13 @@
 #pragma once
 // The program's command line: the options, their parsing and the usage text.
-// Without options the demo runs as it always has.
+// Without options the demo runs interactively on data/.
 
 #include <string>
 
 struct CommandLine
 {
-    std::string dataFolder = "data";   // where the ten VXO files are read from
+    std::string dataFolder = "data";   // where the twelve VXO files are read from
+    bool dataFolderGiven = false;      // --data named it, so it must be a folder
     bool benchmark = false;            // run the fixed benchmark tour, then end
     int benchmarkFrames = 600;         // frames per leg of the tour
     std::string csvPath;               // empty: no per-frame CSV
@@ -24,6 +25,11 @@ enum class ParseResult
 // saying what was wrong (without the usage).
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& options,
                              std::string& error);
+
+// Whether the folder given with --data, in any spelling, is a folder; false
+// with error naming it when not. The default data/ is not checked: without
+// it the program starts and says so for every file it cannot read.
+bool checkDataFolder(const CommandLine& options, std::string& error);
 
 // The usage: the options and every key, one per line.
 extern const char* const kUsageText;

@@ -1,5 +1,5 @@
 #pragma once
-// Keyboard input: the held-key table the frame loop polls, and the four
+// Keyboard input: the held-key table the frame loop polls, and the eleven
 // commands that run when their key is released.
 
 #include <irrlicht.h>
@@ -20,9 +20,10 @@ class MyEventReceiver : public irr::IEventReceiver
 public:
     virtual ~MyEventReceiver() {}
 
-    // Records every key's state; on release runs R, M, P, W, C, Space or
-    // Backspace and returns true; everything else returns false. Mouse
-    // events go to the camera orbit (and also return false).
+    // Records every key's state; on release runs R, M, P, W, C, Space,
+    // Backspace, F1, F2, F3 or F12 and returns true; every other event (a
+    // press, the release of another key, any other kind) returns false.
+    // Mouse events go to the camera orbit (and also return false).
     virtual bool OnEvent(const irr::SEvent& event);
 
     virtual bool IsKeyDown(irr::EKEY_CODE keyCode) const { return gKeyDown[keyCode]; }

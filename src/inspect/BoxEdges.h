@@ -40,7 +40,7 @@ public:
     // touching stretches of one line in one colour are one segment. The
     // segments come in the order of the latest box each one covers, so
     // that where two lines of different colours cross, the later box's
-    // stays on top as it did.
+    // stays on top, as when each box is drawn on its own.
     void paint(const std::vector<ColouredBox>& boxes, std::vector<ColouredSegment>& segments);
 
     // Both at once.

@@ -7,7 +7,7 @@
 // into it keeps full alpha, so blending the texture over the window gives
 // the same pixels as drawing the backing and then the ink there.
 // Drivers without render targets get no texture: the caller draws the
-// panel directly, as before.
+// panel directly, every frame.
 
 #include <irrlicht.h>
 

@@ -32,8 +32,7 @@ void drawText(gui::IGUIFont* font, const char* text, s32 x, s32 y)
     font->draw(wide, core::recti(x, y, x + 200, y + kLineHeight), kText, false, false, nullptr);
 }
 
-// A figure kept to a width the lines have room for. (sprintf: the engine's
-// headers rename snprintf on Windows.)
+// A figure kept to a width the lines have room for.
 double bounded(double ms)
 {
     return ms < 0.0 ? 0.0 : ms > 99999.0 ? 99999.0 : ms;
@@ -72,6 +71,8 @@ void ProfilerOverlay::clear()
     panel.forget();
 }
 
+// sprintf, not snprintf: the engine's headers rename snprintf on Windows.
+// The fixed texts and the bounded figures keep every line within kTextWidth.
 void ProfilerOverlay::writeText(char (&text)[kTextLines][kTextWidth]) const
 {
     int n = 0;

@@ -23,8 +23,6 @@ public:
     // left, when the pool holds any; a mesh that has room of its own keeps it.
     void giveTo(CubeMeshBuffer& empty);
 
-    size_t grownCount() const { return grown.size(); }
-
 private:
     std::vector<std::unique_ptr<CubeMeshBuffer>> grown;  // emptied meshes with storage
     std::vector<std::unique_ptr<CubeMeshBuffer>> bare;   // buffers with none

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "SceneFixtures.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -69,5 +72,51 @@ TEST(CommandLine, RefusesWrongUsage)
         std::string error;
         EXPECT_EQ(parse(args, options, error), ParseResult::UsageError) << args[0];
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// A folder named with --data is checked whatever its spelling, the default
+// spelt out included; the default left alone is not.
+TEST(CommandLine, ChecksTheDataFolderWhenOneIsGiven)
+{
+    const ScopedWorkingDirectory dir;  // holds no data/ until a case makes it
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> args;
+        bool makeFolder, makeFile;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"default, no folder", {}, false, false, true},
+        {"data, no folder", {"--data", "data"}, false, false, false},
+        {"./data, no folder", {"--data", "./data"}, false, false, false},
+        {"data/, no folder", {"--data", "data/"}, false, false, false},
+        {"data, a file", {"--data", "data"}, false, true, false},
+        {"data, a folder", {"--data", "data"}, true, false, true},
+        {"./data, a folder", {"--data", "./data"}, true, false, true},
+        {"empty name", {"--data", ""}, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("data");
+        if (c.makeFolder)
+            std::filesystem::create_directory("data");
+        if (c.makeFile)
+        {
+            FILE* file = std::fopen("data", "w");
+            ASSERT_NE(file, nullptr);
+            std::fclose(file);
+        }
+        CommandLine options;
+        std::string error;
+        ASSERT_EQ(parse(c.args, options, error), ParseResult::Run) << error;
+        EXPECT_EQ(checkDataFolder(options, error), c.accepted);
+        if (!c.accepted)
+        {
+            EXPECT_NE(error.find(std::string("--data ") + c.args[1] + ": not a folder"), std::string::npos)
+                << error;
+        }
     }
 }

@@ -2,7 +2,6 @@
 // where the build puts them next to data/.
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "GeneratedData.h"
 #include "NullDevice.h"
+#include "TestFolder.h"
 #include "VoxFixture.h"
 #include "voxel/VxoFile.h"
 
@@ -36,9 +36,7 @@ std::string readWhole(const std::string& path)
 ToolRun runCommand(const std::string& command)
 {
     ToolRun run;
-    // One file per test process: CTest runs the tests side by side.
-    const std::string errPath =
-        ::testing::TempDir() + "tessara_tool_stderr_" + std::to_string(getpid()) + ".txt";
+    const std::string errPath = testFile("tool_stderr.txt");
     FILE* pipe = popen((command + " 2>" + errPath).c_str(), "r");
     if (!pipe)
         return run;
@@ -72,7 +70,7 @@ std::vector<unsigned char> header(int sizeX, int sizeZ, int sizeY, int paletteSi
 // Two runs of the generator write the same bytes.
 TEST(Generator, WritesTheSameFilesEveryTime)
 {
-    const std::string folder = ::testing::TempDir() + "tessara_datagen_again";
+    const std::string folder = testFile("datagen_again");
     const ToolRun run = runCommand("./tessara-datagen " + folder);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> files = {"target256x256.png", "data/fontcourier.bmp", "data/font.vxo"};
@@ -173,7 +171,7 @@ TEST(VxoInfo, RejectsMalformedFilesWithOneLine)
     };
     for (const Case& c : cases)
     {
-        const std::string path = ::testing::TempDir() + "tessara_bad_" + c.name + ".vxo";
+        const std::string path = testFile(std::string("bad_") + c.name + ".vxo");
         writeBytes(path, c.bytes);
         const ToolRun run = runCommand("./vxo info " + path);
         SCOPED_TRACE(c.name);
@@ -183,7 +181,7 @@ TEST(VxoInfo, RejectsMalformedFilesWithOneLine)
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
         EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
     }
-    const ToolRun missing = runCommand("./vxo info " + ::testing::TempDir() + "tessara_no_such_file.vxo");
+    const ToolRun missing = runCommand("./vxo info " + testFile("no_such_file.vxo"));
     EXPECT_EQ(missing.status, 1);
 }
 
@@ -196,7 +194,7 @@ TEST(VxoTool, ReadsFilesThroughAPipe)
     ASSERT_EQ(piped.status, 0) << piped.err;
     ASSERT_EQ(direct.status, 0);
     EXPECT_EQ(piped.out.substr(piped.out.find('\n')), direct.out.substr(direct.out.find('\n')));
-    const std::string png = ::testing::TempDir() + "tessara_piped.png";
+    const std::string png = testFile("piped.png");
     const ToolRun preview = runCommand("cat data/tank2.vxo | ./vxo preview /dev/stdin " + png + " 30 35 64");
     EXPECT_EQ(preview.status, 0) << preview.err;
     EXPECT_FALSE(readWhole(png).empty());
@@ -209,8 +207,8 @@ TEST(VxoTool, PreviewsAVolumeWithASizeOfZero)
     {
         std::vector<unsigned char> bytes = header(sizes[0], sizes[1], sizes[2], 1);
         bytes.insert(bytes.end(), {200, 100, 50, 255});
-        const std::string path = ::testing::TempDir() + "tessara_zero.vxo";
-        const std::string png = ::testing::TempDir() + "tessara_zero.png";
+        const std::string path = testFile("zero.vxo");
+        const std::string png = testFile("zero.png");
         std::remove(png.c_str());
         writeBytes(path, bytes);
         const ToolRun run = runCommand("./vxo preview " + path + " " + png + " 30 35 32");
@@ -226,8 +224,8 @@ TEST(VxoTool, PreviewsAVolumeWithASizeOfZero)
 // else is wrong usage: status 2, the reason and the usage on standard error.
 TEST(VxoTool, RefusesBadArgumentsAsWrongUsage)
 {
-    const std::string png = ::testing::TempDir() + "tessara_args.png";
-    const std::string vxo = ::testing::TempDir() + "tessara_args.vxo";
+    const std::string png = testFile("args.png");
+    const std::string vxo = testFile("args.vxo");
     const std::string preview = "./vxo preview data/tank2.vxo " + png + " ";
     const std::string heightmap = "./vxo heightmap data/target.png " + vxo + " ";
     const std::string cases[] = {
@@ -272,8 +270,8 @@ TEST(VxoTool, ExportThenImportGivesBackTheGeneratedFiles)
     for (const std::string& file : files)
     {
         SCOPED_TRACE(file);
-        const std::string vox = ::testing::TempDir() + "tessara_round.vox";
-        const std::string back = ::testing::TempDir() + "tessara_round.vxo";
+        const std::string vox = testFile("round.vox");
+        const std::string back = testFile("round.vxo");
         const ToolRun out = runCommand("./vxo export " + file + " " + vox);
         ASSERT_EQ(out.status, 0) << out.err;
         const ToolRun in = runCommand("./vxo import " + vox + " " + back);
@@ -300,7 +298,7 @@ void expectFailureWithoutOutput(const std::string& command, const std::string& n
 
 TEST(VxoTool, ExportRefusesWhatAModelCannotHold)
 {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = testFolder() + "/";
     std::vector<unsigned char> wide = header(257, 1, 1, 1);
     wide.insert(wide.end(), {1, 2, 3, 255});
     wide.insert(wide.end(), 257, 1);
@@ -315,7 +313,7 @@ TEST(VxoTool, ExportRefusesWhatAModelCannotHold)
 
 TEST(VxoTool, ImportsAScene)
 {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = testFolder() + "/";
     // Two one-cell models, the second moved 3 cells up (z in the file).
     const Bytes children = [] {
         Bytes out;
@@ -356,7 +354,7 @@ TEST(VxoTool, ImportsAScene)
 
 TEST(VxoTool, MakesATerrainFromAHeightmapImage)
 {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = testFolder() + "/";
     // 3 by 2 grey picture; top row 0 0 255, bottom row 255 128 0.
     writeBytes(dir + "tessara_hm.png", pngFile(3, 2, 0, 8, {0, 0, 255, 255, 128, 0}));
     writeBytes(dir + "tessara_hm_colours.png", pngFile(3, 2, 2, 8, Bytes(18, 90)));

@@ -55,19 +55,20 @@ protected:
         });
     }
 
-    // A picture of the region that has not changed at all for `quiet`.
-    Picture waitForStillness(const std::string& label, Region region, Milliseconds quiet)
+    // A picture of the region that has not changed at all over quietFrames
+    // frames.
+    Picture waitForStillness(const std::string& label, Region region, int quietFrames)
     {
         Picture held = x->grab(window);
-        Clock::time_point heldSince = Clock::now();
+        int heldSince = demo->framesPresented();
         return waitForPicture(label, [&](const Picture& p) {
             if (held.empty() || !sameIn(held, p, region))
             {
                 held = p;
-                heldSince = Clock::now();
+                heldSince = demo->framesPresented();
                 return false;
             }
-            return Clock::now() - heldSince >= quiet;
+            return demo->framesPresented() - heldSince >= quietFrames;
         });
     }
 
@@ -135,12 +136,12 @@ TEST_F(HandsOnTest, VoxelModeKeepsItsViewWhateverTheMouseDoes)
     ASSERT_TRUE(x->clickButton(5));
     ASSERT_TRUE(x->clickButton(5));
     // Nothing to wait for when nothing should happen: many frames pass.
-    pause(Milliseconds(600));
+    ASSERT_NO_FATAL_FAILURE(waitForFrames(30, "the drag and the wheel"));
     const Picture dragged = shoot("voxels-dragged");
     EXPECT_LT(changeIn(voxels, dragged, kVoxelFront), 0.005) << "the voxel view moved";
     EXPECT_LT(changeIn(voxels, dragged, kVoxelScene), 0.3);
 
-    // Back in polygon mode the camera is where it always is.
+    // Back in polygon mode the camera is at its usual place.
     const Picture back = toPolygonMode("polygons-again", dragged);
     EXPECT_LT(changeIn(rest, back, kQuietCorner), 0.02) << "the voxel-mode drag moved the camera";
 }
@@ -193,17 +194,23 @@ TEST_F(HandsOnTest, SpaceFreezesTheCarvingAndSpaceAgainLetsItGoOn)
     });
     ASSERT_FALSE(sameIn(before, later, kVoxelScene)) << "no carving to pause";
 
-    // Paused: once the key has arrived, a second and more without a change.
+    // Paused: once the key has arrived, sixty frames without a change, then
+    // a hundred and twenty more watched.
     ASSERT_TRUE(x->tapKey("space"));
-    const Picture paused = waitForStillness("paused", kVoxelScene, Milliseconds(1000));
-    const Clock::time_point pausedAt = Clock::now();
+    const Picture paused = waitForStillness("paused", kVoxelScene, 60);
+    const int watchedFrames = 120;
+    const int watchedTo = demo->framesPresented() + watchedFrames;
+    const Milliseconds timeout = kFrameTimeout + kTimePerFrame * watchedFrames;
     bool changed = false;
-    while (!changed && Clock::now() - pausedAt < Milliseconds(2000))
-    {
-        changed = !sameIn(paused, x->grab(window), kVoxelScene);
-        pause(Milliseconds(100));
-    }
+    const bool watched = waitUntil(
+        [&] {
+            changed = changed || !sameIn(paused, x->grab(window), kVoxelScene);
+            return changed || demo->framesPresented() >= watchedTo || !demo->process().running();
+        },
+        timeout, Milliseconds(50));
     EXPECT_FALSE(changed) << "the terrain changed while the particles were paused";
+    ASSERT_TRUE(watched && demo->process().running())
+        << "no " << watchedFrames << " frames within " << timeout.count() << " ms while paused";
     const Picture stillPaused = shoot("still-paused");
     EXPECT_TRUE(sameIn(paused, stillPaused, kVoxelScene));
 
@@ -227,7 +234,7 @@ TEST_F(HandsOnTest, BackspaceGivesBackTheFreshTerrainAtTheSameScrollPosition)
         ASSERT_TRUE(uncarvable.ready()) << uncarvable.error();
         ASSERT_NO_FATAL_FAILURE(startDemo(uncarvable.path()));
         toVoxelMode("fresh-voxels", waitForFirstFrame("uncarvable"));
-        fresh = waitForStillness("fresh", kVoxelScene, Milliseconds(500));
+        fresh = waitForStillness("fresh", kVoxelScene, 30);
         ASSERT_LT(blackFraction(fresh, kVoxelTerrain), 0.05);
         demo.reset();
         ASSERT_TRUE(x->waitForNoWindow(kTitle, kExitTimeout));
@@ -245,7 +252,7 @@ TEST_F(HandsOnTest, BackspaceGivesBackTheFreshTerrainAtTheSameScrollPosition)
     // however slow the machine; scrolled away from the start.
     ASSERT_TRUE(x->tapKey("space"));
     ASSERT_TRUE(x->holdKey("Right", Milliseconds(300)));
-    const Picture scrolled = waitForStillness("carved-scrolled", kVoxelScene, Milliseconds(500));
+    const Picture scrolled = waitForStillness("carved-scrolled", kVoxelScene, 30);
     ASSERT_GT(changeIn(fresh, scrolled, kVoxelScene), 0.15) << "the window did not scroll";
 
     // Backspace fills the holes and keeps the scroll position: the picture

@@ -76,4 +76,15 @@ Picture DemoTest::waitForFirstFrame(const std::string& label)
     });
 }
 
+void DemoTest::waitForFrames(int count, const std::string& after)
+{
+    const int from = demo->framesPresented();
+    const Milliseconds timeout = kFrameTimeout + kTimePerFrame * count;
+    const bool drawn = demo->waitForFrames(count, timeout);
+    ASSERT_TRUE(demo->process().running())
+        << "the program ended after " << after << ": " << describe(demo->process().status());
+    ASSERT_TRUE(drawn) << "no " << count << " frames within " << timeout.count() << " ms after "
+                       << after << " (frame " << from << ", then " << demo->framesPresented() << ")";
+}
+
 } // namespace e2e

@@ -2,7 +2,8 @@
 // The fixture of the end-to-end tests: each test gets its own X server and
 // a connection to it; startDemo() runs the program there and waits for its
 // window. Every picture a test judges is saved under shotsFolder(), named
-// after the test, and the program's output stays in logsFolder().
+// after the test, and the program's output and frame count stay in
+// logsFolder().
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,10 @@ inline int countOutputLines(const std::string& output, const std::string& wanted
 const Milliseconds kWindowTimeout(30000);
 const Milliseconds kPictureTimeout(20000);
 const Milliseconds kExitTimeout(20000);
+// For the next frames: this, and kTimePerFrame more for each of them (a
+// machine busy with other test runs may draw no more than ten a second).
+const Milliseconds kFrameTimeout(20000);
+const Milliseconds kTimePerFrame(100);
 
 const char* const kTitle = "Tessara Demo";
 
@@ -66,6 +71,11 @@ protected:
                            const std::function<bool(const Picture&)>& condition);
     // Waits until the program has drawn over every pixel of its window.
     Picture waitForFirstFrame(const std::string& label);
+    // Waits until the program has presented count more frames than now,
+    // within kFrameTimeout and kTimePerFrame a frame, so that what was sent before them (keys, clicks)
+    // has been handled and drawn; after says what, for the message. Use with
+    // ASSERT_NO_FATAL_FAILURE.
+    void waitForFrames(int count, const std::string& after);
 
     // "Suite.Test" of the running test, fit for a file name.
     static std::string testName();

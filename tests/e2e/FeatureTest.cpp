@@ -194,29 +194,30 @@ TEST_F(FeatureTest, AMinuteOfParticlesKeepsMemoryFlat)
     const pid_t pid = demo->process().pid();
 
     // Warm-up: both modes once, so the texture, the ray table and the start
-    // window's meshes exist, and twenty seconds of holes, over which the
-    // heap grows to the size that the remeshing of carved chunks keeps
-    // reusing (the ten-minute soak shows it flat from then on).
+    // window's meshes exist, and some twenty seconds of holes (1200 frames
+    // at the 60 a second a software GL draws here), over which the heap
+    // grows to the size that the remeshing of carved chunks keeps reusing
+    // (the ten-minute soak shows it flat from then on).
     ASSERT_TRUE(x->tapKey("r"));
-    pause(Milliseconds(3000));
+    ASSERT_NO_FATAL_FAILURE(waitForFrames(180, "R"));
     ASSERT_TRUE(x->tapKey("r"));
-    pause(Milliseconds(17000));
+    ASSERT_NO_FATAL_FAILURE(waitForFrames(1020, "R again"));
 
-    // One sample a second for forty seconds of particles carving the
+    // One sample every sixty frames, forty in all, of particles carving the
     // terrain and the touched chunks being meshed again.
     std::vector<long> samples;
     std::string series;
-    for (int second = 0; second < 40; ++second)
+    for (int sample = 0; sample < 40; ++sample)
     {
         const long kib = residentKiB(pid);
-        ASSERT_GT(kib, 0) << "the program is gone after " << second << " s";
+        ASSERT_GT(kib, 0) << "the program is gone after sample " << sample;
         samples.push_back(kib);
         series += " " + std::to_string(kib);
-        pause(Milliseconds(1000));
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(60, "sample " + std::to_string(sample)));
     }
     // The heap may still settle early on (a loaded machine runs the first
     // carvings later), and a remesh may briefly hold more; over the last
-    // twenty seconds it must not climb. Medians of five samples at each end
+    // twenty samples it must not climb. Medians of five samples at each end
     // of that stretch keep a passing peak from counting as growth.
     auto medianOf = [](std::vector<long> five) {
         std::nth_element(five.begin(), five.begin() + 2, five.end());
@@ -224,7 +225,7 @@ TEST_F(FeatureTest, AMinuteOfParticlesKeepsMemoryFlat)
     };
     const long early = medianOf(std::vector<long>(samples.begin() + 20, samples.begin() + 25));
     const long late = medianOf(std::vector<long>(samples.end() - 5, samples.end()));
-    EXPECT_LT(late - early, 4096) << "memory still grows after forty seconds, KiB:" << series;
+    EXPECT_LT(late - early, 4096) << "memory still grows after twenty samples, KiB:" << series;
 
     const Picture last = shoot("after-a-minute");
     EXPECT_EQ(countPixels(last, last.whole(), kUnpainted), 0);

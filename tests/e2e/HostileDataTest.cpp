@@ -317,9 +317,7 @@ protected:
     {
         ASSERT_TRUE(x->tapKey(key)) << key;
         // The program handles the key between two frames; give it a few.
-        pause(Milliseconds(300));
-        ASSERT_TRUE(demo->process().running())
-            << "ended after " << key << ": " << describe(demo->process().status());
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(3, key));
         ASSERT_FALSE(x->grab(window).empty()) << "the window is gone after " << key;
     }
 };

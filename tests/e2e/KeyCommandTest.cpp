@@ -55,9 +55,9 @@ TEST_P(ScrollTest, ArrowKeysMoveTheViewUnlessAtTheMapsEdge)
         });
     else
     {
-        // Nothing to wait for when nothing should happen: hold long enough
-        // for many frames even on a slow machine.
-        pause(Milliseconds(600));
+        // Nothing to wait for when nothing should happen: hold for many
+        // frames, each of which would have moved the view.
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(30, std::string(scroll.key) + " held"));
         held = shoot("held");
     }
     x->releaseKey(scroll.key);
@@ -155,7 +155,7 @@ TEST_F(DemoTest, RReleaseSwitchesToVoxelModeAndBack)
 
     // The switch happens on release: while R is held nothing changes.
     ASSERT_TRUE(x->pressKey("r"));
-    pause(Milliseconds(600));
+    ASSERT_NO_FATAL_FAILURE(waitForFrames(30, "R held"));
     const Picture whileHeld = shoot("r-held");
     ASSERT_TRUE(x->releaseKey("r"));
     EXPECT_LT(changedFraction(polygons, whileHeld, kPixelTolerance), kStill);

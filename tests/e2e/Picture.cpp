@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <irrlicht.h>
+#include <string>
+#include <unistd.h>
 #include <unordered_set>
 
 using namespace irr;
@@ -220,10 +222,20 @@ bool savePng(const Picture& picture, const std::string& path)
         for (int x = 0; x < picture.width; ++x)
             out[u32(y) * pitch + u32(x)] = 0xFF000000u | picture.at(x, y);
     image->unlock();
-    const bool written = driver->writeImageToFile(image, path.c_str());
+    // Written beside the path under a name of this process, then renamed
+    // over it: two test runs saving the same picture never mix their bytes.
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string partial =
+        folder + ".partial-" + std::to_string(getpid()) + "-" + path.substr(folder.size());
+    bool written = driver->writeImageToFile(image, partial.c_str());
     image->drop();
+    written = written && std::rename(partial.c_str(), path.c_str()) == 0;
     if (!written)
+    {
+        std::remove(partial.c_str());
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    }
     return written;
 }
 

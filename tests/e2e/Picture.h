@@ -85,8 +85,8 @@ struct Shift
 Shift bestShift(const Picture& a, const Picture& b, Region region, int maxDx, int maxDy,
                 int step = 2);
 
-// Writes the picture as a PNG through the engine's null driver; false with
-// a message on stderr when it cannot.
+// Writes the picture as a PNG through the engine's null driver, whole or
+// not at all; false with a message on stderr when it cannot.
 bool savePng(const Picture& picture, const std::string& path);
 // Reads a PNG (or any image the engine reads); empty on failure.
 Picture loadImage(const std::string& path);

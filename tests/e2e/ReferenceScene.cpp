@@ -46,7 +46,8 @@ ReferenceScene::ReferenceScene(const std::string& folder) : folder_(folder)
     node->drop();
     // The scene manager culls the node by the view box of its last render;
     // a scene drawn first far from the origin would never be drawn. The
-    // program has always drawn a window near the one it shows.
+    // program, scrolling one frame at a time, draws every window it shows
+    // near the one of its frame before.
     node->setAutomaticCulling(scene::EAC_OFF);
     camera_ = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0),
                                        core::vector3df(0, 0, 100), -1, true);

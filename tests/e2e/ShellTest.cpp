@@ -69,7 +69,7 @@ TEST_F(DemoTest, RunsWithoutTextWhenTheFontIsMissing)
     // Watch it for a while: it keeps drawing frames without any text.
     for (int look = 0; look < 5; ++look)
     {
-        pause(Milliseconds(200));
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(10, "look " + std::to_string(look)));
         const Picture later = shoot("later-" + std::to_string(look));
         ASSERT_TRUE(demo->process().running())
             << "the program ended without its font: " << describe(demo->process().status());

@@ -10,7 +10,7 @@ namespace {
 TEST_F(DemoTest, ShotToolWritesTheWindowsPictureAsPng)
 {
     ASSERT_NO_FATAL_FAILURE(startDemo());
-    const std::string out = shotsFolder() + "/" + testName() + "-tool.png";
+    const std::string out = logsFolder() + "/" + testName() + "-tool.png";
     std::filesystem::remove(out);
 
     const std::string display = server->display();
@@ -51,7 +51,7 @@ class ShotToolFailureTest : public DemoTest, public ::testing::WithParamInterfac
 
 TEST_P(ShotToolFailureTest, ExitsNonZeroWithAClearMessage)
 {
-    const std::string out = shotsFolder() + "/" + testName() + "-never.png";
+    const std::string out = logsFolder() + "/" + testName() + "-never.png";
     std::filesystem::remove(out);
     const std::string errPath = logsFolder() + "/" + testName() + ".tool.stderr";
 

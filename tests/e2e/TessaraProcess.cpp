@@ -1,10 +1,14 @@
 #include "TessaraProcess.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <sys/utsname.h>
 #include <system_error>
+
+#include "FrameCount.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -45,12 +49,12 @@ std::string shotsFolder()
 
 std::string logsFolder()
 {
-    return existingFolder(TESSARA_E2E_OUTPUT "/e2e-logs");
+    return testFolder();
 }
 
 RunFolderCopy::RunFolderCopy(const std::vector<std::string>& without)
 {
-    std::string pattern = (fs::temp_directory_path() / "tessara-run-XXXXXX").string();
+    std::string pattern = testFile("run-XXXXXX");
     if (!mkdtemp(&pattern[0]))
     {
         error_ = "cannot create a temporary folder";
@@ -79,15 +83,31 @@ RunFolderCopy::~RunFolderCopy()
 
 TessaraProcess::TessaraProcess(const std::string& name)
     : stdoutPath_(logsFolder() + "/" + name + ".stdout"),
-      stderrPath_(logsFolder() + "/" + name + ".stderr")
+      stderrPath_(logsFolder() + "/" + name + ".stderr"),
+      framesPath_(logsFolder() + "/" + name + ".frames")
 {
 }
 
 bool TessaraProcess::start(const std::string* display, const std::string& folder,
                            const std::vector<std::string>& args)
 {
-    return process_.start(programPath(), args, folder, environmentWith("DISPLAY", display),
+    std::remove(framesPath_.c_str());
+    return process_.start(programPath(), args, folder,
+                          withFrameCounter(environmentWith("DISPLAY", display), framesPath_),
                           stdoutPath_, stderrPath_);
+}
+
+int TessaraProcess::framesPresented() const
+{
+    return readFrameCount(framesPath_);
+}
+
+bool TessaraProcess::waitForFrames(int count, Milliseconds timeout)
+{
+    const int target = framesPresented() + count;
+    waitUntil([&] { return framesPresented() >= target || !process_.running(); }, timeout,
+              Milliseconds(10));
+    return framesPresented() >= target;
 }
 
 std::vector<std::string> linesNotFromTheEngine(const std::string& output)

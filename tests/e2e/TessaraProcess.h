@@ -15,13 +15,16 @@ std::string programFolder();
 std::string programPath();
 // The screenshot tool, always the one this build made.
 std::string shotToolPath();
-// Where the end-to-end tests leave what they looked at.
+// Where the end-to-end tests leave the pictures they judged, named after
+// the test, for a person to look at; no test reads them back.
 std::string shotsFolder();
+// Where the programs' output and every file a test reads back go: this
+// test process's own folder (TestFolder.h).
 std::string logsFolder();
 
 // A temporary copy of the program's data files (data/ and the target
-// texture), minus the given paths relative to the folder; removed again
-// when it goes away.
+// texture) in logsFolder(), minus the given paths relative to the folder;
+// removed again when it goes away.
 class RunFolderCopy
 {
 public:
@@ -42,13 +45,21 @@ private:
 class TessaraProcess
 {
 public:
-    // name labels the log files: logsFolder()/name.stdout and .stderr.
+    // name labels the log files: logsFolder()/name.stdout, .stderr and
+    // .frames.
     explicit TessaraProcess(const std::string& name);
 
     // Starts the program in folder with DISPLAY set to display, or unset
-    // when display is null, with the given command-line arguments.
+    // when display is null, with the given command-line arguments and the
+    // frame counter preloaded.
     bool start(const std::string* display, const std::string& folder = programFolder(),
                const std::vector<std::string>& args = {});
+
+    // The frames the program has presented so far.
+    int framesPresented() const;
+    // Waits until count more frames than now have been presented (true), or
+    // the program has ended or timeout passed (false).
+    bool waitForFrames(int count, Milliseconds timeout);
 
     ChildProcess& process() { return process_; }
     std::string standardOutput() const { return readFile(stdoutPath_); }
@@ -60,6 +71,7 @@ private:
     ChildProcess process_;
     std::string stdoutPath_;
     std::string stderrPath_;
+    std::string framesPath_;
 };
 
 // The lines the engine itself writes when it starts without a display

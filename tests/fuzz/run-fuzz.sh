@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a fuzz target of a build of tests/fuzz (fuzz_vxo unless --target
 # says another) for up to SECONDS seconds from its seeds and the inputs
-# that once found a fault. New inputs go to BUILD/corpus (BUILD/<target>-corpus
+# that once found a fault (and BUILD/seeds-<format> for fuzz_<format> when
+# the build made it). New inputs go to BUILD/corpus (BUILD/<target>-corpus
 # for the others) and are read again by the next run; with --fresh they go
-# to BUILD/smoke-corpus (BUILD/<target>-smoke-corpus), emptied first, so that
-# the run does the same work every time. A crashing input is left as
+# to a new empty folder of this run under $TMPDIR (or /tmp), removed at the
+# end, so that the run does the same work every time and two runs at once
+# never share a corpus. A crashing input is left as
 # BUILD/crash-* (reproduce it with: BUILD/<target> BUILD/crash-...); keep it
 # in tests/fuzz/regressions/<target>/ once the fault is mended. Further
 # arguments go to libFuzzer (such as -runs=N or -jobs=N -workers=N).
@@ -27,24 +29,24 @@ seconds=${2:-600}
 shift $(( $# >= 2 ? 2 : 1 ))
 
 if [ "$target" = fuzz_vxo ]; then
-  corpus=corpus
+  corpus=$build/corpus
   seeds=("$build/seeds")
 else
-  corpus=$target-corpus
+  corpus=$build/$target-corpus
   seeds=()
 fi
-[ "$fresh" = yes ] && corpus=${corpus/corpus/smoke-corpus}
-for folder in "$here/seeds/$target" "$here/regressions/$target"; do
+for folder in "$build/seeds-${target#fuzz_}" "$here/seeds/$target" "$here/regressions/$target"; do
   [ -d "$folder" ] && seeds+=("$folder")
 done
 
 if [ "$fresh" = yes ]; then
-  rm -rf "${build:?}/$corpus"
+  corpus=$(mktemp -d "${TMPDIR:-/tmp}/tessara-$target-smoke-XXXXXX")
+  trap 'rm -rf "$corpus"' EXIT
 fi
-mkdir -p "$build/$corpus"
+mkdir -p "$corpus"
 # -rss_limit_mb leaves room for the largest volume the reader accepts (2^28
 # cells, 256 MiB) with the sanitizers' overhead; -close_fd_mask=1 silences
 # the reader's "not a VXO file" lines.
-exec "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-     -timeout=30 -max_len=70000 -close_fd_mask=1 -print_final_stats=1 \
-     -artifact_prefix="$build/" "$@" "$build/$corpus" "${seeds[@]}"
+"$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  -timeout=30 -max_len=70000 -close_fd_mask=1 -print_final_stats=1 \
+  -artifact_prefix="$build/" "$@" "$corpus" "${seeds[@]}"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inspect/BenchmarkReport.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(BenchmarkReport, TableHasAHeaderAndARowPerLeg)
 
 TEST(BenchmarkReport, CsvHoldsEveryFrame)
 {
-    const std::string path = ::testing::TempDir() + "tessara-bench-test.csv";
+    const std::string path = testFile("tessara-bench-test.csv");
     std::vector<BenchmarkLeg> legs = {{"hm2 polygon", {frameOf(8), frameOf(12)}},
                                       {"hm3 voxel straight", {frameOf(25, 3)}}};
     legs[0].frames[1].chunksMeshed = 7;

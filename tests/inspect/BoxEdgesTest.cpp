@@ -190,7 +190,8 @@ TEST(BoxEdgeMerger, DrawsTheEdgesOfTheBoxesInFewerLines)
 }
 
 // Lines of different boxes that cross on the screen: the later box's lines
-// come later, so they stay on top at the crossing as before.
+// come later, so they stay on top at the crossing, as when each box is
+// drawn on its own.
 TEST(BoxEdgeMerger, SegmentsComeInTheOrderOfTheirBoxes)
 {
     const std::vector<ColouredBox> boxes = {box(0, 0, 0, 1, 1, 1, kBlue),

@@ -10,6 +10,7 @@
 
 #include "NullDevice.h"
 #include "RaycastFixtures.h"
+#include "TestFolder.h"
 #include "VolumeBuilder.h"
 #include "inspect/ChunkView.h"
 #include "inspect/FrameProfile.h"
@@ -238,8 +239,7 @@ TEST(Screenshot, TakenNamesGetASuffix)
 {
     // The names of this second and the next are taken, so whichever second
     // the call falls in, it needs a suffix.
-    const std::string folder = ::testing::TempDir() + "tessara-shots-" +
-                               std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+    const std::string folder = testFile("tessara-shots");
     ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
     std::vector<std::string> made;
     const std::time_t now = std::time(nullptr);

@@ -9,7 +9,7 @@
 // and the GL driver.
 //
 // Under memcheck the software GL driver draws about one frame a second, so
-// the test waits for frames, counted by the preloaded FrameCounter, never
+// the test waits for frames, counted by the preloaded frame counter, never
 // for a time.
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 
 #include "ChildProcess.h"
 #include "Deadline.h"
+#include "FrameCount.h"
 #include "TessaraProcess.h"
 #include "XSession.h"
 #include "Xvfb.h"
@@ -39,11 +40,6 @@ const Milliseconds kExitTimeout(300000);   // the leak check at the end takes a 
 
 const int kRounds = 10;
 const char* const kArrows[] = {"Left", "Up", "Right", "Down"};
-
-int readFrameCount(const std::string& path)
-{
-    return std::atoi(readFile(path).c_str());
-}
 
 // "ERROR SUMMARY: 3 errors from 2 contexts ..." gives 3; -1 without one.
 int errorCount(const std::string& log)
@@ -122,9 +118,8 @@ TEST_F(Memcheck, EveryKeyForTenRoundsLeavesNoMemoryErrorAndNoLeak)
 {
     std::remove(frameFile.c_str());
     const std::string display = server->display();
-    std::vector<std::string> environment = environmentWith("DISPLAY", &display);
-    environment.push_back("LD_PRELOAD=" TESSARA_FRAME_COUNTER);
-    environment.push_back("TESSARA_FRAME_COUNT_FILE=" + frameFile);
+    std::vector<std::string> environment =
+        withFrameCounter(environmentWith("DISPLAY", &display), frameFile);
     // llvmpipe draws in the program's own thread: valgrind runs one thread
     // at a time anyway, and this way the driver's reports come with the
     // stack that caused them.

@@ -6,13 +6,15 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "TestFolder.h"
+
 namespace fs = std::filesystem;
 using namespace irr;
 
 ScopedWorkingDirectory::ScopedWorkingDirectory()
 {
     previous = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "tessara-scene-XXXXXX").string();
+    std::string pattern = testFile("scene-XXXXXX");
     if (!mkdtemp(&pattern[0]))
         throw std::runtime_error("cannot make a temporary folder");
     folder = pattern;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "voxel/VoxelTextObject.h"
+#include "TestFolder.h"
 #include "VxoWriter.h"
 #include "voxel/VxoFile.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,8 +67,7 @@ std::string tempPath(const std::string& name)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string unique = std::string(test->test_suite_name()) + "_" + test->name();
     std::replace(unique.begin(), unique.end(), '/', '_');  // parameterised names hold slashes
-    return ::testing::TempDir() + "tessara_text_" + unique + "_" + std::to_string(getpid()) + "_" +
-           name;
+    return testFile(unique + "_" + name);
 }
 
 void loadSheet(VoxelObject& object, const VxoVolume& sheet)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestFolder.h"
 #include "VolumeBuilder.h"
 #include "voxel/VoxelObject.h"
 #include "VxoWriter.h"
@@ -316,7 +317,7 @@ TEST(VxoWriter, WritesTheHeaderInXZYOrderThePaletteAsGivenAndTheCells)
     EXPECT_EQ(bytes, expected);
 
     // Written to a file and read back by the loader.
-    const std::string path = ::testing::TempDir() + "vxo-writer-test.vxo";
+    const std::string path = testFile("vxo-writer-test.vxo");
     ASSERT_TRUE(writeVxoFile(path.c_str(), volume));
     VoxelObject object;
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -327,7 +328,7 @@ TEST(VxoWriter, WritesTheHeaderInXZYOrderThePaletteAsGivenAndTheCells)
     EXPECT_EQ(object.getVoxel(1, 0, 0), 0u);
     std::remove(path.c_str());
 
-    EXPECT_FALSE(writeVxoFile((::testing::TempDir() + "no-such-folder/x.vxo").c_str(), volume));
+    EXPECT_FALSE(writeVxoFile(testFile("no-such-folder/x.vxo").c_str(), volume));
 }
 
 } // namespace

@@ -20,8 +20,12 @@ struct LoadedVxo
 // Reads a whole file, from a pipe as well as from a disk.
 bool readWholeFile(const char* path, std::vector<irr::u8>& bytes, std::string& error);
 
-// Reads and checks a VXO file as the program's reader does. On failure
-// returns false with a one-line reason in error.
+// Reads and checks a VXO file. The header goes through the program's own
+// check (voxel/VxoFile.h) and the palette through its colour conversion;
+// the rest is checked here, more strictly than the program's reader, which
+// takes the bytes missing from a short file as 0: a file that ends inside
+// its palette or cells is refused. On failure returns false with a one-line
+// reason in error.
 bool loadVxo(const char* path, LoadedVxo& volume, std::string& error);
 bool decodeVxo(const std::vector<irr::u8>& bytes, LoadedVxo& volume, std::string& error);
 
