@@ -34,7 +34,8 @@ else
   seeds=()
 fi
 [ "$fresh" = yes ] && corpus=${corpus/corpus/smoke-corpus}
-for folder in "$here/seeds/$target" "$here/regressions/$target"; do
+# The seeds the build makes for the format fuzzers (build/seeds-vox for fuzz_vox, ...).
+for folder in "$build/seeds-${target#fuzz_}" "$here/seeds/$target" "$here/regressions/$target"; do
   [ -d "$folder" ] && seeds+=("$folder")
 done
 
