@@ -24,7 +24,7 @@ run_logged "$sanitized/build.log" cmake --build "$sanitized" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$sanitized" -L unit --output-on-failure -j "$jobs"
 
-echo "== Fuzzing the VXO reader, the .vox reader and the heightmap path (bounded runs; tests/fuzz/run-fuzz.sh runs the VXO one longer)"
+echo "== Fuzzing the VXO reader, the .vox reader, the heightmap path and the PNG header check (bounded runs; tests/fuzz/run-fuzz.sh runs the VXO one longer)"
 fuzz=$build-fuzz
 run_logged "$fuzz/configure.log" \
   cmake -S "$root/tests/fuzz" -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++-14

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "app/DemoImages.h"
 #include "app/Hud.h"
-#include "app/ImageFileCheck.h"
 #include "app/TargetTexture.h"
 #include "scene/VoxSceneNode.h"
 #include "voxel/VolumeStamp.h"
@@ -59,8 +59,7 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.guienv = loop.device->getGUIEnvironment();
     // The engine's image loaders trust the sizes a file states: a file they
     // could not read safely is no font (no HUD text) or no texture.
-    const char* const fontPath = "data/fontcourier.bmp";
-    loop.font = checkFontFile(fontPath) ? loop.guienv->getFont(fontPath) : nullptr;
+    loop.font = loadHudFont(loop.device, "data/fontcourier.bmp");
     loop.startUp.fontLoaded = Clock::now();
 
     // The root node keeps the scene node alive until the device is dropped;
@@ -82,8 +81,7 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.node->updateCamera(loop.camera);
     loop.startUp.cameraPlaced = Clock::now();
 
-    const char* const texturePath = "target256x256.png";
-    loop.target = checkTextureFile(texturePath) ? loop.driver->getTexture(texturePath) : nullptr;
+    loop.target = loadTargetTexture(loop.device, "target256x256.png");
     loop.startUp.textureLoaded = Clock::now();
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/PngHeader.h"
 #include "voxel/DataFile.h"
 
 using namespace irr;
@@ -13,7 +14,8 @@ namespace {
 
 const size_t kFileHeaderBytes = 14;
 const size_t kInfoHeaderBytes = 40;
-// Larger than any BMP the font can be (8192 by 8192 at 32 bits and a header).
+// Larger than any BMP the font can be (8192 by 8192 at 32 bits and a
+// header); the most read of any image file.
 const size_t kLargestBmpBytes = size_t(kLargestBmpSide) * kLargestBmpSide * 4 + 4096;
 
 u32 read16(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8); }
@@ -92,22 +94,28 @@ bool isReadableBmp(const u8* bytes, size_t size, std::string& why)
     return true;
 }
 
-bool checkFontFile(const char* path)
+bool checkFontFile(const char* path, std::vector<u8>& bytes)
 {
-    std::vector<u8> bytes;
     std::string why;
     if (readRegularFile(path, bytes, why) && isReadableBmp(bytes.data(), bytes.size(), why))
         return true;
+    bytes.clear();
     reportUnusableFile(path, why.c_str());
     return false;
 }
 
-bool checkTextureFile(const char* path)
+bool checkTextureFile(const char* path, std::vector<u8>& bytes)
 {
-    const DataFileKind kind = probeDataFile(path);
-    if (kind == DataFileKind::Regular)
-        return true;
-    reportUnusableFile(path, kind == DataFileKind::NotRegular ? "not a regular file"
-                                                              : "no such file or cannot be read");
+    std::string why;
+    PngHeader header;
+    if (readRegularFile(path, bytes, why))
+    {
+        if (bytes.size() > kLargestBmpBytes)
+            why = "larger than any texture file";
+        else if (checkPngHeader(bytes.data(), bytes.size(), kLargestTextureSide, header, why))
+            return true;
+    }
+    bytes.clear();
+    reportUnusableFile(path, why.c_str());
     return false;
 }

@@ -1,4 +1,5 @@
 #include "formats/HeightmapImage.h"
+#include "formats/PngImage.h"
 #include "memory/LargePages.h"
 
 #include <algorithm>
@@ -63,40 +64,10 @@ bool decodeImage(video::IVideoDriver* driver, io::IFileSystem* files, const u8* 
                  const char* name, RgbImage& image, std::string& error)
 {
     image = RgbImage();
-    if (size == 0)
-    {
-        error = "the file is empty";
-        return false;
-    }
-    // Only the engine's PNG loader is asked: trying every loader in turn,
-    // as createImageFromFile does after a failed load, lets some of them
-    // seek before the start of a short file held in memory.
-    static const u8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
-    {
-        error = "not a PNG file";
-        return false;
-    }
-    video::IImageLoader* loader = nullptr;
-    for (u32 i = 0; i < driver->getImageLoaderCount() && !loader; ++i)
-        if (driver->getImageLoader(i)->isALoadableFileExtension("image.png"))
-            loader = driver->getImageLoader(i);
-    io::IReadFile* file = files->createMemoryReadFile(const_cast<u8*>(bytes), s32(size), name, false);
-    video::IImage* decoded = loader && file ? loader->loadImage(file) : nullptr;
-    if (file)
-        file->drop();
+    video::IImage* decoded = decodePngImage(driver, files, bytes, size, name, kHeightmapMaxSide, error);
     if (!decoded)
-    {
-        error = "the image does not decode";
         return false;
-    }
     const core::dimension2du dims = decoded->getDimension();
-    if (dims.Width == 0 || dims.Height == 0)
-    {
-        decoded->drop();
-        error = "the image is empty";
-        return false;
-    }
     image.width = dims.Width;
     image.height = dims.Height;
     image.rgb.resize(size_t(dims.Width) * dims.Height * 3);

@@ -22,8 +22,9 @@ struct RgbImage
 };
 
 // Decodes a PNG file held in memory; name (the file's path) names the
-// engine's memory file. False with a reason for bytes that are no PNG, do
-// not decode, or hold an empty picture.
+// engine's memory file. False with a reason for bytes that are no PNG, whose
+// header is damaged or states more than kHeightmapMaxSide pixels on a side
+// (refused before anything is decoded), or that do not decode.
 bool decodeImage(irr::video::IVideoDriver* driver, irr::io::IFileSystem* files,
                  const irr::u8* bytes, size_t size, const char* name, RgbImage& image,
                  std::string& error);

@@ -387,3 +387,63 @@ TEST(VxoTool, MakesATerrainFromAHeightmapImage)
     expectFailureWithoutOutput("./vxo heightmap " + dir + "tessara_hm_bad.png " + dir + "tessara_x.vxo",
                                dir + "tessara_hm_bad.png", dir + "tessara_x.vxo");
 }
+
+// A folder of its own for the files of one test process, removed with the object.
+struct ProcessFolder
+{
+    ProcessFolder()
+    {
+        std::string pattern = ::testing::TempDir() + "tessara-tools-XXXXXX";
+        if (mkdtemp(&pattern[0]))
+            path = pattern + "/";
+    }
+    ~ProcessFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+// The image's header is checked before the engine decodes it: sizes whose
+// 4 w h wraps at 32 bits (which made the engine's loader write rows past
+// its buffer), a header announcing gigabytes, and a header cut short are
+// each refused with one line; 4096 on a side is taken, 4097 refused.
+TEST(VxoTool, RefusesHeightmapHeadersBeforeDecoding)
+{
+    ProcessFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string dir = folder.path;
+    const Bytes good = pngFile(2, 2, 0, 8, {1, 2, 3, 4});
+    const std::string tooLarge = " pixels, more than 4096 on a side";
+    const struct { const char* name; Bytes png; std::string why; } refused[] = {
+        {"wraps.png", pngOfZeroRows(32768, 32769, 6, 8, 3), "the image is 32768 by 32769" + tooLarge},
+        {"bomb.png", pngOfZeroRows(20000, 20000, 0, 1, 0), "the image is 20000 by 20000" + tooLarge},
+        {"wide.png", pngOfZeroRows(4097, 1, 0, 8, 1), "the image is 4097 by 1" + tooLarge},
+        {"cut.png", Bytes(good.begin(), good.begin() + 24), "the PNG header is cut short (24 of 33 bytes)"},
+    };
+    for (const auto& r : refused)
+    {
+        const std::string in = dir + r.name;
+        writeBytes(in, r.png);
+        expectFailureWithoutOutput("./vxo heightmap " + in + " " + dir + "out.vxo", in, dir + "out.vxo");
+        EXPECT_EQ(runCommand("./vxo heightmap " + in + " " + dir + "out.vxo").err, "vxo: " + in + ": " + r.why + "\n");
+    }
+    // As the colour image too.
+    const std::string heights = dir + "heights.png", colours = dir + "colours.png";
+    writeBytes(heights, pngFile(2, 2, 0, 8, {1, 2, 3, 4}));
+    writeBytes(colours, pngOfZeroRows(32768, 32769, 6, 8, 3));
+    const ToolRun colouredRun = runCommand("./vxo heightmap " + heights + " " + dir + "out.vxo --colors " + colours);
+    EXPECT_EQ(colouredRun.status, 1);
+    EXPECT_EQ(colouredRun.err, "vxo: " + colours + ": the image is 32768 by 32769" + tooLarge + "\n");
+
+    const std::string edge = dir + "edge.png";
+    writeBytes(edge, pngOfZeroRows(4096, 1, 0, 8, 1));
+    const ToolRun run = runCommand("./vxo heightmap " + edge + " " + dir + "edge.vxo --height 2");
+    ASSERT_EQ(run.status, 0) << run.err;
+    VoxelObject terrain;
+    ASSERT_TRUE(loadDataFile((dir + "edge.vxo").c_str(), terrain));
+    EXPECT_EQ(terrain.sizeX, 4096);
+    EXPECT_EQ(terrain.sizeZ, 1);
+}

@@ -2,9 +2,10 @@
 // replaced by garbage, by a truncated copy or by a header announcing 2^30
 // cells, a heightmap whose sizes are not multiples of 16, a glyph volume
 // far smaller than the sheet, models whose widths overflow the row, named
-// pipes and folders in place of data files, and font sheets whose BMP
+// pipes and folders in place of data files, font sheets whose BMP
 // headers state more pixels than the file holds, or a format the engine
-// decodes past its buffers. In every case the program must keep
+// decodes past its buffers, and target textures whose PNG header states
+// sizes that wrap at 32 bits or is cut short. In every case the program must keep
 // drawing through all its keys (each file is read again on M), report
 // each file it cannot use with its one line per load, and end with
 // status 0 when Q is held.
@@ -22,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include "VoxFixture.h"
 #include "voxel/VxoFile.h"
 
 namespace e2e {
@@ -227,6 +229,23 @@ Damage writeFont(const Bytes& bytes)
     };
 }
 
+Damage writeTexture(const Bytes& bytes)
+{
+    return [bytes](const std::string& folder) {
+        return writeBytes(folder + "/target256x256.png", bytes);
+    };
+}
+
+// The shipped texture cut inside its IHDR chunk.
+Damage cutTextureHeader()
+{
+    return [](const std::string& folder) {
+        const std::string path = folder + "/target256x256.png";
+        const Bytes whole = readBytes(path);
+        return whole.size() > 24 && writeBytes(path, Bytes(whole.begin(), whole.begin() + 24));
+    };
+}
+
 Hostile withOnce(Hostile c, int invalidOnce, int imagesRefused)
 {
     c.invalidOnce = invalidOnce;
@@ -285,6 +304,10 @@ std::vector<Hostile> hostileCases()
     cases.push_back(withOnce(Hostile{"Font60000x60000Over1000Bytes", {}, writeFont(bmpFile(60000, 60000, 24, 1000)), 0, 0, true}, 0, 1));
     cases.push_back(withOnce(Hostile{"FontWidth2To31", {}, writeFont(bmpFile(2147483647, 2, 24, 1000)), 0, 0, true}, 0, 1));
     cases.push_back(withOnce(Hostile{"Font16Bit113x78", {}, writeFont(bmpFile(113, 78, 16, 228 * 78)), 0, 0, true}, 0, 1));
+    // A texture whose 4 w h wraps at 32 bits: the engine's loader allocated
+    // one row and wrote the next ones past it.
+    cases.push_back(withOnce(Hostile{"Texture32768x32769Wraps", {}, writeTexture(pngOfZeroRows(32768, 32769, 6, 8, 3)), 0, 0, true}, 0, 1));
+    cases.push_back(withOnce(Hostile{"TextureHeaderCut", {}, cutTextureHeader(), 0, 0, true}, 0, 1));
     return cases;
 }
 

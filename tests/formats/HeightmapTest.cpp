@@ -8,6 +8,7 @@
 #include "NullDevice.h"
 #include "VoxFixture.h"
 #include "formats/HeightmapImage.h"
+#include "formats/PngHeader.h"
 
 using namespace irr;
 
@@ -94,6 +95,87 @@ TEST(HeightmapImage, RefusesBytesThatAreNoImage)
         EXPECT_FALSE(decode(engine, bytes, image, error)) << bytes.size();
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The header's sizes are read before the engine decodes anything: sizes
+// whose 4 w h wraps at 32 bits, and headers announcing gigabytes over a few
+// bytes, are refused at once, as are damaged headers; the limit's edge and
+// an interlaced picture decode.
+TEST(HeightmapImage, ChecksTheHeaderBeforeDecoding)
+{
+    NullDevice engine;
+    const Bytes good = pngFile(2, 2, 0, 8, {1, 2, 3, 4});
+    Bytes badCrc = good;
+    badCrc[29] ^= 0x80;
+    auto withHeader = [](const Bytes& headerData) {
+        return joined({pngSignature(), pngChunk("IHDR", headerData), pngChunk("IEND", Bytes())});
+    };
+    auto headerWith = [](size_t at, u8 value) {
+        Bytes data = pngHeaderData(2, 2, 0, 8);
+        data[at] = value;
+        return data;
+    };
+    // Adam7 on 2 by 2: pass 1 holds (0, 0), pass 6 (1, 0), pass 7 the second row.
+    const Bytes interlaced = joined({pngSignature(), pngChunk("IHDR", pngHeaderData(2, 2, 0, 8, 1)),
+                                     pngChunk("IDAT", zlibStored({0, 10, 0, 20, 0, 30, 40})),
+                                     pngChunk("IEND", Bytes())});
+    const std::string tooLarge = " pixels, more than 4096 on a side";
+    struct Case { const char* name; Bytes png; const std::string error; };
+    const Case cases[] = {
+        {"4096 by 1", pngOfZeroRows(4096, 1, 0, 8, 1), ""},
+        {"1 by 4096", pngOfZeroRows(1, 4096, 0, 1, 4096), ""},
+        {"interlaced", interlaced, ""},
+        {"4097 by 1", pngOfZeroRows(4097, 1, 0, 8, 1), "the image is 4097 by 1" + tooLarge},
+        {"1 by 4097", pngOfZeroRows(1, 4097, 0, 1, 4097), "the image is 1 by 4097" + tooLarge},
+        {"32768 by 32769 RGBA", pngOfZeroRows(32768, 32769, 6, 8, 0), "the image is 32768 by 32769" + tooLarge},
+        {"20000 by 20000", pngOfZeroRows(20000, 20000, 0, 1, 0), "the image is 20000 by 20000" + tooLarge},
+        {"10^6 by 10^6", pngOfZeroRows(1000000, 1000000, 6, 16, 0), "the image is 1000000 by 1000000" + tooLarge},
+        {"signature only", Bytes(good.begin(), good.begin() + 8), "the PNG header is cut short (8 of 33 bytes)"},
+        {"IHDR cut in its sizes", Bytes(good.begin(), good.begin() + 19),
+         "the PNG header is cut short (19 of 33 bytes)"},
+        {"IHDR cut in its CRC", Bytes(good.begin(), good.begin() + 32), "the PNG header is cut short (32 of 33 bytes)"},
+        {"a damaged CRC", badCrc, "the PNG header's CRC does not match"},
+        {"IEND first", joined({pngSignature(), pngChunk("IEND", Bytes()), pngChunk("IHDR", pngHeaderData(2, 2, 0, 8))}),
+         "the PNG does not start with a 13-byte IHDR chunk"},
+        {"a 12-byte IHDR", withHeader(Bytes(12, 1)), "the PNG does not start with a 13-byte IHDR chunk"},
+        {"width 0", withHeader(pngHeaderData(0, 2, 0, 8)), "the PNG header states a width or height of 0"},
+        {"height 2^31", withHeader(pngHeaderData(2, 0x80000000u, 0, 8)),
+         "the PNG header states a width or height above 2^31 - 1"},
+        {"colour type 5", withHeader(pngHeaderData(2, 2, 5, 8)),
+         "the PNG header states colour type 5 at 8 bits, which PNG does not define"},
+        {"grey at 3 bits", withHeader(pngHeaderData(2, 2, 0, 3)),
+         "the PNG header states colour type 0 at 3 bits, which PNG does not define"},
+        {"RGB at 4 bits", withHeader(pngHeaderData(2, 2, 2, 4)),
+         "the PNG header states colour type 2 at 4 bits, which PNG does not define"},
+        {"palette at 16 bits", withHeader(pngHeaderData(2, 2, 3, 16)),
+         "the PNG header states colour type 3 at 16 bits, which PNG does not define"},
+        {"compression 1", withHeader(headerWith(10, 1)),
+         "the PNG header states a compression, filter or interlace method that PNG does not define"},
+        {"filter 1", withHeader(headerWith(11, 1)),
+         "the PNG header states a compression, filter or interlace method that PNG does not define"},
+        {"interlace 2", withHeader(headerWith(12, 2)),
+         "the PNG header states a compression, filter or interlace method that PNG does not define"},
+        {"rows missing", pngOfZeroRows(2, 2, 0, 8, 1), "the image does not decode"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RgbImage image;
+        std::string error;
+        EXPECT_EQ(decode(engine, c.png, image, error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        if (c.error.empty())
+        {
+            PngHeader header;
+            ASSERT_TRUE(readPngHeader(c.png.data(), c.png.size(), header, error));
+            EXPECT_EQ(image.width, header.width);
+            EXPECT_EQ(image.height, header.height);
+        }
+    }
+    RgbImage image;
+    std::string error;
+    ASSERT_TRUE(decode(engine, interlaced, image, error));
+    EXPECT_EQ(image.rgb, Bytes({10, 10, 10, 20, 20, 20, 30, 30, 30, 40, 40, 40}));
 }
 
 TEST(HeightmapImage, LumaRoundsTheWeightedSum)

@@ -151,16 +151,44 @@ std::uint32_t crc32(const std::uint8_t* data, size_t size)
     return ~crc;
 }
 
-void pngChunk(Bytes& out, const char* type, const Bytes& data)
+void appendPngChunk(Bytes& out, const char* type, const Bytes& data)
 {
+    const Bytes whole = ::pngChunk(type, data);
+    out.insert(out.end(), whole.begin(), whole.end());
+}
+
+int channelsOf(int colourType)
+{
+    return colourType == 0 || colourType == 3 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
+}
+
+} // namespace
+
+Bytes pngChunk(const char* type, const Bytes& data)
+{
+    Bytes out;
     putU32High(out, std::uint32_t(data.size()));
     Bytes typed(type, type + 4);
     typed.insert(typed.end(), data.begin(), data.end());
     out.insert(out.end(), typed.begin(), typed.end());
     putU32High(out, crc32(typed.data(), typed.size()));
+    return out;
 }
 
-// A zlib stream of stored (uncompressed) deflate blocks.
+Bytes pngSignature()
+{
+    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+}
+
+Bytes pngHeaderData(std::uint32_t width, std::uint32_t height, int colourType, int bitDepth, int interlace)
+{
+    Bytes header;
+    putU32High(header, width);
+    putU32High(header, height);
+    header.insert(header.end(), {std::uint8_t(bitDepth), std::uint8_t(colourType), 0, 0, std::uint8_t(interlace)});
+    return header;
+}
+
 Bytes zlibStored(const Bytes& raw)
 {
     Bytes out = {0x78, 0x01};
@@ -186,21 +214,14 @@ Bytes zlibStored(const Bytes& raw)
     return out;
 }
 
-} // namespace
-
 Bytes pngFile(int width, int height, int colourType, int bitDepth, const Bytes& samples,
               const Bytes& paletteRGB)
 {
-    const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
-    const size_t rowBytes = (size_t(width) * channels * bitDepth + 7) / 8;
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    putU32High(header, std::uint32_t(width));
-    putU32High(header, std::uint32_t(height));
-    header.insert(header.end(), {std::uint8_t(bitDepth), std::uint8_t(colourType), 0, 0, 0});
-    pngChunk(out, "IHDR", header);
+    const size_t rowBytes = (size_t(width) * channelsOf(colourType) * bitDepth + 7) / 8;
+    Bytes out = pngSignature();
+    appendPngChunk(out, "IHDR", pngHeaderData(std::uint32_t(width), std::uint32_t(height), colourType, bitDepth));
     if (colourType == 3)
-        pngChunk(out, "PLTE", paletteRGB);
+        appendPngChunk(out, "PLTE", paletteRGB);
     Bytes raw;
     for (int row = 0; row < height; ++row)
     {
@@ -208,7 +229,19 @@ Bytes pngFile(int width, int height, int colourType, int bitDepth, const Bytes& 
         raw.insert(raw.end(), samples.begin() + std::ptrdiff_t(row * rowBytes),
                    samples.begin() + std::ptrdiff_t((row + 1) * rowBytes));
     }
-    pngChunk(out, "IDAT", zlibStored(raw));
-    pngChunk(out, "IEND", Bytes());
+    appendPngChunk(out, "IDAT", zlibStored(raw));
+    appendPngChunk(out, "IEND", Bytes());
+    return out;
+}
+
+Bytes pngOfZeroRows(std::uint32_t width, std::uint32_t height, int colourType, int bitDepth, std::uint32_t rows)
+{
+    const size_t rowBytes = (size_t(width) * channelsOf(colourType) * bitDepth + 7) / 8;
+    Bytes out = pngSignature();
+    appendPngChunk(out, "IHDR", pngHeaderData(width, height, colourType, bitDepth));
+    if (colourType == 3)
+        appendPngChunk(out, "PLTE", Bytes(size_t(3) << bitDepth, 0));
+    appendPngChunk(out, "IDAT", zlibStored(Bytes((rowBytes + 1) * rows, 0)));
+    appendPngChunk(out, "IEND", Bytes());
     return out;
 }

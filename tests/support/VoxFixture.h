@@ -42,3 +42,22 @@ std::string triple(int x, int y, int z);
 // (for 16 bits, two bytes per sample, high first), one row after another.
 Bytes pngFile(int width, int height, int colourType, int bitDepth, const Bytes& samples,
               const Bytes& paletteRGB = Bytes());
+
+// One PNG chunk: its length, its type, its data and the CRC of type and data.
+Bytes pngChunk(const char* type, const Bytes& data);
+
+// The eight bytes every PNG file starts with.
+Bytes pngSignature();
+
+// The 13 data bytes of an IHDR chunk (compression and filter method 0).
+Bytes pngHeaderData(std::uint32_t width, std::uint32_t height, int colourType, int bitDepth,
+                    int interlace = 0);
+
+// A zlib stream of stored (uncompressed) deflate blocks holding raw.
+Bytes zlibStored(const Bytes& raw);
+
+// A PNG announcing width by height pixels of which only the first rows
+// rows (all zero, unfiltered) are stored: a header of any size at little
+// cost, its picture cut short when rows < height.
+Bytes pngOfZeroRows(std::uint32_t width, std::uint32_t height, int colourType, int bitDepth,
+                    std::uint32_t rows);
