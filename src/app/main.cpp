@@ -2,12 +2,12 @@
 // by a software ray caster. One pass of the loop below is one frame.
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "app/BenchmarkRun.h"
 #include "app/CommandLine.h"
 #include "app/DemoLoop.h"
+#include "app/OptionPaths.h"
 
 int main(int argc, char** argv)
 {
@@ -25,13 +25,9 @@ int main(int argc, char** argv)
         break;
     }
 
-    // Checked only for a folder given on the command line: without options
-    // the program starts as it always has, data/ or not.
-    std::error_code ignored;
-    if (options.dataFolder != CommandLine().dataFolder &&
-        !std::filesystem::is_directory(options.dataFolder, ignored))
+    if (!checkOptionPaths(options, error))
     {
-        std::fprintf(stderr, "tessara: --data %s: not a folder\n", options.dataFolder.c_str());
+        std::fprintf(stderr, "tessara: %s\n", error.c_str());
         return 1;
     }
 

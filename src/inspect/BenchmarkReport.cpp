@@ -1,10 +1,9 @@
 #include "inspect/BenchmarkReport.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "inspect/FrameStats.h"
+#include "output/OutputFile.h"
 
 LegSummary summarizeLeg(const std::vector<FrameSample>& frames)
 {
@@ -80,32 +79,31 @@ void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs)
 bool writeBenchmarkCsv(const std::string& path, const std::vector<BenchmarkLeg>& legs,
                        std::string& error)
 {
-    FILE* out = std::fopen(path.c_str(), "w");
-    if (!out)
-    {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fprintf(out, "leg,frame");
+    std::string text = "leg,frame";
     for (int s = 0; s < kStageCount; ++s)
-        std::fprintf(out, ",%s_ms", kStageNames[s]);
-    std::fprintf(out, ",chunks_meshed,chunks_held,quads_drawn,mesh_bytes\n");
+        text += std::string(",") + kStageNames[s] + "_ms";
+    text += ",chunks_meshed,chunks_held,quads_drawn,mesh_bytes\n";
+    char figures[64];
     for (const BenchmarkLeg& leg : legs)
     {
         for (size_t i = 0; i < leg.frames.size(); ++i)
         {
             const FrameSample& frame = leg.frames[i];
-            std::fprintf(out, "%s,%zu", leg.name.c_str(), i);
+            text += leg.name + "," + std::to_string(i);
             for (int s = 0; s < kStageCount; ++s)
-                std::fprintf(out, ",%.4f", frame.stageMs[s]);
-            std::fprintf(out, ",%u,%u,%u,%u\n", frame.chunksMeshed, frame.chunksHeld,
-                         frame.quadsDrawn, frame.meshBytes);
+            {
+                std::snprintf(figures, sizeof figures, ",%.4f", frame.stageMs[s]);
+                text += figures;
+            }
+            std::snprintf(figures, sizeof figures, ",%u,%u,%u,%u\n", frame.chunksMeshed,
+                          frame.chunksHeld, frame.quadsDrawn, frame.meshBytes);
+            text += figures;
         }
     }
-    const bool written = !std::ferror(out);
-    if (std::fclose(out) != 0 || !written)
+    std::string reason;
+    if (!writeOutputFile(path, {{text.data(), text.size()}}, OutputRules(), reason))
     {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + reason;
         return false;
     }
     return true;
