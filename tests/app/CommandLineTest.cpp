@@ -71,3 +71,60 @@ TEST(CommandLine, RefusesWrongUsage)
         EXPECT_FALSE(error.empty());
     }
 }
+
+// One rule for each kind of value: a number is decimal digits only, whole
+// and in range; a path is never empty; an option with a value is given at
+// most once. Flags may repeat.
+TEST(CommandLine, NumbersPathsAndRepeatsFollowOneRuleEach)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool accepted;
+        int frames;  // when accepted
+    };
+    const Case cases[] = {
+        {{"--benchmark", "--frames", "64"}, true, 64},
+        {{"--benchmark", "--frames", "064"}, true, 64},
+        {{"--benchmark", "--frames", "1000000"}, true, 1000000},
+        {{"--benchmark", "--frames", " 64"}, false, 0},
+        {{"--benchmark", "--frames", "+64"}, false, 0},
+        {{"--benchmark", "--frames", "64 "}, false, 0},
+        {{"--benchmark", "--frames", "\t64"}, false, 0},
+        {{"--benchmark", "--frames", "6 4"}, false, 0},
+        {{"--benchmark", "--frames", "64.0"}, false, 0},
+        {{"--benchmark", "--frames", "0x40"}, false, 0},
+        {{"--benchmark", "--frames", "1000001"}, false, 0},
+        {{"--benchmark", "--frames", ""}, false, 0},
+        {{"--benchmark", "--csv", ""}, false, 0},
+        {{"--data", ""}, false, 0},
+        {{"--screenshots", ""}, false, 0},
+        {{"--data", "a", "--data", "b"}, false, 0},
+        {{"--data", "a", "--data", "a"}, false, 0},
+        {{"--screenshots", "a", "--screenshots", "b"}, false, 0},
+        {{"--benchmark", "--csv", "a.csv", "--csv", "b.csv"}, false, 0},
+        {{"--benchmark", "--frames", "5", "--frames", "6"}, false, 0},
+        {{"--benchmark", "--benchmark", "--frames", "7"}, true, 7},
+    };
+    for (const Case& c : cases)
+    {
+        std::string joined;
+        for (const char* arg : c.args)
+            joined += std::string("[") + arg + "]";
+        SCOPED_TRACE(joined);
+        CommandLine options;
+        std::string error;
+        const ParseResult result = parse(c.args, options, error);
+        if (c.accepted)
+        {
+            EXPECT_EQ(result, ParseResult::Run) << error;
+            EXPECT_EQ(options.benchmarkFrames, c.frames);
+        }
+        else
+        {
+            EXPECT_EQ(result, ParseResult::UsageError);
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}
