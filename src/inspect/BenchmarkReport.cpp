@@ -1,6 +1,8 @@
 #include "inspect/BenchmarkReport.h"
 
 #include <algorithm>
+#include <iomanip>
+#include <sstream>
 
 #include "inspect/FrameStats.h"
 #include "output/OutputFile.h"
@@ -79,29 +81,27 @@ void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs)
 bool writeBenchmarkCsv(const std::string& path, const std::vector<BenchmarkLeg>& legs,
                        std::string& error)
 {
-    std::string text = "leg,frame";
+    // A stream, not snprintf: the engine's headers rename snprintf on Windows.
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(4) << "leg,frame";
     for (int s = 0; s < kStageCount; ++s)
-        text += std::string(",") + kStageNames[s] + "_ms";
-    text += ",chunks_meshed,chunks_held,quads_drawn,mesh_bytes\n";
-    char figures[64];
+        text << "," << kStageNames[s] << "_ms";
+    text << ",chunks_meshed,chunks_held,quads_drawn,mesh_bytes\n";
     for (const BenchmarkLeg& leg : legs)
     {
         for (size_t i = 0; i < leg.frames.size(); ++i)
         {
             const FrameSample& frame = leg.frames[i];
-            text += leg.name + "," + std::to_string(i);
+            text << leg.name << "," << i;
             for (int s = 0; s < kStageCount; ++s)
-            {
-                std::snprintf(figures, sizeof figures, ",%.4f", frame.stageMs[s]);
-                text += figures;
-            }
-            std::snprintf(figures, sizeof figures, ",%u,%u,%u,%u\n", frame.chunksMeshed,
-                          frame.chunksHeld, frame.quadsDrawn, frame.meshBytes);
-            text += figures;
+                text << "," << frame.stageMs[s];
+            text << "," << frame.chunksMeshed << "," << frame.chunksHeld << "," << frame.quadsDrawn << ","
+                 << frame.meshBytes << "\n";
         }
     }
+    const std::string bytes = text.str();
     std::string reason;
-    if (!writeOutputFile(path, {{text.data(), text.size()}}, OutputRules(), reason))
+    if (!writeOutputFile(path, {{bytes.data(), bytes.size()}}, OutputRules(), reason))
     {
         error = "cannot write " + path + ": " + reason;
         return false;

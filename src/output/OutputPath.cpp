@@ -159,6 +159,7 @@ bool resolveOutputPath(const std::string& path, const std::vector<std::string>& 
         reason = "an empty file name";
         return false;
     }
+    reason.clear();
     target = OutputTarget();
     target.path = path;
     struct stat status;

@@ -141,6 +141,13 @@ TEST_F(OutputFileTest, RefusesWhatIsNotANewNameOrAWritableRegularFile)
     EXPECT_EQ(modeOf(at("readonly")), 0444u);
     EXPECT_EQ(readWhole(at("input")), "the input");
     EXPECT_TRUE(fs::is_symlink(at("loop-a")));
+
+    // A reason left from a refusal does not refuse the next write.
+    std::string reason = "is a folder";
+    EXPECT_TRUE(writeText(at("fresh"), "fine", reason, rules)) << reason;
+    EXPECT_TRUE(writeText(at("plain"), "fine", reason, rules)) << reason;
+    rules.newFileOnly = true;
+    EXPECT_TRUE(writeText(at("fresh-too"), "fine", reason, rules)) << reason;
 }
 
 // The input is found by what it is, not by how it is named: through a
