@@ -183,7 +183,7 @@ bool resolveOutputPath(const std::string& path, const std::vector<std::string>& 
 #endif
     if (!found && errno != ENOENT)
     {
-        reason = systemReason(errno);
+        reason = folderReason(errno);  // a folder on the way is missing, a file or a loop
         return false;
     }
     splitPath(target.path, target.folder, target.name);

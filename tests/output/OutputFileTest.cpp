@@ -109,7 +109,8 @@ TEST_F(OutputFileTest, RefusesWhatIsNotANewNameOrAWritableRegularFile)
         {at("input"), "is the input file"},
         {at("loop-a"), "too many levels of symbolic links"},
         {at("missing/out"), "no such file or folder"},
-        {at("plain/out"), "Not a directory"},
+        {at("plain/out"), "not a folder"},
+        {at("loop-a/out"), "too many levels of symbolic links"},
         {at("new-folder/"), "names a folder"},
         {"", "an empty file name"},
     };
