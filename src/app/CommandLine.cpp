@@ -4,8 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <set>
 
 const char* const kUsageText =
     "usage: tessara [--data DIR] [--screenshots DIR]\n"
@@ -39,10 +38,11 @@ const char* const kUsageText =
 
 namespace {
 
-// A whole decimal number in [low, high]; anything else is refused.
+// A whole decimal number in [low, high], decimal digits only; anything
+// else (a sign, a space, a point) is refused.
 bool parseInt(const char* text, int low, int high, int& value)
 {
-    if (!text || !*text)
+    if (!text || !*text || std::strspn(text, "0123456789") != std::strlen(text))
         return false;
     errno = 0;
     char* end = nullptr;
@@ -59,14 +59,27 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
                              std::string& error)
 {
     bool framesGiven = false;
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
         // The option's value, the next argument; consumed when there is one.
+        // Every option with a value is given at most once, and its value is
+        // never empty.
         auto takeValue = [&](const char* what, std::string& value) {
             if (i + 1 >= argc)
             {
                 error = option + " needs " + what;
+                return false;
+            }
+            if (!given.insert(option).second)
+            {
+                error = option + " is given twice";
+                return false;
+            }
+            if (argv[i + 1][0] == '\0')
+            {
+                error = option + " needs " + what + ", not an empty one";
                 return false;
             }
             value = argv[++i];
@@ -117,15 +130,4 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
         return ParseResult::UsageError;
     }
     return ParseResult::Run;
-}
-
-bool checkDataFolder(const CommandLine& options, std::string& error)
-{
-    std::error_code ignored;
-    if (options.dataFolderGiven && !std::filesystem::is_directory(options.dataFolder, ignored))
-    {
-        error = "--data " + options.dataFolder + ": not a folder";
-        return false;
-    }
-    return true;
 }

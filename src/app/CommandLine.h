@@ -26,10 +26,5 @@ enum class ParseResult
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& options,
                              std::string& error);
 
-// Whether the folder given with --data, in any spelling, is a folder; false
-// with error naming it when not. The default data/ is not checked: without
-// it the program starts and says so for every file it cannot read.
-bool checkDataFolder(const CommandLine& options, std::string& error);
-
 // The usage: the options and every key, one per line.
 extern const char* const kUsageText;

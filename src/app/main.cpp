@@ -7,6 +7,7 @@
 #include "app/BenchmarkRun.h"
 #include "app/CommandLine.h"
 #include "app/DemoLoop.h"
+#include "app/OptionPaths.h"
 
 int main(int argc, char** argv)
 {
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
         break;
     }
 
-    if (!checkDataFolder(options, error))
+    if (!checkOptionPaths(options, error))
     {
         std::fprintf(stderr, "tessara: %s\n", error.c_str());
         return 1;

@@ -1,10 +1,11 @@
 #include "inspect/BenchmarkReport.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <iomanip>
+#include <sstream>
 
 #include "inspect/FrameStats.h"
+#include "output/OutputFile.h"
 
 LegSummary summarizeLeg(const std::vector<FrameSample>& frames)
 {
@@ -80,32 +81,29 @@ void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs)
 bool writeBenchmarkCsv(const std::string& path, const std::vector<BenchmarkLeg>& legs,
                        std::string& error)
 {
-    FILE* out = std::fopen(path.c_str(), "w");
-    if (!out)
-    {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fprintf(out, "leg,frame");
+    // A stream, not snprintf: the engine's headers rename snprintf on Windows.
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(4) << "leg,frame";
     for (int s = 0; s < kStageCount; ++s)
-        std::fprintf(out, ",%s_ms", kStageNames[s]);
-    std::fprintf(out, ",chunks_meshed,chunks_held,quads_drawn,mesh_bytes\n");
+        text << "," << kStageNames[s] << "_ms";
+    text << ",chunks_meshed,chunks_held,quads_drawn,mesh_bytes\n";
     for (const BenchmarkLeg& leg : legs)
     {
         for (size_t i = 0; i < leg.frames.size(); ++i)
         {
             const FrameSample& frame = leg.frames[i];
-            std::fprintf(out, "%s,%zu", leg.name.c_str(), i);
+            text << leg.name << "," << i;
             for (int s = 0; s < kStageCount; ++s)
-                std::fprintf(out, ",%.4f", frame.stageMs[s]);
-            std::fprintf(out, ",%u,%u,%u,%u\n", frame.chunksMeshed, frame.chunksHeld,
-                         frame.quadsDrawn, frame.meshBytes);
+                text << "," << frame.stageMs[s];
+            text << "," << frame.chunksMeshed << "," << frame.chunksHeld << "," << frame.quadsDrawn << ","
+                 << frame.meshBytes << "\n";
         }
     }
-    const bool written = !std::ferror(out);
-    if (std::fclose(out) != 0 || !written)
+    const std::string bytes = text.str();
+    std::string reason;
+    if (!writeOutputFile(path, {{bytes.data(), bytes.size()}}, OutputRules(), reason))
     {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + reason;
         return false;
     }
     return true;

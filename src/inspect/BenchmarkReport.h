@@ -36,7 +36,9 @@ void tourScroll(int frame, int frames, int rangeX, int rangeZ, int& x, int& z);
 // The table: a header line, then one row per leg.
 void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs);
 
-// Every frame's stage times and counts, one line per frame. False, with
-// the reason in error, when the file cannot be written.
+// Every frame's stage times and counts, one line per frame, written as an
+// output file (output/OutputFile.h: a new name or an existing regular file,
+// whole or not at all). False, with the path and the reason in error, when
+// the file cannot be written.
 bool writeBenchmarkCsv(const std::string& path, const std::vector<BenchmarkLeg>& legs,
                        std::string& error);

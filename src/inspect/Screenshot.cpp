@@ -10,6 +10,10 @@
 #endif
 #include <GL/gl.h>
 
+#include "output/ImageBytes.h"
+#include "output/OutputFile.h"
+#include "output/OutputPath.h"
+
 using namespace irr;
 
 std::string screenshotName(const std::tm& t, int suffix)
@@ -22,20 +26,6 @@ std::string screenshotName(const std::tm& t, int suffix)
         name += "-" + std::to_string(suffix);
     return name + ".png";
 }
-
-namespace {
-
-bool fileExists(const std::string& path)
-{
-    if (FILE* f = std::fopen(path.c_str(), "rb"))
-    {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
-
-} // namespace
 
 std::string freeScreenshotPath(const std::string& folder)
 {
@@ -51,7 +41,7 @@ std::string freeScreenshotPath(const std::string& folder)
     for (int suffix = 0;; ++suffix)
     {
         const std::string path = prefix + screenshotName(local, suffix);
-        if (!fileExists(path))
+        if (!nameTaken(path))
             return path;
     }
 }
@@ -147,13 +137,28 @@ bool saveScreenshot(video::IVideoDriver* driver, video::IImage* image, const std
         std::fprintf(stderr, "tessara: screenshot failed: the driver gave no picture\n");
         return false;
     }
-    const std::string path = freeScreenshotPath(folder);
-    if (!driver->writeImageToFile(image, io::path(path.c_str())))
+    std::vector<u8> png;
+    if (!encodeImage(driver, image, "screenshot.png", png))
     {
-        std::fprintf(stderr, "tessara: cannot write screenshot %s\n", path.c_str());
+        std::fprintf(stderr, "tessara: screenshot failed: the engine cannot encode a PNG\n");
         return false;
     }
-    std::printf("%s\n", path.c_str());
-    std::fflush(stdout);
-    return true;
+    // Only a name no file holds yet: another program (or another copy of
+    // this one) may have taken the free name since it was chosen.
+    OutputRules rules;
+    rules.newFileOnly = true;
+    std::string path, reason;
+    bool taken = true;
+    for (int attempt = 0; taken && attempt < 100; ++attempt)
+    {
+        path = freeScreenshotPath(folder);
+        if (writeOutputFile(path, {{png.data(), png.size()}}, rules, reason, &taken))
+        {
+            std::printf("%s\n", path.c_str());
+            std::fflush(stdout);
+            return true;
+        }
+    }
+    std::fprintf(stderr, "tessara: cannot write screenshot %s: %s\n", path.c_str(), reason.c_str());
+    return false;
 }

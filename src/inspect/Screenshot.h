@@ -23,7 +23,7 @@
 std::string screenshotName(const std::tm& localTime, int suffix);
 
 // folder/name for the current local time, with the first suffix (none,
-// then -1, -2, ...) that names no existing file.
+// then -1, -2, ...) that names nothing yet: no file, folder or link.
 std::string freeScreenshotPath(const std::string& folder);
 
 // The back buffer as the frame left it (OpenGL and Direct3D 9; null for
@@ -31,8 +31,9 @@ std::string freeScreenshotPath(const std::string& folder);
 // Call after the last drawing and before endScene.
 irr::video::IImage* readBackBuffer(irr::video::IVideoDriver* driver);
 
-// Writes image to a free path in folder and prints the path on standard
-// output; prints the reason on standard error when it cannot. True when
-// written.
+// Writes image as a new file of a free name in folder (never over anything
+// that stands there, output/OutputFile.h) and prints the path on standard
+// output; prints the path and the reason on standard error when it cannot.
+// True when written.
 bool saveScreenshot(irr::video::IVideoDriver* driver, irr::video::IImage* image,
                     const std::string& folder);

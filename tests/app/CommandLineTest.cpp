@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/OptionPaths.h"
 #include "SceneFixtures.h"
 
 #include <cstdio>
@@ -85,17 +86,16 @@ TEST(CommandLine, ChecksTheDataFolderWhenOneIsGiven)
         const char* name;
         std::vector<const char*> args;
         bool makeFolder, makeFile;
-        bool accepted;
+        const char* reason;  // nullptr: accepted
     };
     const Case cases[] = {
-        {"default, no folder", {}, false, false, true},
-        {"data, no folder", {"--data", "data"}, false, false, false},
-        {"./data, no folder", {"--data", "./data"}, false, false, false},
-        {"data/, no folder", {"--data", "data/"}, false, false, false},
-        {"data, a file", {"--data", "data"}, false, true, false},
-        {"data, a folder", {"--data", "data"}, true, false, true},
-        {"./data, a folder", {"--data", "./data"}, true, false, true},
-        {"empty name", {"--data", ""}, true, false, false},
+        {"default, no folder", {}, false, false, nullptr},
+        {"data, no folder", {"--data", "data"}, false, false, "no such file or folder"},
+        {"./data, no folder", {"--data", "./data"}, false, false, "no such file or folder"},
+        {"data/, no folder", {"--data", "data/"}, false, false, "no such file or folder"},
+        {"data, a file", {"--data", "data"}, false, true, "not a folder"},
+        {"data, a folder", {"--data", "data"}, true, false, nullptr},
+        {"./data, a folder", {"--data", "./data"}, true, false, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -112,11 +112,65 @@ TEST(CommandLine, ChecksTheDataFolderWhenOneIsGiven)
         CommandLine options;
         std::string error;
         ASSERT_EQ(parse(c.args, options, error), ParseResult::Run) << error;
-        EXPECT_EQ(checkDataFolder(options, error), c.accepted);
-        if (!c.accepted)
+        EXPECT_EQ(checkOptionPaths(options, error), c.reason == nullptr) << error;
+        if (c.reason)
+            EXPECT_EQ(error, std::string("--data ") + c.args[1] + ": " + c.reason);
+    }
+}
+
+// One rule for each kind of value: a number is decimal digits only, whole
+// and in range; a path is never empty; an option with a value is given at
+// most once. Flags may repeat.
+TEST(CommandLine, NumbersPathsAndRepeatsFollowOneRuleEach)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool accepted;
+        int frames;  // when accepted
+    };
+    const Case cases[] = {
+        {{"--benchmark", "--frames", "64"}, true, 64},
+        {{"--benchmark", "--frames", "064"}, true, 64},
+        {{"--benchmark", "--frames", "1000000"}, true, 1000000},
+        {{"--benchmark", "--frames", " 64"}, false, 0},
+        {{"--benchmark", "--frames", "+64"}, false, 0},
+        {{"--benchmark", "--frames", "64 "}, false, 0},
+        {{"--benchmark", "--frames", "\t64"}, false, 0},
+        {{"--benchmark", "--frames", "6 4"}, false, 0},
+        {{"--benchmark", "--frames", "64.0"}, false, 0},
+        {{"--benchmark", "--frames", "0x40"}, false, 0},
+        {{"--benchmark", "--frames", "1000001"}, false, 0},
+        {{"--benchmark", "--frames", ""}, false, 0},
+        {{"--benchmark", "--csv", ""}, false, 0},
+        {{"--data", ""}, false, 0},
+        {{"--screenshots", ""}, false, 0},
+        {{"--data", "a", "--data", "b"}, false, 0},
+        {{"--data", "a", "--data", "a"}, false, 0},
+        {{"--screenshots", "a", "--screenshots", "b"}, false, 0},
+        {{"--benchmark", "--csv", "a.csv", "--csv", "b.csv"}, false, 0},
+        {{"--benchmark", "--frames", "5", "--frames", "6"}, false, 0},
+        {{"--benchmark", "--benchmark", "--frames", "7"}, true, 7},
+    };
+    for (const Case& c : cases)
+    {
+        std::string joined;
+        for (const char* arg : c.args)
+            joined += std::string("[") + arg + "]";
+        SCOPED_TRACE(joined);
+        CommandLine options;
+        std::string error;
+        const ParseResult result = parse(c.args, options, error);
+        if (c.accepted)
         {
-            EXPECT_NE(error.find(std::string("--data ") + c.args[1] + ": not a folder"), std::string::npos)
-                << error;
+            EXPECT_EQ(result, ParseResult::Run) << error;
+            EXPECT_EQ(options.benchmarkFrames, c.frames);
+        }
+        else
+        {
+            EXPECT_EQ(result, ParseResult::UsageError);
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         }
     }
 }

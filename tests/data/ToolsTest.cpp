@@ -235,6 +235,13 @@ TEST(VxoTool, RefusesBadArgumentsAsWrongUsage)
         heightmap + "--height 0", heightmap + "--height 257", heightmap + "--height 64x",
         heightmap + "--height", heightmap + "--depth 3", "./vxo", "./vxo frobnicate x",
         "./vxo import only-one.vox", "./vxo export a b c",
+        // A number is its digits and nothing else; an option is given once;
+        // no argument is empty.
+        heightmap + "--height ' 64'", heightmap + "--height +64", heightmap + "--height '64 '",
+        heightmap + "--height 9 --height 9", heightmap + "--colors ''",
+        heightmap + "--colors data/target.png --colors data/target.png", preview + "' 30'",
+        preview + "+30", preview + "0x10", preview + "'30 '", preview + "30 35 ' 64'", preview + "30 35 +64",
+        "./vxo import '' " + vxo, "./vxo heightmap data/target.png ''", "./vxo info ''",
     };
     for (const std::string& command : cases)
     {

@@ -3,9 +3,23 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Only the characters of the number itself: strtol and strtod would also
+// take leading spaces, a plus sign and (strtod) hexadecimal and words.
+bool onlyCharactersOf(const char* text, const char* allowed)
+{
+    return *text != '\0' && std::strspn(text, allowed) == std::strlen(text);
+}
+
+} // namespace
 
 bool parseWholeNumber(const char* text, long low, long high, long& value)
 {
+    if (!onlyCharactersOf(text, "0123456789"))
+        return false;
     char* end = nullptr;
     errno = 0;
     const long parsed = std::strtol(text, &end, 10);
@@ -17,6 +31,9 @@ bool parseWholeNumber(const char* text, long low, long high, long& value)
 
 bool parseReal(const char* text, double low, double high, double& value)
 {
+    // A sign may only open the number or its exponent; strtod checks the rest.
+    if (!onlyCharactersOf(text, "0123456789.eE-+") || text[0] == '+')
+        return false;
     char* end = nullptr;
     errno = 0;
     const double parsed = std::strtod(text, &end);

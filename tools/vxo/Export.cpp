@@ -8,6 +8,8 @@ using namespace irr;
 
 int runExport(const char* in, const char* out)
 {
+    if (!checkOutput(out, {in}))
+        return 1;
     LoadedVxo v;
     std::string error;
     if (!loadVxo(in, v, error))
@@ -44,9 +46,9 @@ int runExport(const char* in, const char* out)
         const u8* e = v.paletteRGBA.data() + size_t(i) * 4;
         palette[i + 1] = u32(e[0]) | (u32(e[1]) << 8) | (u32(e[2]) << 16) | (u32(e[3]) << 24);
     }
-    if (!writeBytesAtomically(out, encodeVox(v.sizeX, v.sizeZ, v.sizeY, voxels, palette)))
+    if (!writeBytesAtomically(out, encodeVox(v.sizeX, v.sizeZ, v.sizeY, voxels, palette), {in}, error))
     {
-        std::fprintf(stderr, "vxo: %s: cannot write the file\n", out);
+        reportUnwritten(out, error);
         return 1;
     }
     std::printf("%s: %d x %d x %d (x, y, z up), %zu voxels\n", out, v.sizeX, v.sizeZ, v.sizeY,

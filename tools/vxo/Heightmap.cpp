@@ -30,6 +30,7 @@ int runHeightmap(int argc, char** argv)
     const char* in = argv[0];
     const char* out = argv[1];
     long height = 64;
+    bool heightGiven = false;
     const char* colourPath = nullptr;
     for (int a = 2; a < argc; a += 2)
     {
@@ -37,14 +38,26 @@ int runHeightmap(int argc, char** argv)
             return usageError("an option needs a value");
         if (std::strcmp(argv[a], "--height") == 0)
         {
+            if (heightGiven)
+                return usageError("--height is given twice");
             if (!parseWholeNumber(argv[a + 1], 1, 256, height))
                 return usageError("--height must be a whole number from 1 to 256");
+            heightGiven = true;
         }
         else if (std::strcmp(argv[a], "--colors") == 0)
+        {
+            if (colourPath)
+                return usageError("--colors is given twice");
             colourPath = argv[a + 1];
+        }
         else
             return usageError("unknown option");
     }
+    std::vector<std::string> inputs = {in};
+    if (colourPath)
+        inputs.push_back(colourPath);
+    if (!checkOutput(out, inputs))
+        return 1;
 
     IrrlichtDevice* device = openNullDevice();
     if (!device)
@@ -64,9 +77,9 @@ int runHeightmap(int argc, char** argv)
         return 1;
     }
     if (!writeVxoAtomically(out, terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.paletteRGBA,
-                            terrain.cells))
+                            terrain.cells, inputs, error))
     {
-        std::fprintf(stderr, "vxo: %s: cannot write the file\n", out);
+        reportUnwritten(out, error);
         return 1;
     }
     std::printf("%s: %d x %d x %d (x, y, z), %zu colours\n", out, terrain.sizeX, terrain.sizeY,

@@ -12,6 +12,8 @@ int runImport(const char* in, const char* out)
     std::string error;
     VoxFile file;
     VoxGrid grid;
+    if (!checkOutput(out, {in}))
+        return 1;
     if (!readWholeFile(in, bytes, error) || !parseVox(bytes.data(), bytes.size(), file, error) ||
         !flattenVox(file, grid, error))
     {
@@ -21,9 +23,9 @@ int runImport(const char* in, const char* out)
     const size_t voxels = grid.voxels;
     const PlainVolume volume = voxGridToVolume(file, grid);
     if (!writeVxoAtomically(out, volume.sizeX, volume.sizeY, volume.sizeZ, volume.paletteRGBA,
-                            volume.cells))
+                            volume.cells, {in}, error))
     {
-        std::fprintf(stderr, "vxo: %s: cannot write the file\n", out);
+        reportUnwritten(out, error);
         return 1;
     }
     std::printf("%s: %d x %d x %d (x, y, z), %zu voxels, %zu colours\n", out, volume.sizeX,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "output/ImageBytes.h"
+
 using namespace irr;
 
 namespace {
@@ -117,6 +119,8 @@ int runPreview(int argc, char** argv)
     const double yaw = yawDegrees * kRadiansPerDegree;
     const double pitch = pitchDegrees * kRadiansPerDegree;
 
+    if (!checkOutput(out, {path}))
+        return 1;
     LoadedVxo v;
     std::string error;
     if (!loadVxo(path, v, error))
@@ -158,12 +162,18 @@ int runPreview(int argc, char** argv)
             }
             image->setPixel(u32(px), u32(py), pixel);
         }
-    const bool written = driver->writeImageToFile(image, out);
+    std::vector<u8> png;
+    const bool encoded = encodeImage(driver, image, out, png);
     image->drop();
     device->drop();
-    if (!written)
+    if (!encoded)
     {
-        std::fprintf(stderr, "vxo: cannot write %s\n", out);
+        std::fprintf(stderr, "vxo: %s: cannot write the file: no image writer for this name\n", out);
+        return 1;
+    }
+    if (!writeBytesAtomically(out, png, {path}, error))
+    {
+        reportUnwritten(out, error);
         return 1;
     }
     return 0;

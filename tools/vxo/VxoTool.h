@@ -29,14 +29,26 @@ bool readWholeFile(const char* path, std::vector<irr::u8>& bytes, std::string& e
 bool loadVxo(const char* path, LoadedVxo& volume, std::string& error);
 bool decodeVxo(const std::vector<irr::u8>& bytes, LoadedVxo& volume, std::string& error);
 
-// Writes a VXO file under a temporary name next to path, then renames it,
-// so that a failed run leaves no file (and no half of one) behind.
+// Writes a VXO file (or any bytes) through a temporary file beside path,
+// renamed over it at the end, so that a failed run leaves no file (and no
+// half of one) behind. Only a new name or an existing regular file that is
+// none of inputs is written (output/OutputPath.h); false with the reason
+// otherwise.
 bool writeVxoAtomically(const char* path, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
-                        const std::vector<irr::u8>& paletteRGBA, const std::vector<irr::u8>& cells);
-bool writeBytesAtomically(const char* path, const std::vector<irr::u8>& bytes);
+                        const std::vector<irr::u8>& paletteRGBA, const std::vector<irr::u8>& cells,
+                        const std::vector<std::string>& inputs, std::string& reason);
+bool writeBytesAtomically(const char* path, const std::vector<irr::u8>& bytes,
+                          const std::vector<std::string>& inputs, std::string& reason);
 
-// Whole numbers and finite reals that must take the whole argument and lie
-// in [low, high]; false otherwise.
+// Checks before the work that the output may be written; false after one
+// line on standard error when it may not.
+bool checkOutput(const char* path, const std::vector<std::string>& inputs);
+// "vxo: PATH: cannot write the file: REASON" on standard error.
+void reportUnwritten(const char* path, const std::string& reason);
+
+// Whole numbers (decimal digits only) and finite reals (digits, a point,
+// an exponent, a leading minus) that must take the whole argument and lie
+// in [low, high]; false otherwise: no sign, space or other character.
 bool parseWholeNumber(const char* text, long low, long high, long& value);
 bool parseReal(const char* text, double low, double high, double& value);
 

@@ -3,42 +3,37 @@
 #include <cstdio>
 
 #include "VxoWriter.h"
+#include "output/OutputFile.h"
+#include "output/OutputPath.h"
 
 using namespace irr;
 
-namespace {
-
-// Writes the parts in order to path + ".partial", then renames it over path.
-bool writeParts(const char* path, const std::vector<const std::vector<u8>*>& parts)
+bool checkOutput(const char* path, const std::vector<std::string>& inputs)
 {
-    const std::string temporary = std::string(path) + ".partial";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = true;
-    for (const std::vector<u8>* part : parts)
-        written = written && std::fwrite(part->data(), 1, part->size(), file) == part->size();
-    written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporary.c_str(), path) != 0)
-    {
-        // Some systems do not rename over an existing file.
-        std::remove(path);
-        written = std::rename(temporary.c_str(), path) == 0;
-    }
-    if (!written)
-        std::remove(temporary.c_str());
-    return written;
+    OutputTarget target;
+    std::string reason;
+    if (resolveOutputPath(path, inputs, target, reason))
+        return true;
+    reportUnwritten(path, reason);
+    return false;
 }
 
-} // namespace
-
-bool writeBytesAtomically(const char* path, const std::vector<u8>& bytes)
+void reportUnwritten(const char* path, const std::string& reason)
 {
-    return writeParts(path, {&bytes});
+    std::fprintf(stderr, "vxo: %s: cannot write the file: %s\n", path, reason.c_str());
+}
+
+bool writeBytesAtomically(const char* path, const std::vector<u8>& bytes,
+                          const std::vector<std::string>& inputs, std::string& reason)
+{
+    OutputRules rules;
+    rules.inputs = inputs;
+    return writeOutputFile(path, {{bytes.data(), bytes.size()}}, rules, reason);
 }
 
 bool writeVxoAtomically(const char* path, s32 sizeX, s32 sizeY, s32 sizeZ,
-                        const std::vector<u8>& paletteRGBA, const std::vector<u8>& cells)
+                        const std::vector<u8>& paletteRGBA, const std::vector<u8>& cells,
+                        const std::vector<std::string>& inputs, std::string& reason)
 {
     // The header and palette as the project's encoder writes them; the
     // cells follow without another copy of what may be many megabytes.
@@ -48,5 +43,8 @@ bool writeVxoAtomically(const char* path, s32 sizeX, s32 sizeY, s32 sizeZ,
     head.sizeZ = sizeZ;
     head.paletteRGBA = paletteRGBA;
     const std::vector<u8> headBytes = encodeVxo(head);
-    return writeParts(path, {&headBytes, &cells});
+    OutputRules rules;
+    rules.inputs = inputs;
+    return writeOutputFile(path, {{headBytes.data(), headBytes.size()}, {cells.data(), cells.size()}},
+                           rules, reason);
 }

@@ -50,6 +50,9 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    for (int a = 2; a < argc; ++a)
+        if (argv[a][0] == '\0')
+            return usageError("an argument is empty");
     if (argc == 3 && std::strcmp(command, "info") == 0)
         return runInfo(argv[2]);
     if (argc >= 4 && argc <= 7 && std::strcmp(command, "preview") == 0)
