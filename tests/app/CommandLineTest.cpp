@@ -114,7 +114,9 @@ TEST(CommandLine, ChecksTheDataFolderWhenOneIsGiven)
         ASSERT_EQ(parse(c.args, options, error), ParseResult::Run) << error;
         EXPECT_EQ(checkOptionPaths(options, error), c.reason == nullptr) << error;
         if (c.reason)
+        {
             EXPECT_EQ(error, std::string("--data ") + c.args[1] + ": " + c.reason);
+        }
     }
 }
 

@@ -11,12 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "app/OptionPaths.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
 TEST(OptionPaths, SayWhatIsWrongWithEachPath)
 {
-    const std::string folder = ::testing::TempDir() + "tessara_option_paths_" + std::to_string(getpid());
+    const std::string folder = testFile("option_paths");
     fs::remove_all(folder);
     fs::create_directories(folder + "/shots");
     std::ofstream(folder + "/file") << "x";
@@ -59,6 +60,7 @@ TEST(OptionPaths, SayWhatIsWrongWithEachPath)
         const std::string option = c.option;
         (option == "--data" ? options.dataFolder : option == "--csv" ? options.csvPath : options.screenshotFolder) =
             c.path;
+        options.dataFolderGiven = option == "--data";
         options.benchmark = option == "--csv";
         std::string error;
         const bool accepted = checkOptionPaths(options, error);

@@ -16,6 +16,7 @@
 
 #include "ToolRun.h"
 #include "VoxFixture.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = ::testing::TempDir() + "tessara_tool_outputs_" + std::to_string(getpid()) + "_" + test->name();
+        folder = testFile("tool_outputs") + "_" + test->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
         fs::copy_file("data/tank2.vxo", at("a.vxo"));

@@ -1,4 +1,5 @@
 #include "ToolRun.h"
+#include "TestFolder.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@ ToolRun runTool(const std::string& command)
     ToolRun run;
     // One file per test process: CTest runs the tests side by side.
     const std::string errPath =
-        ::testing::TempDir() + "tessara_tool_run_stderr_" + std::to_string(getpid()) + ".txt";
+        testFile("tool_run_stderr.txt");
     FILE* pipe = popen((command + " 2>" + errPath).c_str(), "r");
     if (!pipe)
         return run;

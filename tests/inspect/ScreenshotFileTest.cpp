@@ -19,6 +19,7 @@
 #include "NullDevice.h"
 #include "inspect/BenchmarkReport.h"
 #include "inspect/Screenshot.h"
+#include "TestFolder.h"
 
 using namespace irr;
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ std::string readWhole(const std::string& path)
 
 std::string folderFor(const char* what)
 {
-    const std::string folder = ::testing::TempDir() + "tessara_" + what + "_" + std::to_string(getpid());
+    const std::string folder = testFile(what);
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

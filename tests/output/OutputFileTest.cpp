@@ -21,6 +21,7 @@
 
 #include "output/OutputFile.h"
 #include "output/OutputPath.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +65,7 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = ::testing::TempDir() + "tessara_output_" + std::to_string(getpid()) + "_" + test->name();
+        folder = testFile("output") + "_" + test->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
