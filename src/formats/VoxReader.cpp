@@ -302,8 +302,8 @@ private:
         }
         const auto translation = attributes.find("_t");
         if (translation != attributes.end() && !parseWholeNumbers(translation->second, node.translation, 3))
-            return fail(where + " has a bad translation " + quotedForMessage(translation->second) +
-                        " (three whole numbers wanted)");
+            return fail(where + " has a translation that is not three whole numbers: " +
+                        quotedForMessage(translation->second));
         return true;
     }
 
