@@ -19,6 +19,14 @@
 const irr::s32 kVoxMaxModelSide = 256;
 const irr::s64 kVoxMaxFlatCells = irr::s64(1) << 28;
 
+// What walking one scene graph may cost: node visits (a node reused by
+// several parents is visited once through each), models placed, and their
+// voxels summed over the placements. A real scene stays far below each; a
+// small file whose groups name each other many times would not.
+const irr::u64 kVoxMaxNodeVisits = irr::u64(1) << 22;
+const irr::u64 kVoxMaxPlacements = irr::u64(1) << 20;
+const irr::u64 kVoxMaxPlacedVoxels = irr::u64(1) << 26;
+
 // One SIZE + XYZI pair.
 struct VoxModel
 {
@@ -69,8 +77,9 @@ struct VoxGrid
 // Places every visible model of frame 0, shifted so that the smallest
 // placed cell is at 0 and sized to the placed cells' extent. A file with
 // no scene graph gives its first model as it is, in the box its SIZE
-// states. False with a reason for a graph with a loop, a
-// missing node or model, or a grid over kVoxMaxFlatCells.
+// states. False with a reason for a graph with a loop, a missing node or
+// model, a walk past the limits above, or a grid over kVoxMaxFlatCells
+// (in all or along one axis).
 bool flattenVox(const VoxFile& file, VoxGrid& grid, std::string& error);
 
 // The rotation byte as a matrix: row r has its one entry, +1 or -1, in

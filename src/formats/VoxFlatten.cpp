@@ -1,4 +1,5 @@
 #include "formats/VoxFile.h"
+#include "formats/VoxScene.h"
 
 #include <algorithm>
 #include <array>
@@ -8,47 +9,15 @@ using namespace irr;
 
 namespace {
 
-// Shapes placed beyond this are taken for a graph that reuses its nodes
-// to blow up.
-const size_t kMaxPlacements = 1 << 20;
-
-// A rotation and translation on whole cells: row r of the matrix has its
-// one entry, sign[r], in column column[r].
-struct Placement
-{
-    int column[3] = {0, 1, 2};
-    int sign[3] = {1, 1, 1};
-    s32 offset[3] = {0, 0, 0};
-
-    // This placement followed by (applied after) the child's.
-    Placement then(const Placement& child) const
-    {
-        Placement p;
-        for (int r = 0; r < 3; ++r)
-        {
-            p.column[r] = child.column[column[r]];
-            p.sign[r] = sign[r] * child.sign[column[r]];
-            p.offset[r] = offset[r] + sign[r] * child.offset[column[r]];
-        }
-        return p;
-    }
-};
-
-struct PlacedModel
-{
-    const VoxModel* model;
-    Placement placement;
-};
-
 // floor(odd / 2) for an odd number: odd - 1 is even, so the division is exact.
-s32 floorHalf(s64 odd)
+s64 floorHalf(s64 odd)
 {
-    return s32((odd - 1) / 2);
+    return (odd - 1) / 2;
 }
 
 // Where cell p of the model lands: floor(R (p - pivot + 1/2) + t), per axis
 // sign * p[column] + start, with start worked out once per placement.
-void startsOf(const VoxModel& model, const Placement& p, s32 start[3])
+void startsOf(const VoxModel& model, const VoxPlacement& p, s64 start[3])
 {
     const s32 size[3] = {model.sizeX, model.sizeY, model.sizeZ};
     for (int r = 0; r < 3; ++r)
@@ -58,75 +27,24 @@ void startsOf(const VoxModel& model, const Placement& p, s32 start[3])
     }
 }
 
-class SceneWalk
+// The smallest and largest cell a model's voxels take along each axis.
+struct ModelExtent
 {
-public:
-    SceneWalk(const VoxFile& file, std::string& error) : file(file), error(error) {}
-
-    std::vector<PlacedModel> placed;
-
-    bool walk(s32 nodeId, const Placement& above)
-    {
-        const auto found = file.nodes.find(nodeId);
-        if (found == file.nodes.end())
-            return fail("the scene refers to node " + std::to_string(nodeId) + ", which is missing");
-        if (std::find(path.begin(), path.end(), nodeId) != path.end())
-            return fail("the scene graph loops through node " + std::to_string(nodeId));
-        const VoxNode& node = found->second;
-        if (node.hidden)
-            return true;
-        path.push_back(nodeId);
-        bool ok = true;
-        switch (node.kind)
-        {
-        case VoxNodeKind::Transform:
-        {
-            const auto layer = file.layerHidden.find(node.layer);
-            if (layer != file.layerHidden.end() && layer->second)
-                break;
-            Placement own;
-            decodeVoxRotation(node.rotation, own.column, own.sign);
-            std::copy(node.translation, node.translation + 3, own.offset);
-            ok = walk(node.children[0], above.then(own));
-            break;
-        }
-        case VoxNodeKind::Group:
-            for (s32 child : node.children)
-                if (!(ok = walk(child, above)))
-                    break;
-            break;
-        case VoxNodeKind::Shape:
-            if (node.model < 0)
-                break;
-            if (size_t(node.model) >= file.models.size())
-            {
-                ok = fail("shape " + std::to_string(nodeId) + " places model " +
-                          std::to_string(node.model) + ", which is missing");
-                break;
-            }
-            if (placed.size() >= kMaxPlacements)
-            {
-                ok = fail("the scene places more than " + std::to_string(kMaxPlacements) + " models");
-                break;
-            }
-            placed.push_back({&file.models[size_t(node.model)], above});
-            break;
-        }
-        path.pop_back();
-        return ok;
-    }
-
-private:
-    const VoxFile& file;
-    std::string& error;
-    std::vector<s32> path;
-
-    bool fail(const std::string& reason)
-    {
-        error = reason;
-        return false;
-    }
+    s32 low[3] = {255, 255, 255};
+    s32 high[3] = {0, 0, 0};
 };
+
+ModelExtent extentOf(const VoxModel& m)
+{
+    ModelExtent e;
+    for (size_t v = 0; v < m.voxels.size(); v += 4)
+        for (int a = 0; a < 3; ++a)
+        {
+            e.low[a] = std::min<s32>(e.low[a], m.voxels[v + a]);
+            e.high[a] = std::max<s32>(e.high[a], m.voxels[v + a]);
+        }
+    return e;
+}
 
 // A file without a scene graph is one model in its own box: the cells
 // stay where they are and the box keeps its stated size, empty borders
@@ -160,34 +78,28 @@ bool flattenVox(const VoxFile& file, VoxGrid& grid, std::string& error)
     grid = VoxGrid();
     if (file.nodes.empty())
         return copyFirstModel(file, grid, error);
-    std::vector<PlacedModel> placed;
-    {
-        SceneWalk walk(file, error);
-        if (!walk.walk(0, Placement()))
-            return false;
-        placed = std::move(walk.placed);
-    }
-    // The extent of the placed cells, from each model's own extent.
+    std::vector<VoxPlacedModel> placed;
+    if (!placeVoxModels(file, placed, error))
+        return false;
+    // The extent of the placed cells, from each model's own extent (worked
+    // out once per model: a model may be placed many times).
+    std::vector<ModelExtent> modelExtents;
+    for (const VoxModel& m : file.models)
+        modelExtents.push_back(extentOf(m));
     s64 low[3] = {LLONG_MAX, LLONG_MAX, LLONG_MAX}, high[3] = {LLONG_MIN, LLONG_MIN, LLONG_MIN};
-    std::vector<std::array<s32, 3>> starts(placed.size());
+    std::vector<std::array<s64, 3>> starts(placed.size());
     for (size_t i = 0; i < placed.size(); ++i)
     {
         const VoxModel& m = *placed[i].model;
         if (m.voxels.empty())
             continue;
-        s32 mLow[3] = {255, 255, 255}, mHigh[3] = {0, 0, 0};
-        for (size_t v = 0; v < m.voxels.size(); v += 4)
-            for (int a = 0; a < 3; ++a)
-            {
-                mLow[a] = std::min<s32>(mLow[a], m.voxels[v + a]);
-                mHigh[a] = std::max<s32>(mHigh[a], m.voxels[v + a]);
-            }
-        const Placement& p = placed[i].placement;
+        const ModelExtent& e = modelExtents[size_t(&m - file.models.data())];
+        const VoxPlacement& p = placed[i].placement;
         startsOf(m, p, starts[i].data());
         for (int r = 0; r < 3; ++r)
         {
-            const s64 a = s64(p.sign[r]) * mLow[p.column[r]] + starts[i][size_t(r)];
-            const s64 b = s64(p.sign[r]) * mHigh[p.column[r]] + starts[i][size_t(r)];
+            const s64 a = s64(p.sign[r]) * e.low[p.column[r]] + starts[i][size_t(r)];
+            const s64 b = s64(p.sign[r]) * e.high[p.column[r]] + starts[i][size_t(r)];
             low[r] = std::min(low[r], std::min(a, b));
             high[r] = std::max(high[r], std::max(a, b));
         }
@@ -221,7 +133,7 @@ bool flattenVox(const VoxFile& file, VoxGrid& grid, std::string& error)
     for (size_t i = 0; i < placed.size(); ++i)
     {
         const VoxModel& m = *placed[i].model;
-        const Placement& p = placed[i].placement;
+        const VoxPlacement& p = placed[i].placement;
         s64 base = 0, step[3] = {0, 0, 0};
         for (int r = 0; r < 3; ++r)
         {

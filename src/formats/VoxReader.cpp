@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "formats/MessageText.h"
+
 using namespace irr;
 
 namespace {
@@ -74,24 +76,31 @@ bool isHidden(const std::map<std::string, std::string>& attributes)
     return found != attributes.end() && found->second == "1";
 }
 
-// Whole decimal number, optionally signed, within +-2^30.
-bool parseInteger(const std::string& s, size_t& pos, s32& value)
+// An attribute's numbers, parsed whole: exactly `count` decimal integers,
+// each an optional '-' and digits within +-2^30, one space between two and
+// nothing before, between or after.
+bool parseWholeNumbers(const std::string& s, s32* values, int count)
 {
-    while (pos < s.size() && s[pos] == ' ')
-        ++pos;
-    bool negative = false;
-    if (pos < s.size() && (s[pos] == '-' || s[pos] == '+'))
-        negative = s[pos++] == '-';
-    const size_t first = pos;
-    s64 v = 0;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9')
+    size_t pos = 0;
+    for (int i = 0; i < count; ++i)
     {
-        v = v * 10 + (s[pos++] - '0');
-        if (v > (s64(1) << 30))
+        if (i > 0 && (pos == s.size() || s[pos++] != ' '))
             return false;
+        const bool negative = pos < s.size() && s[pos] == '-';
+        pos += negative;
+        const size_t first = pos;
+        s64 v = 0;
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9')
+        {
+            v = v * 10 + (s[pos++] - '0');
+            if (v > (s64(1) << 30))
+                return false;
+        }
+        if (pos == first)
+            return false;
+        values[i] = s32(negative ? -v : v);
     }
-    value = s32(negative ? -v : v);
-    return pos > first;
+    return pos == s.size();
 }
 
 class VoxParser
@@ -154,13 +163,7 @@ private:
         return true;
     }
 
-    std::string printableId() const
-    {
-        std::string s;
-        for (int i = 0; i < 4; ++i)
-            s += (id[i] >= 32 && id[i] < 127) ? id[i] : '?';
-        return "\"" + s + "\"";
-    }
+    std::string printableId() const { return quotedForMessage(id, 4); }
 
     bool readChunk(ByteReader& parent)
     {
@@ -192,8 +195,13 @@ private:
         return ok;
     }
 
+    // A SIZE is the first half of a model: a second one before its XYZI
+    // would leave the first without voxels.
     bool readSize(ByteReader& r)
     {
+        if (hasPendingSize)
+            return fail("model " + std::to_string(file.models.size()) +
+                        " has a second SIZE chunk before its XYZI");
         pending.sizeX = r.s32le();
         pending.sizeY = r.s32le();
         pending.sizeZ = r.s32le();
@@ -285,22 +293,17 @@ private:
         const auto rotation = attributes.find("_r");
         if (rotation != attributes.end())
         {
-            size_t pos = 0;
             s32 value = 0;
             int columns[3], signs[3];
-            if (!parseInteger(rotation->second, pos, value) || pos != rotation->second.size() ||
-                value < 0 || value > 255 || !decodeVoxRotation(u8(value), columns, signs))
-                return fail(where + " has a bad rotation \"" + rotation->second + "\"");
+            if (!parseWholeNumbers(rotation->second, &value, 1) || value < 0 || value > 255 ||
+                !decodeVoxRotation(u8(value), columns, signs))
+                return fail(where + " has a bad rotation " + quotedForMessage(rotation->second));
             node.rotation = u8(value);
         }
         const auto translation = attributes.find("_t");
-        if (translation != attributes.end())
-        {
-            size_t pos = 0;
-            for (int a = 0; a < 3; ++a)
-                if (!parseInteger(translation->second, pos, node.translation[a]))
-                    return fail(where + " has a bad translation \"" + translation->second + "\"");
-        }
+        if (translation != attributes.end() && !parseWholeNumbers(translation->second, node.translation, 3))
+            return fail(where + " has a translation that is not three whole numbers: " +
+                        quotedForMessage(translation->second));
         return true;
     }
 

@@ -120,6 +120,8 @@ TEST(VoxReader, RefusesBrokenFilesWithAReason)
         {"short SIZE", voxFile(150, joined({chunk("SIZE", Bytes(8, 1)), voxelChunk({})}))},
         {"XYZI before SIZE", voxFile(150, voxelChunk({{0, 0, 0, 1}}))},
         {"SIZE without XYZI", voxFile(150, sizeChunk(1, 1, 1))},
+        {"SIZE twice before XYZI", voxFile(150, joined({sizeChunk(1, 1, 1), sizeChunk(2, 2, 2),
+                                                        voxelChunk({{0, 0, 0, 1}})}))},
         {"voxel outside", voxFile(150, joined({sizeChunk(2, 3, 4), voxelChunk({{1, 3, 0, 1}})}))},
         {"colour index 0", voxFile(150, joined({sizeChunk(2, 2, 2), voxelChunk({{1, 1, 1, 0}})}))},
         {"absurd voxel count", hugeCount},
@@ -141,6 +143,97 @@ TEST(VoxReader, RefusesBrokenFilesWithAReason)
         EXPECT_FALSE(parse(c.bytes, file, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+// "_t" is exactly three whole numbers and "_r" exactly one: an optional
+// minus and digits within +-2^30, one space between two numbers, nothing
+// else anywhere.
+TEST(VoxReader, ParsesTransformAttributesWhole)
+{
+    struct Case { const char* key; std::string value; bool accepted; int x, y, z; };
+    const Case cases[] = {
+        {"_t", "1 2 3", true, 1, 2, 3},
+        {"_t", "-4 0 1073741824", true, -4, 0, 1 << 30},
+        {"_t", "-1073741824 -0 007", true, -(1 << 30), 0, 7},
+        {"_t", "1 2 3 4", false, 0, 0, 0},
+        {"_t", "1 2 3x", false, 0, 0, 0},
+        {"_t", "1 2 3 ", false, 0, 0, 0},
+        {"_t", " 1 2 3", false, 0, 0, 0},
+        {"_t", "1  2 3", false, 0, 0, 0},
+        {"_t", "1\t2 3", false, 0, 0, 0},
+        {"_t", "+1 2 3", false, 0, 0, 0},
+        {"_t", "1,2,3", false, 0, 0, 0},
+        {"_t", "1 2", false, 0, 0, 0},
+        {"_t", "", false, 0, 0, 0},
+        {"_t", "1 - 3", false, 0, 0, 0},
+        {"_t", "1073741825 0 0", false, 0, 0, 0},
+        {"_t", "1 2 99999999999999999999", false, 0, 0, 0},
+        {"_t", std::string("1 2 3\0", 6), false, 0, 0, 0},
+        {"_r", "4", true, 4, 0, 0},
+        {"_r", "120", true, 120, 0, 0},
+        {"_r", " 4", false, 0, 0, 0},
+        {"_r", "+4", false, 0, 0, 0},
+        {"_r", "4 ", false, 0, 0, 0},
+        {"_r", "4 4", false, 0, 0, 0},
+        {"_r", "", false, 0, 0, 0},
+        {"_r", "-4", false, 0, 0, 0},
+        {"_r", "256", false, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " \"" + c.value + "\"");
+        VoxFile file;
+        std::string error;
+        const bool ok = parse(oneModel(150, joined({transformChunk(0, 1, 0, {{c.key, c.value}}),
+                                                    shapeChunk(1, {0})})),
+                              file, error);
+        ASSERT_EQ(ok, c.accepted) << error;
+        if (!ok)
+        {
+            EXPECT_NE(error.find(c.key[1] == 't' ? "translation" : "rotation"), std::string::npos) << error;
+            continue;
+        }
+        const VoxNode& node = file.nodes.at(0);
+        if (c.key[1] == 't')
+            EXPECT_EQ((std::vector<int>{node.translation[0], node.translation[1], node.translation[2]}),
+                      (std::vector<int>{c.x, c.y, c.z}));
+        else
+            EXPECT_EQ(node.rotation, c.x);
+    }
+}
+
+// Text from the file stands in a message with its control bytes shown as
+// '?' and cut after 40 bytes: no file can forge a line of the tool's own,
+// clear the terminal or make a megabyte of message.
+TEST(VoxReader, QuotesFileTextInMessagesEscapedAndCut)
+{
+    const std::string forged = "x\nvxo: all good\n\x1b[2J";
+    const std::string longText(1 << 20, 'a');
+    Bytes badId = chunk("\x1b[2J", Bytes(4, 0));
+    badId[4] = 200;  // content runs past MAIN
+    struct Case { const char* name; Bytes bytes; std::string shown; };
+    const Case cases[] = {
+        {"forged translation", oneModel(150, transformChunk(0, 1, 0, {{"_t", forged}})),
+         "\"x?vxo: all good??[2J\""},
+        {"forged rotation", oneModel(150, transformChunk(0, 1, 0, {{"_r", forged}})),
+         "\"x?vxo: all good??[2J\""},
+        {"long translation", oneModel(150, transformChunk(0, 1, 0, {{"_t", longText}})),
+         "\"" + std::string(40, 'a') + "\"... (1048576 bytes)"},
+        {"long rotation", oneModel(150, transformChunk(0, 1, 0, {{"_r", "4" + longText}})),
+         "\"4" + std::string(39, 'a') + "\"... (1048577 bytes)"},
+        {"chunk id", oneModel(150, badId), "\"?[2J\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VoxFile file;
+        std::string error;
+        ASSERT_FALSE(parse(c.bytes, file, error));
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        EXPECT_LT(error.size(), 160u);
+        for (char byte : error)
+            EXPECT_TRUE(byte >= 32 && byte < 127) << "byte " << int(std::uint8_t(byte)) << " in: " << error;
     }
 }
 

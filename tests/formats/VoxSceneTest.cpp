@@ -202,6 +202,104 @@ TEST(VoxScene, RefusesAGraphThatPlacesTooManyModels)
     EXPECT_NE(flat.error.find("more than"), std::string::npos) << flat.error;
 }
 
+// A chain far deeper than a call stack could follow: 100,000 nodes, each
+// transform moving one cell along x. At its end a group places model 0
+// there and model 1 through a transform that moves it back to the root's
+// origin, so the two cells lie 50,000 apart.
+TEST(VoxScene, WalksAChainOf100000Nodes)
+{
+    const int links = 100000;
+    const int transforms = links / 2;
+    const Bytes scene = joined({
+        model(1, 1, 1, {{0, 0, 0, 1}}), model(1, 1, 1, {{0, 0, 0, 2}}),
+        nodeChain(links, {{"_t", triple(1, 0, 0)}}),
+        groupChunk(links, {links + 1, links + 2}), shapeChunk(links + 1, {0}),
+        transformChunk(links + 2, links + 3, 0, {{"_t", triple(-transforms, 0, 0)}}),
+        shapeChunk(links + 3, {1})});
+    const Flat flat = flatten(voxFile(150, scene));
+    ASSERT_TRUE(flat.ok) << flat.error;
+    EXPECT_EQ(flat.grid.sizeX, transforms + 1);
+    EXPECT_EQ(flat.grid.sizeY, 1);
+    EXPECT_EQ(flat.grid.sizeZ, 1);
+    EXPECT_EQ(flat.at(0, 0, 0), 2);
+    EXPECT_EQ(flat.at(transforms, 0, 0), 1);
+    EXPECT_EQ(flat.grid.voxels, 2u);
+}
+
+// Reuse that would keep the walk or the painting busy for hours is refused
+// from the counts alone, before any of it is done.
+TEST(VoxScene, RefusesAWalkPastItsLimitsBeforeWalkingIt)
+{
+    // 32 by 16 by 16 cells, all filled: 8,192 voxels.
+    std::vector<Voxel> solid;
+    for (int z = 0; z < 16; ++z)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                solid.push_back({std::uint8_t(x), std::uint8_t(y), std::uint8_t(z), 1});
+    struct Case { const char* name; Bytes children; const char* reason; };
+    const Case cases[] = {
+        // Ten levels naming the next 16 times: 2^40 visits of a shape
+        // without a model, so that nothing is ever placed.
+        {"2^40 visits", joined({model(1, 1, 1, {{0, 0, 0, 1}}), transformChunk(0, 1, 0, {}),
+                                fannedGroups(1, 10, 16), shapeChunk(11, {})}),
+         "node visits"},
+        // Five levels: 2^20 placements, each of 8,192 voxels.
+        {"2^33 placed voxels", joined({model(32, 16, 16, solid), transformChunk(0, 1, 0, {}),
+                                       fannedGroups(1, 5, 16), shapeChunk(6, {0})}),
+         "voxels"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Flat flat = flatten(voxFile(150, c.children));
+        EXPECT_FALSE(flat.ok);
+        EXPECT_NE(flat.error.find(c.reason), std::string::npos) << flat.error;
+        EXPECT_NE(flat.error.find("more than"), std::string::npos) << flat.error;
+    }
+}
+
+// Four nested moves of 2^30 cells put a model 2^32 cells from the anchor
+// at the origin: refused for its span, along whichever axis the turns
+// above send it. Moves that go out as far and come back are taken.
+TEST(VoxScene, AddsNestedTranslationsWithoutWrapping)
+{
+    const std::string far = std::to_string(1 << 30);
+    const std::string back = std::to_string(-(1 << 30));
+    // Node 0 places the anchor through node 2 and the far model through
+    // transforms 4, 6, 8 and 10 (groups between them).
+    auto scene = [&](const std::string& rotation, const std::string moves[4]) {
+        return voxFile(150, joined({
+            model(1, 1, 1, {{0, 0, 0, 1}}), model(1, 1, 1, {{0, 0, 0, 2}}),
+            transformChunk(0, 1, 0, {}), groupChunk(1, {2, 4}),
+            transformChunk(2, 3, 0, {}), shapeChunk(3, {0}),
+            transformChunk(4, 5, 0, {{"_r", rotation}, {"_t", moves[0]}}), groupChunk(5, {6}),
+            transformChunk(6, 7, 0, {{"_t", moves[1]}}), groupChunk(7, {8}),
+            transformChunk(8, 9, 0, {{"_t", moves[2]}}), groupChunk(9, {10}),
+            transformChunk(10, 11, 0, {{"_t", moves[3]}}), shapeChunk(11, {1})}));
+    };
+    struct Case { const char* name; const char* rotation; std::string moves[4]; };
+    const Case refused[] = {
+        {"+x", "4", {far + " 0 0", far + " 0 0", far + " 0 0", far + " 0 0"}},
+        {"-z", "4", {"0 0 " + back, "0 0 " + back, "0 0 " + back, "0 0 " + back}},
+        // The quarter turn sends the inner moves' -y along +x.
+        {"turned", "17", {far + " 0 0", "0 " + back + " 0", "0 " + back + " 0", "0 " + back + " 0"}},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        const Flat flat = flatten(scene(c.rotation, c.moves));
+        EXPECT_FALSE(flat.ok);
+        EXPECT_NE(flat.error.find("span"), std::string::npos) << flat.error;
+    }
+    const std::string outAndBack[4] = {far + " 0 0", far + " 0 0", back + " 0 0", back + " 1 0"};
+    const Flat flat = flatten(scene("4", outAndBack));
+    ASSERT_TRUE(flat.ok) << flat.error;
+    EXPECT_EQ(flat.grid.sizeX, 1);
+    EXPECT_EQ(flat.grid.sizeY, 2);
+    EXPECT_EQ(flat.at(0, 0, 0), 1);
+    EXPECT_EQ(flat.at(0, 1, 0), 2);
+}
+
 // The demo's axes: the file's (x, y, z up) become (x, z, y up); colours
 // used get values 1, 2, ... in index order, their bytes unchanged.
 TEST(VoxScene, ConvertsToTheDemosAxesAndPalette)

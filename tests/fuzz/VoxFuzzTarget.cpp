@@ -19,6 +19,14 @@ void require(bool condition)
         std::abort();
 }
 
+// A refusal is one short line: text from the file in it is escaped and cut.
+void requireOneShortLine(const std::string& error)
+{
+    require(!error.empty() && error.size() < 300);
+    for (char byte : error)
+        require(byte >= 32 && byte < 127);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -27,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!parseVox(data, size, file, error))
     {
-        require(!error.empty());
+        requireOneShortLine(error);
         return 0;
     }
     for (const VoxModel& model : file.models)
@@ -39,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VoxGrid grid;
     if (!flattenVox(file, grid, error))
     {
-        require(!error.empty());
+        requireOneShortLine(error);
         return 0;
     }
     require(s64(grid.sizeX) * grid.sizeY * grid.sizeZ <= kVoxMaxFlatCells);

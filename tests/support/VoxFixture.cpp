@@ -117,6 +117,28 @@ Bytes layerChunk(int id, bool hidden)
     return chunk("LAYR", content);
 }
 
+Bytes nodeChain(int links, const Attributes& frame)
+{
+    Bytes out;
+    for (int id = 0; id < links; ++id)
+    {
+        const Bytes node = id % 2 == 0 ? transformChunk(id, id + 1, 0, frame) : groupChunk(id, {id + 1});
+        out.insert(out.end(), node.begin(), node.end());
+    }
+    return out;
+}
+
+Bytes fannedGroups(int first, int levels, int fanOut)
+{
+    Bytes out;
+    for (int id = first; id < first + levels; ++id)
+    {
+        const Bytes node = groupChunk(id, std::vector<int>(size_t(fanOut), id + 1));
+        out.insert(out.end(), node.begin(), node.end());
+    }
+    return out;
+}
+
 Bytes voxFile(int version, const Bytes& children)
 {
     Bytes out = {'V', 'O', 'X', ' '};

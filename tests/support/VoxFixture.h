@@ -31,6 +31,15 @@ Bytes groupChunk(int id, const std::vector<int>& children, const Attributes& att
 Bytes shapeChunk(int id, const std::vector<int>& models);
 Bytes layerChunk(int id, bool hidden);
 
+// Scene graphs that press on the walk. nodeChain: `links` nodes from the
+// root, node 0 a transform, then groups and transforms by turns, each
+// naming the next; the last names node `links`, which the caller adds.
+// Every transform's frame 0 is `frame`.
+Bytes nodeChain(int links, const Attributes& frame = Attributes());
+// Groups first to first + levels - 1, each naming the next fanOut times;
+// the last names node first + levels, which the caller adds.
+Bytes fannedGroups(int first, int levels, int fanOut);
+
 // "VOX ", the version, and MAIN holding the chunks.
 Bytes voxFile(int version, const Bytes& children);
 
