@@ -42,6 +42,7 @@ bool writeHeaderSeeds(const std::string& folder)
            write(folder + "/wraps.in", headerInput(0, pngHeaderData(32768, 32769, 6, 8), 0, Bytes(64, 0))) &&
            write(folder + "/cut.in", headerInput(1, pngHeaderData(4, 4, 0, 8), 20, greyRows)) &&
            write(folder + "/zlibgiven.in", headerInput(32, pngHeaderData(4, 4, 0, 8), 0, zlibStored(greyRows)));
+}
 
 // The scenes and attributes that press on the walk and the messages, each
 // under the fuzzer's 70000-byte input limit.
