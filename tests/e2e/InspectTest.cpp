@@ -176,10 +176,20 @@ TEST_F(DemoTest, F3ShowsTheRayCostAndBack)
         << "the normal picture did not come back";
 }
 
-// The chunk view's lines are drawn over a wireframe scene: whatever state
-// they leave behind must not reach the voxel picture drawn after R.
-class ChunkViewThenVoxelsTest : public DemoTest,
-                                public ::testing::WithParamInterface<std::vector<const char*>>
+// After wireframe frames with the chunk view on, in either order of the two
+// keys, R shows the voxel picture and the HUD as R alone does.
+struct KeyOrder
+{
+    const char* name;
+    const char* keys[2];
+};
+
+void PrintTo(const KeyOrder& order, std::ostream* out)
+{
+    *out << order.name;
+}
+
+class ChunkViewThenVoxelsTest : public DemoTest, public ::testing::WithParamInterface<KeyOrder>
 {
 };
 
@@ -206,7 +216,7 @@ TEST_P(ChunkViewThenVoxelsTest, VoxelPictureShowsAfterChunkViewAndWireframe)
     ASSERT_TRUE(x->tapKey("r"));
     waitForPicture("polygons-again", [&](const Picture& p) { return !voxelPicture(p); });
 
-    for (const char* key : GetParam())
+    for (const char* key : GetParam().keys)
         ASSERT_TRUE(x->tapKey(key));
     // Wireframe shows the black background between the faces' edges.
     const Picture boxesInWireframe = waitForPicture("boxes-wireframe", [&](const Picture& p) {
@@ -233,11 +243,8 @@ TEST_P(ChunkViewThenVoxelsTest, VoxelPictureShowsAfterChunkViewAndWireframe)
 
 INSTANTIATE_TEST_SUITE_P(
     EitherOrder, ChunkViewThenVoxelsTest,
-    ::testing::Values(std::vector<const char*>{"F2", "w"}, std::vector<const char*>{"w", "F2"}),
-    [](const ::testing::TestParamInfo<std::vector<const char*>>& info) {
-        return std::string(info.param[0]) == "F2" ? std::string("ChunkViewFirst")
-                                                  : std::string("WireframeFirst");
-    });
+    ::testing::Values(KeyOrder{"ChunkViewFirst", {"F2", "w"}}, KeyOrder{"WireframeFirst", {"w", "F2"}}),
+    [](const ::testing::TestParamInfo<KeyOrder>& info) { return std::string(info.param.name); });
 
 TEST_F(DemoTest, F12WritesThePictureTheWindowShows)
 {
