@@ -81,7 +81,15 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.node->updateCamera(loop.camera);
     loop.startUp.cameraPlaced = Clock::now();
 
+    // Without mipmaps: the engine rebuilds a texture's mipmaps on every
+    // unlock, once a frame here, and the 2D image is drawn from the top
+    // level only. On the software GL that rebuild, after wireframe frames
+    // with the chunk view's lines, left every later 2D drawing rasterized
+    // as outlines: the voxel picture and the HUD went black.
+    const bool mipmaps = loop.driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+    loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     loop.target = loadTargetTexture(loop.device, "target256x256.png");
+    loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
     loop.startUp.textureLoaded = Clock::now();
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);

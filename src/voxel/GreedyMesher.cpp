@@ -301,7 +301,7 @@ class QuadAppender;
 template <u32 Face>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
                              s32 s, s32 width, s32 height, u32 value);
-MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
+template <u32 Face> MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
 
 // Appends quads straight into the mesh's engine buffers: room for as many
 // quads as a slice can give is made once, and the mesh's counts and used
@@ -316,9 +316,10 @@ public:
     QuadAppender& operator=(const QuadAppender&) = delete;
 
     // The next quad's four vertices; its six indices are written here.
+    template <u32 Face>
     video::S3DVertex* next()
     {
-        writeQuadIndices(index, base);
+        writeQuadIndices<Face>(index, base);
         index += 6;
         base += 4;
         video::S3DVertex* quad = vertex;
@@ -418,7 +419,7 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
             mask[below] = 0;
             ++stacked;
         }
-        writeQuad<Face>(job, out.next(), s32(start % u32(width)), s32(start / u32(width)), s,
+        writeQuad<Face>(job, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
                         s32(run >> 8), stacked, u32(run & 0xFF));
     }
 }
@@ -436,7 +437,7 @@ struct RowRun
 
 std::vector<RowRun> previousRowRuns, rowRuns;
 
-u32 takeQuad(CubeMeshBuffer& mesh);
+template <u32 Face> u32 takeQuad(CubeMeshBuffer& mesh);
 
 // A slice one mask row at a time, straight from the cells: the runs of
 // each row are matched against those of the row before, as the tables'
@@ -524,7 +525,7 @@ void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll)
                 ++above;
             }
             else
-                run.quad = takeQuad(mesh);
+                run.quad = takeQuad<Face>(mesh);
         }
         while (above < previous.size())
             endStack(previous[above++]);
@@ -915,15 +916,28 @@ QuadAppender::~QuadAppender()
     mesh.indexBuffer->set_used(mesh.primitiveCount * 3);
 }
 
-// The two triangles of the quad whose first vertex is base: 0 2 3 and 0 3 1.
+// The two triangles of the quad whose first vertex is base, each wound
+// outward: (b - a) x (c - a) points along the face's normal. writeQuad lays
+// the corners of the top, back and left faces round one way (0 2 3 and
+// 0 3 1) and those of the front and right faces round the other (0 3 2 and
+// 0 1 3). The second pattern is the first with each triangle's last two
+// vertices swapped: every triangle keeps the vertex it starts from, and the
+// software rasterizer draws the very same pixels as before (swapping the
+// first two instead moved a few pixels where triangles are clipped).
+template <u32 Face>
 MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
 {
+    constexpr bool turned = Face == FACE_FRONT || Face == FACE_RIGHT;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i first = _mm_set1_epi32(s32(base));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi32(first, _mm_setr_epi32(0, 2, 3, 0)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), _mm_add_epi32(first, _mm_setr_epi32(3, 1, 0, 0)));
+    const __m128i head = turned ? _mm_setr_epi32(0, 3, 2, 0) : _mm_setr_epi32(0, 2, 3, 0);
+    const __m128i tail = turned ? _mm_setr_epi32(1, 3, 0, 0) : _mm_setr_epi32(3, 1, 0, 0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi32(first, head));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), _mm_add_epi32(first, tail));
 #else
-    const u32 pattern[6] = {0, 2, 3, 0, 3, 1};
+    const u32 straight[6] = {0, 2, 3, 0, 3, 1};
+    const u32 swapped[6] = {0, 3, 2, 0, 1, 3};
+    const u32* pattern = turned ? swapped : straight;
     for (int i = 0; i < 6; ++i)
         index[i] = base + pattern[i];
 #endif
@@ -931,6 +945,7 @@ MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
 
 // Appends one quad whose corners are written later, and returns its first
 // vertex.
+template <u32 Face>
 u32 takeQuad(CubeMeshBuffer& mesh)
 {
     const u32 base = mesh.vertexCount;
@@ -938,7 +953,7 @@ u32 takeQuad(CubeMeshBuffer& mesh)
     makeRoom(mesh, base + 4, firstIndex + 6);
     mesh.vertexBuffer->set_used(base + 4);
     mesh.indexBuffer->set_used(firstIndex + 6);
-    writeQuadIndices(static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex, base);
+    writeQuadIndices<Face>(static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex, base);
     mesh.vertexCount += 4;
     mesh.primitiveCount += 2;
     return base;

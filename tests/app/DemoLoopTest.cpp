@@ -12,6 +12,7 @@
 #include "NullDevice.h"
 #include "app/DemoLoop.h"
 #include "app/TargetTexture.h"
+#include "inspect/Inspector.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -132,6 +133,47 @@ public:
     std::vector<u32> pixels;
     const core::dimension2du size{256, 256};
 };
+
+// The HUD's Polygons figure counts the scene alone: the lines and bars a
+// view draws over it are taken out of the driver's count. With particles
+// held, every frame draws the same scene.
+TEST_F(DemoFrame, PolygonsFigureLeavesOutWhatTheViewsDraw)
+{
+    loop.receiver.particlesPaused = true;
+    u32 now = 0;
+    auto polygonsShown = [&]() {
+        int fps = -1, polygons = -1, rays = -1, traces = -1;
+        EXPECT_TRUE(frameAt(now += 20));
+        EXPECT_EQ(std::sscanf(loop.text, "FPS:%d\nPolygons:%d\nRays:%d\nTraces:%d", &fps,
+                              &polygons, &rays, &traces), 4)
+            << loop.text;
+        return polygons;
+    };
+    // The first frames mesh the terrain; the figure reads one frame late.
+    polygonsShown();
+    polygonsShown();
+    const int scene = polygonsShown();
+    ASSERT_GT(scene, 0);
+
+    struct View
+    {
+        const char* name;
+        bool Inspector::*on;
+    };
+    const View views[] = {{"chunk view", &Inspector::chunkViewOn},
+                          {"profiler", &Inspector::profilerOn}};
+    for (const View& view : views)
+    {
+        SCOPED_TRACE(view.name);
+        loop.inspector.*view.on = true;
+        polygonsShown();
+        const int withView = polygonsShown();
+        // The view did draw primitives of its own this frame.
+        EXPECT_GT(loop.driver->getPrimitiveCountDrawn(0), u32(scene));
+        EXPECT_EQ(withView, scene);
+        loop.inspector.*view.on = false;
+    }
+}
 
 TEST_F(DemoFrame, VoxelModeTracesIntoTheTargetAndHidesThePolygonScene)
 {

@@ -145,6 +145,25 @@ TEST_F(FeatureTest, VoxelTextShowsInRedBelowTheHud)
     EXPECT_LT(countTextRed(voxels, kTextBand), 300);
 }
 
+// The text gets a depth buffer of its own: on the second map a mountain
+// rises behind it up into the text's band, and the text still shows whole
+// in front of it, as over the first map's low hills.
+TEST_F(FeatureTest, VoxelTextStaysInFrontOfTheSecondMapsMountain)
+{
+    ASSERT_NO_FATAL_FAILURE(startDemo());
+    const Picture first = waitForFirstFrame("map-1");
+    const int textOverHills = countTextRed(first, kTextBand);
+    ASSERT_GT(textOverHills, 3000);
+
+    ASSERT_TRUE(x->tapKey("m"));
+    const Picture second = waitForPicture("map-2", [&](const Picture& p) {
+        return changedFraction(first, p, kPixelTolerance) > 0.3;
+    });
+    ASSERT_GT(changedFraction(first, second, kPixelTolerance), 0.3) << "the map did not change";
+    EXPECT_GT(countTextRed(second, kTextBand), textOverHills * 9 / 10)
+        << "the mountain covers the text";
+}
+
 TEST_F(FeatureTest, ParticlesCarveTheTerrainNearTheEmittersInBothModes)
 {
     ASSERT_NO_FATAL_FAILURE(startDemo());

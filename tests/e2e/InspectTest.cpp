@@ -176,6 +176,76 @@ TEST_F(DemoTest, F3ShowsTheRayCostAndBack)
         << "the normal picture did not come back";
 }
 
+// After wireframe frames with the chunk view on, in either order of the two
+// keys, R shows the voxel picture and the HUD as R alone does.
+struct KeyOrder
+{
+    const char* name;
+    const char* keys[2];
+};
+
+void PrintTo(const KeyOrder& order, std::ostream* out)
+{
+    *out << order.name;
+}
+
+class ChunkViewThenVoxelsTest : public DemoTest, public ::testing::WithParamInterface<KeyOrder>
+{
+};
+
+TEST_P(ChunkViewThenVoxelsTest, VoxelPictureShowsAfterChunkViewAndWireframe)
+{
+    ASSERT_NO_FATAL_FAILURE(startDemo());
+    const Picture polygons = waitForFirstFrame("polygons");
+    // The voxel picture: the terrain's front face (no particle reaches it)
+    // over black below the terrain, and the HUD's four lines.
+    const Region voxelFront{0, 380, 800, 500};
+    const Region belowTerrain{0, 530, 800, 600};
+    const Region hud{0, 0, 200, 100};
+    auto hudShown = [&](const Picture& p) { return rowBands(p, hud, kWhite).size() == 4u; };
+    auto voxelPicture = [&](const Picture& p) {
+        return blackFraction(p, belowTerrain) > 0.95 && blackFraction(p, voxelFront) < 0.5;
+    };
+
+    ASSERT_TRUE(x->tapKey("r"));
+    const Picture voxels = waitForPicture("voxels", [&](const Picture& p) {
+        return voxelPicture(p) && hudShown(p);
+    });
+    ASSERT_TRUE(voxelPicture(voxels)) << "voxel mode never showed";
+    ASSERT_TRUE(hudShown(voxels));
+    ASSERT_TRUE(x->tapKey("r"));
+    waitForPicture("polygons-again", [&](const Picture& p) { return !voxelPicture(p); });
+
+    for (const char* key : GetParam().keys)
+        ASSERT_TRUE(x->tapKey(key));
+    // Wireframe shows the black background between the faces' edges.
+    const Picture boxesInWireframe = waitForPicture("boxes-wireframe", [&](const Picture& p) {
+        return countPixels(p, kScene, kHeldBox) > 1000 &&
+               blackFraction(p, voxelFront) > blackFraction(polygons, voxelFront) + 0.2;
+    });
+    ASSERT_GT(countPixels(boxesInWireframe, kScene, kHeldBox), 1000) << "no chunk boxes";
+    ASSERT_GT(blackFraction(boxesInWireframe, voxelFront), blackFraction(polygons, voxelFront) + 0.2)
+        << "no wireframe";
+
+    ASSERT_TRUE(x->tapKey("r"));
+    const Picture after = waitForPicture("voxels-after", [&](const Picture& p) {
+        return changedFraction(crop(voxels, voxelFront), crop(p, voxelFront), kPixelTolerance) <
+                   0.1 &&
+               hudShown(p);
+    });
+    EXPECT_LT(blackFraction(after, voxelFront), 0.5) << "the voxel picture is black";
+    EXPECT_GT(blackFraction(after, belowTerrain), 0.95) << "not the voxel picture";
+    EXPECT_LT(changedFraction(crop(voxels, voxelFront), crop(after, voxelFront), kPixelTolerance),
+              0.1)
+        << "the voxel picture differs from the one after R alone";
+    EXPECT_TRUE(hudShown(after)) << "the HUD is missing over the voxel picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EitherOrder, ChunkViewThenVoxelsTest,
+    ::testing::Values(KeyOrder{"ChunkViewFirst", {"F2", "w"}}, KeyOrder{"WireframeFirst", {"w", "F2"}}),
+    [](const ::testing::TestParamInfo<KeyOrder>& info) { return std::string(info.param.name); });
+
 TEST_F(DemoTest, F12WritesThePictureTheWindowShows)
 {
     const std::string folder = logsFolder() + "/" + testName() + "-shots";

@@ -202,6 +202,39 @@ TEST(FrameProfile, CountsTheTerrainsMeshes)
     terrain.meshWatch = nullptr;
 }
 
+// Chunks are meshed inside the scene's draw: that time is the mesh stage's
+// and is taken out of the scene's, so that no time counts twice and the
+// stages add up to no more than the whole frame.
+TEST(FrameProfile, MeshingTimeIsTakenOutOfTheScenes)
+{
+    FrameProfile profile;
+    profile.on = true;
+    const TinyVolume volume = randomVolume(3, 64, 32, 64, 9, 0.5);
+    VoxelMapObject terrain;
+    profile.beginFrame();
+    profile.mark(Stage::Input);
+    profile.chunkMeshingBegins();
+    CubeMeshBuilder builder;
+    CubeMeshBuffer mesh;
+    const core::vector3df origin(0, 0, 0);
+    builder.addVolume(origin, origin, volume.size(), volume.size(), volume.cells.data(),
+                      volume.palette.data(), mesh, FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT,
+                      s32(volume.palette.size()));
+    profile.chunkMeshed();
+    profile.mark(Stage::Scene);
+    profile.endFrame(terrain, true);
+
+    const FrameSample& sample = profile.last;
+    ASSERT_GT(mesh.primitiveCount, 0u);
+    EXPECT_GT(sample.stageMs[int(Stage::Mesh)], 0.0);
+    double stages = 0.0;
+    for (int stage = 0; stage < int(Stage::Frame); ++stage)
+        stages += sample.stageMs[stage];
+    EXPECT_LE(stages, sample.stageMs[int(Stage::Frame)] + 1e-6)
+        << "mesh " << sample.stageMs[int(Stage::Mesh)] << " ms, scene "
+        << sample.stageMs[int(Stage::Scene)] << " ms";
+}
+
 TEST(FrameProfile, OffMeasuresNothing)
 {
     FrameProfile profile;

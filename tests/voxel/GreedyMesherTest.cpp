@@ -33,8 +33,8 @@ void meshWhole(CubeMeshBuilder& builder, const TinyVolume& volume, u32 faces, Cu
     mesh(builder, volume, vector3di(0, 0, 0), vector3df(0, 0, 0), volume.size(), faces, out);
 }
 
-// Counts that match the buffers, the one index pattern, one normal per
-// quad, zero texture coordinates and one colour per edge.
+// Counts that match the buffers, the index pattern of the quad's face, one
+// normal per quad, zero texture coordinates and one colour per edge.
 void expectWellFormed(const CubeMeshBuffer& m)
 {
     ASSERT_EQ(m.vertexBuffer->size(), m.vertexCount);
@@ -43,7 +43,12 @@ void expectWellFormed(const CubeMeshBuffer& m)
     ASSERT_EQ(m.vertexCount / 4 * 2, m.primitiveCount);
     for (const MeshQuad& q : quadsOf(m))
     {
-        const u32 pattern[6] = {0, 2, 3, 0, 3, 1};
+        // The front and right faces' corners run round the other way: their
+        // triangles take their last two corners in swapped order.
+        const u32 face = faceOfNormal(q.corner[0].Normal);
+        const bool turned = face == FACE_FRONT || face == FACE_RIGHT;
+        const u32 straight[6] = {0, 2, 3, 0, 3, 1}, swapped[6] = {0, 3, 2, 0, 1, 3};
+        const u32* pattern = turned ? swapped : straight;
         for (int i = 0; i < 6; ++i)
             ASSERT_EQ(q.index[i], pattern[i]);
         for (int i = 0; i < 4; ++i)
@@ -129,7 +134,7 @@ TEST(GreedyMesherExact, SingleCellGivesFiveUnitQuadsAndNoBottom)
         {kToRight, {{h, h, -h}, {h, h, h}, {h, -h, -h}, {h, -h, h}}, kOrangeSide, kOrangeSide},
     });
     const u32* index = static_cast<const u32*>(out.indexBuffer->pointer());
-    const u32 expectedIndices[12] = {0, 2, 3, 0, 3, 1, 4, 6, 7, 4, 7, 5};
+    const u32 expectedIndices[12] = {0, 2, 3, 0, 3, 1, 4, 7, 6, 4, 5, 7};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(index[i], expectedIndices[i]) << "index " << i;
     // The mesher leaves the bounding box to addCube.

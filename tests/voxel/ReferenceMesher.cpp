@@ -1,5 +1,6 @@
 #include "ReferenceMesher.h"
 
+#include <initializer_list>
 #include <vector>
 
 using namespace irr;
@@ -113,7 +114,13 @@ void emit(const ReferenceSettings& settings, u32 face, const core::vector3df& wo
     for (int i = 0; i < 4; ++i)
         mesh.vertexBuffer->push_back(
             video::S3DVertex(centre + q[i], normal, i < 2 ? upper : lower, core::vector2df(0, 0)));
-    for (u32 i : {0u, 2u, 3u, 0u, 3u, 1u})
+    // Both triangles wound outward: corners 0 2 3 and 0 3 1 where they run
+    // round the normal that way, else the same triangles with their last
+    // two vertices swapped.
+    const bool outward = (q[2] - q[0]).crossProduct(q[3] - q[0]).dotProduct(normal) > 0;
+    const std::initializer_list<u32> straight = {0u, 2u, 3u, 0u, 3u, 1u};
+    const std::initializer_list<u32> swapped = {0u, 3u, 2u, 0u, 1u, 3u};
+    for (u32 i : outward ? straight : swapped)
         mesh.indexBuffer->push_back(first + i);
     mesh.vertexCount += 4;
     mesh.primitiveCount += 2;
