@@ -77,7 +77,7 @@ int main(int argc, char** argv)
                               {"voxel diagonal", false, true}};
         for (const Case& c : cases)
         {
-            if (gPolygonMode != c.polygon)
+            if (loop.state.polygonMode != c.polygon)
                 postKeyRelease(loop, KEY_KEY_R);
             if (loop.node->raycaster.diagonalView != c.diagonal)
                 postKeyRelease(loop, KEY_KEY_P);

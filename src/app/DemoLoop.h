@@ -31,7 +31,8 @@ struct DemoLoop
     irr::gui::IGUIFont* font = nullptr;             // null: no HUD
     VoxSceneNode* node = nullptr;                   // kept alive by the root node
     irr::scene::ICameraSceneNode* camera = nullptr;
-    MyEventReceiver receiver;
+    LoopState state;                                // the held keys and the render mode
+    MyEventReceiver receiver{state};
     FrameClock clock;
     irr::video::ITexture* target = nullptr;         // null: voxel mode shows black
     bool traceable = false;                         // target is what the ray caster writes

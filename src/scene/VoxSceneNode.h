@@ -25,13 +25,6 @@ const irr::f32 kWindowHeight = 64.0f;
 // models, in slot order.
 extern const char* const kModelFiles[8];
 
-// Number (1 to 4) of the heightmap the next loadScene reads.
-extern irr::s32 gMapIndex;
-
-// Turn of every model about the vertical axis, in degrees; grows by 0.5
-// with each drawn frame.
-extern irr::f32 gModelAngle;
-
 // Height of the ground in column (x, z): the lowest empty cell, or -1 when
 // the column lies outside the volume or is solid all the way up.
 irr::s32 getGroundHeight(const VoxelObject& volume, irr::s32 x, irr::s32 z);
@@ -73,11 +66,16 @@ public:
     irr::core::vector3df scrollPosition; // terrain cell at the window's near left corner
     ParticleSystem particleSystem;       // owns the emitters
     ParticleGravityAffector gravityAffector;
+    CollissionExplodeParticleAffector explodeAffector;  // carves this node's terrain
     VoxelRaycaster raycaster;            // voxel mode's grid and rays
     VoxelObject models[8];               // the row of models, in file-table order
     VoxelMapObject mapObject;            // the terrain
     VoxelTextObject textObject;          // the voxel text
     std::string heightmapFile;           // the file the terrain was last read from
+    irr::s32 mapIndex = 1;               // number (1 to 4) of the heightmap the next loadScene reads
+    // Turn of every model about the vertical axis, in degrees; grows by 0.5
+    // with each drawn frame.
+    irr::f32 modelAngle = 0.0f;
 
 private:
     // Reads path into the terrain and builds its chunk tree.

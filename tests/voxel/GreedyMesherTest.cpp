@@ -470,7 +470,7 @@ TEST(GreedyMesherScratch, ThinHugeRegionMeshesInLittleMemory)
     CubeMeshBuffer out;
     meshWhole(builder, volume, kAllFaces, out);
 
-    EXPECT_LE(lastMeshScratchBytes(), kKeptScratchBytes * 4);
+    EXPECT_LE(builder.scratch.lastCallBytes, kKeptScratchBytes * 4);
     expectWellFormed(out);
     const std::vector<MeshQuad> quads = quadsOf(out);
     ASSERT_EQ(quads.size(), 4u * 5u);
@@ -495,10 +495,10 @@ TEST(GreedyMesherScratch, TablesOfALargeRegionAreReleasedAfterTheCall)
     CubeMeshBuilder builder;
     CubeMeshBuffer out;
     meshWhole(builder, volume, kAllFaces, out);
-    EXPECT_GT(lastMeshScratchBytes(), kKeptScratchBytes);
-    EXPECT_LE(lastMeshScratchBytes(), kMesherTableLimit);
-    EXPECT_LE(heldMeshScratchBytes(), kKeptScratchBytes * 5);
-    EXPECT_GE(sliceMask.capacity, 1024u);  // still ready for the next call
+    EXPECT_GT(builder.scratch.lastCallBytes, kKeptScratchBytes);
+    EXPECT_LE(builder.scratch.lastCallBytes, kMesherTableLimit);
+    EXPECT_LE(builder.scratch.heldBytes(), kKeptScratchBytes * 5);
+    EXPECT_GE(builder.scratch.sliceMask.capacity, 1024u);  // still ready for the next call
     ASSERT_EQ(quadsOf(out).size(), 5u);
     EXPECT_EQ(quadsOf(out)[0].corner[3].Pos, vector3df(319.5f, 3.5f, 319.5f));
 
@@ -506,7 +506,7 @@ TEST(GreedyMesherScratch, TablesOfALargeRegionAreReleasedAfterTheCall)
     CubeMeshBuffer small;
     mesh(builder, volume, vector3di(0, 0, 0), vector3df(0, 0, 0), vector3di(16, 16, 16), kAllFaces,
          small);
-    EXPECT_EQ(heldMeshScratchBytes(), lastMeshScratchBytes());
+    EXPECT_EQ(builder.scratch.heldBytes(), builder.scratch.lastCallBytes);
 }
 
 TEST(GreedyMesherSlices, AddSliceOnItsOwnGivesTheSlicesOfAddVolume)
@@ -533,7 +533,8 @@ TEST(GreedyMesherSlices, AddSliceOnItsOwnGivesTheSlicesOfAddVolume)
 TEST(GreedyMesherShading, RememberedBlendsAreTheEnginesForEveryPair)
 {
     // An empty slot must not pass for the pair (0, 0).
-    EXPECT_EQ(towardBlack(video::SColor(0), 0.0f).color, 0xFF000000u);
+    BlendMemory blends;
+    EXPECT_EQ(blends.towardBlack(video::SColor(0), 0.0f).color, 0xFF000000u);
     // Far more pairs than the memory has slots, each asked for twice in
     // between others, so pairs share slots and replace each other: pairs
     // of many colours, and one colour with many blends.
@@ -550,7 +551,7 @@ TEST(GreedyMesherShading, RememberedBlendsAreTheEnginesForEveryPair)
     }
     for (int round = 0; round < 2; ++round)
         for (const auto& p : pairs)
-            ASSERT_EQ(towardBlack(p.first, p.second),
+            ASSERT_EQ(blends.towardBlack(p.first, p.second),
                       p.first.getInterpolated(video::SColor(0xFF000000), p.second))
                 << std::hex << p.first.color << " " << p.second;
 }
@@ -628,13 +629,6 @@ std::vector<vector3di> coveredCells(const MeshQuad& q, vector3di read)
     return cells;
 }
 
-// Sets the size above which regions are meshed row by row, for one scope.
-struct TableLimit
-{
-    explicit TableLimit(size_t bytes) { gMesherTableLimit = bytes; }
-    ~TableLimit() { gMesherTableLimit = kMesherTableLimit; }
-};
-
 class GreedyMesherRandom : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
@@ -665,7 +659,6 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
             if (tableLimit == 0 && c.largeScene)
                 continue;
             SCOPED_TRACE(tableLimit == 0 ? "row by row" : "from the tables");
-            const TableLimit limit(tableLimit);
             ReferenceSettings settings;
             settings.cubeSize = seed % 5 == 0 ? 0.75f : 1.0f;
             settings.centred = seed % 3 == 1;
@@ -673,6 +666,7 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
             settings.heightShading = seed % 2 == 0;
             const vector3df world(f32(pick(-40, 40)), f32(pick(-40, 40)), f32(pick(-40, 40)));
             CubeMeshBuilder builder;
+            builder.scratch.tableLimit = tableLimit;
             builder.cubeSize = settings.cubeSize;
             builder.centred = settings.centred;
             builder.keepFrontSlice = settings.keepFrontSlice;
