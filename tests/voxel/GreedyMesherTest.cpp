@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -507,6 +508,49 @@ TEST(GreedyMesherScratch, TablesOfALargeRegionAreReleasedAfterTheCall)
     mesh(builder, volume, vector3di(0, 0, 0), vector3df(0, 0, 0), vector3di(16, 16, 16), kAllFaces,
          small);
     EXPECT_EQ(builder.scratch.heldBytes(), builder.scratch.lastCallBytes);
+}
+
+// Every builder meshes in tables of its own: what one holds or releases
+// leaves another's alone, and two builders meshing at once on two threads
+// give what each gives alone.
+TEST(GreedyMesherScratch, BuildersShareNoScratch)
+{
+    TinyVolume slab(320, 8, 320, 3);
+    slab.fill(0, 0, 0, 320, 4, 320, 2);
+    CubeMeshBuilder large, idle;
+    CubeMeshBuffer out;
+    meshWhole(large, slab, kAllFaces, out);
+    EXPECT_GT(large.scratch.lastCallBytes, kKeptScratchBytes);
+    EXPECT_EQ(idle.scratch.heldBytes(), 0u);
+    EXPECT_EQ(idle.scratch.lastCallBytes, 0u);
+
+    const TinyVolume volumes[2] = {randomVolume(11, 40, 24, 40, 6, 0.4),
+                                   randomVolume(12, 33, 30, 37, 9, 0.6)};
+    CubeMeshBuffer alone[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        CubeMeshBuilder builder;
+        builder.heightShading = true;
+        meshWhole(builder, volumes[i], kAllFaces, alone[i]);
+    }
+    CubeMeshBuilder builders[2];
+    CubeMeshBuffer together[2];
+    auto meshAgainAndAgain = [&](int i) {
+        builders[i].heightShading = true;
+        for (int round = 0; round < 20; ++round)
+        {
+            together[i].clear();
+            meshWhole(builders[i], volumes[i], kAllFaces, together[i]);
+        }
+    };
+    std::thread other(meshAgainAndAgain, 1);
+    meshAgainAndAgain(0);
+    other.join();
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        expectSameMesh(together[i], alone[i]);
+    }
 }
 
 TEST(GreedyMesherSlices, AddSliceOnItsOwnGivesTheSlicesOfAddVolume)
