@@ -7,6 +7,7 @@
 #include "app/TargetTexture.h"
 #include "raycast/VolumeStamp.h"
 #include "scene/VoxSceneNode.h"
+#include "voxel/DemoDimensions.h"
 
 using namespace irr;
 
@@ -26,7 +27,7 @@ IrrlichtDevice* createFirstDevice()
         if (!IrrlichtDevice::isDriverSupported(video::E_DRIVER_TYPE(*driver)))
             continue;
         IrrlichtDevice* device = createDevice(video::E_DRIVER_TYPE(*driver),
-                                              core::dimension2du(800, 600), 16,
+                                              core::dimension2du(kScreenWidth, kScreenHeight), 16,
                                               false, false, false, nullptr);
         if (device)
             return device;
@@ -177,8 +178,10 @@ bool frame(DemoLoop& loop, Inspection& inspector)
                 target->unlock();
             }
         }
+        // The picture is stretched over the whole window.
         const core::dimension2du size = target->getOriginalSize();
-        driver->draw2DImage(target, core::recti(0, 0, 800, 600),
+        const core::dimension2du screen = driver->getScreenSize();
+        driver->draw2DImage(target, core::recti(0, 0, s32(screen.Width), s32(screen.Height)),
                             core::recti(0, 0, s32(size.Width), s32(size.Height)),
                             nullptr, nullptr, false);
         inspector.mark(Stage::Upload);

@@ -41,7 +41,7 @@ struct DemoLoop
     Inspector inspector;                            // F1, F2, F3, F12 and the profile
 };
 
-// Opens the 800 by 600 window and builds the scene, the camera, the receiver
+// Opens the window (kScreenWidth by kScreenHeight) and builds the scene, the camera, the receiver
 // and the first camera placement. False when no driver gives a device.
 bool startDemo(DemoLoop& loop);
 

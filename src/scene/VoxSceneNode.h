@@ -7,19 +7,14 @@
 
 #include <string>
 #include <irrlicht.h>
-#include <string>
 
 #include "particles/ParticleAffectors.h"
 #include "particles/ParticleSystem.h"
 #include "raycast/VoxelRaycaster.h"
+#include "voxel/DemoDimensions.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 #include "voxel/VoxelTextObject.h"
-
-// The shown window of the terrain: its width and depth in cells, and the
-// height of the view box (the ray caster's grid has the same sizes).
-const irr::f32 kWindowSide = 128.0f;
-const irr::f32 kWindowHeight = 64.0f;
 
 // The model files loadScene reads from the data folder, one per slot of
 // models, in slot order.
