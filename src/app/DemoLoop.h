@@ -41,8 +41,9 @@ struct DemoLoop
     Inspector inspector;                            // F1, F2, F3, F12 and the profile
 };
 
-// Opens the window (kScreenWidth by kScreenHeight) and builds the scene, the camera, the receiver
-// and the first camera placement. False when no driver gives a device.
+// Opens the kScreenWidth by kScreenHeight window and builds the scene, the
+// camera, the receiver and the first camera placement. False when no
+// driver gives a device.
 bool startDemo(DemoLoop& loop);
 
 // The same on a device made elsewhere (the benchmarks' null driver); the

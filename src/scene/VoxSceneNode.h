@@ -67,7 +67,7 @@ public:
     VoxelMapObject mapObject;            // the terrain
     VoxelTextObject textObject;          // the voxel text
     std::string heightmapFile;           // the file the terrain was last read from
-    irr::s32 mapIndex = 1;               // number (1 to 4) of the heightmap the next loadScene reads
+    irr::s32 mapIndex = 1;               // the heightmap (1 to 4) the next loadScene reads
     // Turn of every model about the vertical axis, in degrees; grows by 0.5
     // with each drawn frame.
     irr::f32 modelAngle = 0.0f;
