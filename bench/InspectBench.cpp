@@ -38,9 +38,8 @@ IrrlichtDevice* nullDevice()
 
 void BM_Frame(benchmark::State& state)
 {
-    gMapIndex = 1;
-    gPolygonMode = state.range(1) != 0;
     DemoLoop loop;
+    loop.state.polygonMode = state.range(1) != 0;
     if (!startDemoOn(loop, nullDevice()))
     {
         state.SkipWithError("no null device");
@@ -57,7 +56,6 @@ void BM_Frame(benchmark::State& state)
     for (auto _ : state)
         run(loop);
     stopDemo(loop);
-    gPolygonMode = true;
 }
 BENCHMARK(BM_Frame)
     ->ArgNames({"views", "polygon"})
@@ -69,9 +67,8 @@ BENCHMARK(BM_Frame)
 // cent of the frame without the inspector.
 void BM_FrameOverhead(benchmark::State& state)
 {
-    gMapIndex = 1;
-    gPolygonMode = state.range(0) != 0;
     DemoLoop loop;
+    loop.state.polygonMode = state.range(0) != 0;
     if (!startDemoOn(loop, nullDevice()))
     {
         state.SkipWithError("no null device");
@@ -97,7 +94,6 @@ void BM_FrameOverhead(benchmark::State& state)
     state.counters["views_off_ms"] = offMs / frames;
     state.counters["overhead_pct"] = withoutMs > 0.0 ? 100.0 * (offMs - withoutMs) / withoutMs : 0.0;
     stopDemo(loop);
-    gPolygonMode = true;
 }
 BENCHMARK(BM_FrameOverhead)->ArgName("polygon")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -106,8 +102,6 @@ BENCHMARK(BM_FrameOverhead)->ArgName("polygon")->Arg(1)->Arg(0)->Unit(benchmark:
 // chunk gained or lost its mesh, or only coloured, as in the other frames.
 void BM_ChunkBoxLines(benchmark::State& state)
 {
-    gMapIndex = 1;
-    gPolygonMode = true;
     DemoLoop loop;
     if (!startDemoOn(loop, nullDevice()))
     {
@@ -138,7 +132,6 @@ BENCHMARK(BM_ChunkBoxLines)->ArgName("placed")->Arg(1)->Arg(0)->Unit(benchmark::
 // F3 replaces the trace: its cost is the difference of these two.
 void BM_Trace(benchmark::State& state)
 {
-    gMapIndex = 1;
     DemoLoop loop;
     if (!startDemoOn(loop, nullDevice()))
     {

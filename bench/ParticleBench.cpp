@@ -70,7 +70,7 @@ struct ParticleScene
         if (!shapeRead)
             makeBall(models[0]);
         terrain.buildTree();
-        setupSceneEmitters(system, gravity, &terrain, models);
+        setupSceneEmitters(system, gravity, explode, &terrain, models);
         label = std::string(terrainRead ? "hm1.vxo" : "synthetic ground") + ", " +
                 (shapeRead ? "cavity.vxo" : "8x8x8 ball");
     }
@@ -104,6 +104,7 @@ struct ParticleScene
     VoxelObject models[8];
     ParticleSystem system;
     ParticleGravityAffector gravity;
+    CollissionExplodeParticleAffector explode;
     std::string label;
 };
 

@@ -86,7 +86,6 @@ struct BenchScene
 
     void makeNode()
     {
-        gMapIndex = 1;
         node = new VoxSceneNode(smgr->getRootSceneNode(), smgr);
         node->drop();
         node->updateCamera(camera);
@@ -194,7 +193,7 @@ void BM_MapChangeToFirst(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        while (gMapIndex != 1)
+        while (scene.node->mapIndex != 1)
             scene.pressM();
         state.ResumeTiming();
         scene.pressM();

@@ -112,7 +112,6 @@ int main(int argc, char** argv)
     loop.device->getLogger()->setLogLevel(ELL_NONE);
     std::printf("main-thread CPU ms per frame (median), %d frames each after %d, driver %ls\n",
                 frames, settle, loop.driver->getName());
-    gPolygonMode = true;
     for (int i = 0; i < settle; ++i)
         if (!loop.device->run() || !runFrame(loop))
             return 1;
@@ -124,7 +123,7 @@ int main(int argc, char** argv)
                           {"F3 ray cost, voxel", &Inspector::rayCostOn, false}};
     for (const View& view : views)
     {
-        gPolygonMode = view.polygon;
+        loop.state.polygonMode = view.polygon;
         for (int i = 0; i < 3; ++i)  // the mode change shows from the next frame on
             if (!loop.device->run() || !runFrame(loop))
                 return 1;

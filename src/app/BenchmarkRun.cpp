@@ -46,8 +46,6 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
 {
     loop.device->getLogger()->setLogLevel(ELL_NONE);
     loop.inspector.benchmarking = true;
-    for (bool& held : gKeyDown)
-        held = false;
     std::srand(kSeed);
     std::printf("benchmark: %d frames per leg, driver %ls\n", frames, loop.driver->getName());
     std::fflush(stdout);
@@ -69,7 +67,7 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
             postKeyRelease(loop, KEY_KEY_M);
         for (const Mode& mode : modes)
         {
-            if (gPolygonMode != mode.polygon)
+            if (loop.state.polygonMode != mode.polygon)
                 postKeyRelease(loop, KEY_KEY_R);
             if (loop.node->raycaster.diagonalView != mode.diagonal)
                 postKeyRelease(loop, KEY_KEY_P);

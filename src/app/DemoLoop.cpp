@@ -7,6 +7,7 @@
 #include "app/TargetTexture.h"
 #include "scene/VoxSceneNode.h"
 #include "voxel/VolumeStamp.h"
+#include "voxel/DemoDimensions.h"
 
 using namespace irr;
 
@@ -26,7 +27,7 @@ IrrlichtDevice* createFirstDevice()
         if (!IrrlichtDevice::isDriverSupported(video::E_DRIVER_TYPE(*driver)))
             continue;
         IrrlichtDevice* device = createDevice(video::E_DRIVER_TYPE(*driver),
-                                              core::dimension2du(800, 600), 16,
+                                              core::dimension2du(kScreenWidth, kScreenHeight), 16,
                                               false, false, false, nullptr);
         if (device)
             return device;
@@ -74,8 +75,6 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
 
     loop.receiver.node = loop.node;
     loop.receiver.inspector = &loop.inspector;
-    for (bool& held : gKeyDown)
-        held = false;
     loop.device->setEventReceiver(&loop.receiver);
 
     loop.node->updateCamera(loop.camera);
@@ -130,13 +129,14 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     const u32 now = timer->getTime();
     const FrameStep step = tickFrameClock(loop.clock, now, timer->getTime());
     core::vector3df& scroll = node->scrollPosition;
-    if (gKeyDown[KEY_LEFT])
+    const bool* const keyDown = loop.state.keyDown;
+    if (keyDown[KEY_LEFT])
         scroll.X -= f32(step.steps);
-    if (gKeyDown[KEY_RIGHT])
+    if (keyDown[KEY_RIGHT])
         scroll.X += f32(step.steps);
-    if (gKeyDown[KEY_DOWN])
+    if (keyDown[KEY_DOWN])
         scroll.Z -= f32(step.steps);
-    if (gKeyDown[KEY_UP])
+    if (keyDown[KEY_UP])
         scroll.Z += f32(step.steps);
     // The orbit stands aside while updateCamera follows the scroll position
     // by its own rules, and is laid over its placement afterwards.
@@ -144,7 +144,7 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     orbit.takeBack(loop.camera);
     node->updateCamera(loop.camera);
     orbit.layOver(loop.camera, scroll);
-    if (gKeyDown[KEY_KEY_Q])
+    if (keyDown[KEY_KEY_Q])
         return false;
     inspector.mark(Stage::Input);
 
@@ -167,9 +167,10 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     inspector.mark(Stage::Scene);
     inspector.drawOverScene(driver, *node, node->isVisible());
     // After drawAll, so a mode change shows from the next frame on.
-    node->setVisible(gPolygonMode);
+    const bool polygonMode = loop.state.polygonMode;
+    node->setVisible(polygonMode);
     video::ITexture* target = loop.target;
-    if (target && !gPolygonMode)
+    if (target && !polygonMode)
     {
         if (loop.traceable)
         {
@@ -181,8 +182,10 @@ bool frame(DemoLoop& loop, Inspection& inspector)
                 target->unlock();
             }
         }
+        // The picture is stretched over the whole window.
         const core::dimension2du size = target->getOriginalSize();
-        driver->draw2DImage(target, core::recti(0, 0, 800, 600),
+        const core::dimension2du screen = driver->getScreenSize();
+        driver->draw2DImage(target, core::recti(0, 0, s32(screen.Width), s32(screen.Height)),
                             core::recti(0, 0, s32(size.Width), s32(size.Height)),
                             nullptr, nullptr, false);
         inspector.mark(Stage::Upload);
@@ -193,16 +196,16 @@ bool frame(DemoLoop& loop, Inspection& inspector)
         formatStatusText(loop.text, sizeof loop.text, driver->getFPS(),
                          s32(driver->getPrimitiveCountDrawn(0) -
                              inspector.viewPrimitivesOfLastFrame()),
-                         gPolygonMode ? 0 : raycaster.rayCount,
-                         gPolygonMode ? 0 : raycaster.traceCount);
+                         polygonMode ? 0 : raycaster.rayCount,
+                         polygonMode ? 0 : raycaster.traceCount);
         drawHudText(loop.font, loop.text, core::recti(0, 0, 80, 40));
         drawHudText(loop.font, kHelpText, core::recti(200, 0, 300, 40));
     }
     inspector.mark(Stage::Gui);
-    inspector.drawOverlays(driver, loop.font, gPolygonMode);
+    inspector.drawOverlays(driver, loop.font, polygonMode);
     inspector.beforeEndScene(driver);
     driver->endScene();
-    inspector.afterEndScene(driver, *node, gPolygonMode);
+    inspector.afterEndScene(driver, *node, polygonMode);
     return true;
 }
 

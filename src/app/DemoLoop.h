@@ -31,7 +31,8 @@ struct DemoLoop
     irr::gui::IGUIFont* font = nullptr;             // null: no HUD
     VoxSceneNode* node = nullptr;                   // kept alive by the root node
     irr::scene::ICameraSceneNode* camera = nullptr;
-    MyEventReceiver receiver;
+    LoopState state;                                // the held keys and the render mode
+    MyEventReceiver receiver{state};
     FrameClock clock;
     irr::video::ITexture* target = nullptr;         // null: voxel mode shows black
     bool traceable = false;                         // target is what the ray caster writes
@@ -40,8 +41,9 @@ struct DemoLoop
     Inspector inspector;                            // F1, F2, F3, F12 and the profile
 };
 
-// Opens the 800 by 600 window and builds the scene, the camera, the receiver
-// and the first camera placement. False when no driver gives a device.
+// Opens the kScreenWidth by kScreenHeight window and builds the scene, the
+// camera, the receiver and the first camera placement. False when no
+// driver gives a device.
 bool startDemo(DemoLoop& loop);
 
 // The same on a device made elsewhere (the benchmarks' null driver); the

@@ -4,28 +4,25 @@
 
 using namespace irr;
 
-bool gKeyDown[KEY_KEY_CODES_COUNT];
-bool gPolygonMode = true;
-
 bool MyEventReceiver::OnEvent(const SEvent& event)
 {
     if (event.EventType == EET_MOUSE_INPUT_EVENT)
     {
-        mouse.onMouse(event.MouseInput, gPolygonMode);
+        mouse.onMouse(event.MouseInput, state.polygonMode);
         return false;
     }
     if (event.EventType != EET_KEY_INPUT_EVENT)
         return false;
     if (event.KeyInput.Key >= KEY_KEY_CODES_COUNT)
         return false;
-    gKeyDown[event.KeyInput.Key] = event.KeyInput.PressedDown;
+    state.keyDown[event.KeyInput.Key] = event.KeyInput.PressedDown;
     if (event.KeyInput.PressedDown)
         return false;
 
     switch (event.KeyInput.Key)
     {
     case KEY_KEY_R:
-        gPolygonMode = !gPolygonMode;
+        state.polygonMode = !state.polygonMode;
         return true;
     case KEY_KEY_M:
         if (node)

@@ -4,20 +4,17 @@
 
 #include <irrlicht.h>
 
+#include "app/LoopState.h"
 #include "app/MouseOrbit.h"
 
 class Inspector;
 class VoxSceneNode;
 
-// True while the key with that engine key code is held down.
-extern bool gKeyDown[irr::KEY_KEY_CODES_COUNT];
-
-// true = polygon mode (the scene node draws); false = ray-cast voxel mode.
-extern bool gPolygonMode;
-
 class MyEventReceiver : public irr::IEventReceiver
 {
 public:
+    // Records into state, which must outlive the receiver.
+    explicit MyEventReceiver(LoopState& state) : state(state) {}
     virtual ~MyEventReceiver() {}
 
     // Records every key's state; on release runs R, M, P, W, C, Space,
@@ -26,8 +23,9 @@ public:
     // Mouse events go to the camera orbit (and also return false).
     virtual bool OnEvent(const irr::SEvent& event);
 
-    virtual bool IsKeyDown(irr::EKEY_CODE keyCode) const { return gKeyDown[keyCode]; }
+    virtual bool IsKeyDown(irr::EKEY_CODE keyCode) const { return state.keyDown[keyCode]; }
 
+    LoopState& state;              // the held keys and the mode; not owned
     VoxSceneNode* node = nullptr;  // the scene the commands act on; not owned
     MouseOrbit mouse;              // the camera's turn and zoom; C resets it
     bool particlesPaused = false;  // Space: the frame loop leaves the emitters be

@@ -14,11 +14,18 @@ namespace {
 // Cell (x, y, z) is drawn as the cube centred on (x, y, z).
 const f32 kHalfCell = 0.5f;
 
-// The legend: lower right, over a dimmed backing.
-const s32 kLegendLeft = 580;
-const s32 kLegendTop = 548;
-const core::recti kLegendArea(kLegendLeft - 6, kLegendTop - 6, 800, 600);
+// The legend: in the lower right corner of the window, its entries inset
+// by kLegendInset in a dimmed backing of kLegendWidth by kLegendHeight.
+const s32 kLegendWidth = 226;
+const s32 kLegendHeight = 58;
+const s32 kLegendInset = 6;
 const video::SColor kLegendBacking(160, 0, 0, 0);
+
+core::recti legendArea(const core::dimension2du& screen)
+{
+    const s32 right = s32(screen.Width), bottom = s32(screen.Height);
+    return core::recti(right - kLegendWidth, bottom - kLegendHeight, right, bottom);
+}
 
 bool samePlaces(const std::vector<ColouredBox>& a, const std::vector<ColouredBox>& b)
 {
@@ -130,25 +137,25 @@ void ChunkView::makeLines()
 
 void ChunkView::drawLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
 {
-    // The legend never changes: drawn once into its texture where the
-    // driver has render targets.
-    if (!legend.holdsPicture(driver) && legend.beginDrawing(driver, kLegendArea, kLegendBacking))
+    // The legend changes only with the window's size: drawn once into its
+    // texture where the driver has render targets.
+    const core::recti area = legendArea(driver->getScreenSize());
+    if (!legend.holdsPicture(driver, area) && legend.beginDrawing(driver, area, kLegendBacking))
     {
-        drawLegendEntries(driver, font, -kLegendArea.UpperLeftCorner.X,
-                          -kLegendArea.UpperLeftCorner.Y);
+        drawLegendEntries(driver, font, area, -area.UpperLeftCorner.X, -area.UpperLeftCorner.Y);
         legend.endDrawing(driver);
     }
-    if (legend.holdsPicture(driver))
+    if (legend.holdsPicture(driver, area))
     {
         legend.show(driver);
         return;
     }
-    driver->draw2DRectangle(kLegendBacking, kLegendArea);
-    drawLegendEntries(driver, font, 0, 0);
+    driver->draw2DRectangle(kLegendBacking, area);
+    drawLegendEntries(driver, font, area, 0, 0);
 }
 
-void ChunkView::drawLegendEntries(video::IVideoDriver* driver, gui::IGUIFont* font, s32 dx,
-                                  s32 dy) const
+void ChunkView::drawLegendEntries(video::IVideoDriver* driver, gui::IGUIFont* font,
+                                  const core::recti& area, s32 dx, s32 dy) const
 {
     struct Entry
     {
@@ -158,13 +165,14 @@ void ChunkView::drawLegendEntries(video::IVideoDriver* driver, gui::IGUIFont* fo
     const Entry entries[] = {{kMeshed, L"meshed now (fades 0.5 s)"},
                              {kHeld, L"holds a mesh"},
                              {kCut, L"front cut"}};
-    const s32 left = kLegendLeft + dx, lineHeight = 16;
-    s32 y = kLegendTop + dy;
+    const s32 left = area.UpperLeftCorner.X + kLegendInset + dx, lineHeight = 16;
+    const s32 right = area.LowerRightCorner.X + dx;
+    s32 y = area.UpperLeftCorner.Y + kLegendInset + dy;
     for (const Entry& entry : entries)
     {
         driver->draw2DRectangle(entry.colour, core::recti(left, y + 2, left + 10, y + 12));
         if (font)
-            font->draw(entry.label, core::recti(left + 16, y, 800 + dx, y + lineHeight),
+            font->draw(entry.label, core::recti(left + 16, y, right, y + lineHeight),
                        video::SColor(255, 255, 255, 255), false, false, nullptr);
         y += lineHeight;
     }

@@ -37,15 +37,16 @@ public:
     // The boxes of the latest drawing, in their order and colours.
     const std::vector<ColouredBox>& boxesDrawn() const { return boxes; }
 
-    // The legend in the lower right corner.
+    // The legend in the lower right corner of the driver's screen.
     void drawLegend(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font);
 
     // Forgets the flashes (the chunk tree was rebuilt or the view went off).
     void clear() { meshedAt.clear(); }
 
 private:
+    // The entries of the legend shown at area, each position moved by (dx, dy).
     void drawLegendEntries(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,
-                           irr::s32 dx, irr::s32 dy) const;
+                           const irr::core::recti& area, irr::s32 dx, irr::s32 dy) const;
     void addBoxes(const VoxelMapObjectNode* node, const irr::core::aabbox3df& viewBox,
                   double timeMs);
     // The segments as vertices and indices of a line list.

@@ -32,6 +32,11 @@ public:
     {
         return drawn && owner == driver;
     }
+    // The same, drawn to be shown at area.
+    bool holdsPicture(irr::video::IVideoDriver* driver, const irr::core::recti& area) const
+    {
+        return holdsPicture(driver) && place == area;
+    }
 
     // Shows the picture at the panel's place in the window.
     void show(irr::video::IVideoDriver* driver) const;

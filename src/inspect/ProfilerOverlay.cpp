@@ -7,11 +7,10 @@ using namespace irr;
 
 namespace {
 
-// The panel: lower left, below the HUD's lines and clear of them.
-const s32 kPanelLeft = 0;
-const s32 kPanelRight = 372;
-const s32 kPanelTop = 398;
-const s32 kPanelBottom = 600;
+// The panel: in the lower left corner of the window, below the HUD's
+// lines and clear of them.
+const s32 kPanelWidth = 372;
+const s32 kPanelHeight = 202;
 const s32 kMargin = 6;
 const s32 kLineHeight = 12;
 
@@ -46,9 +45,10 @@ s32 graphY(s32 bottom, f32 ms)
 
 } // namespace
 
-core::recti ProfilerOverlay::area()
+core::recti ProfilerOverlay::area(const core::dimension2du& screen)
 {
-    return core::recti(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+    const s32 bottom = s32(screen.Height);
+    return core::recti(0, bottom - kPanelHeight, kPanelWidth, bottom);
 }
 
 void ProfilerOverlay::addFrame(const FrameSample& sample, double timeMs)
@@ -86,25 +86,26 @@ void ProfilerOverlay::writeText(char (&text)[kTextLines][kTextWidth]) const
     std::sprintf(text[n++], "mesh KB %.1f", latest.meshBytes / 1024.0);
 }
 
-// The backing and every line of text, the graph's labels included; (dx, dy)
-// is added to each position (the panel's texture has its own origin).
+// The backing and every line of text, the graph's labels included, for the
+// panel shown at place; (dx, dy) is added to each position (the panel's
+// texture has its own origin).
 void ProfilerOverlay::drawPanel(video::IVideoDriver* driver, gui::IGUIFont* font,
-                                const char (&text)[kTextLines][kTextWidth], s32 dx, s32 dy,
-                                bool withBacking) const
+                                const char (&text)[kTextLines][kTextWidth],
+                                const core::recti& place, s32 dx, s32 dy, bool withBacking) const
 {
     if (withBacking)
-        driver->draw2DRectangle(kBacking, area());
+        driver->draw2DRectangle(kBacking, place);
     if (!font)
         return;
-    const s32 left = kPanelLeft + kMargin + dx;
-    const s32 textTop = kPanelTop + kMargin + dy;
+    const s32 left = place.UpperLeftCorner.X + kMargin + dx;
+    const s32 textTop = place.UpperLeftCorner.Y + kMargin + dy;
     for (int s = 0; s <= kStageCount; ++s)
         drawText(font, text[s], left, textTop + s * kLineHeight);
-    const s32 countsX = kPanelLeft + 190 + dx;
+    const s32 countsX = place.UpperLeftCorner.X + 190 + dx;
     for (int i = 0; i < 5; ++i)
         drawText(font, text[kStageCount + 1 + i], countsX, textTop + i * kLineHeight);
     const s32 labelsX = left + kGraphFrames + 4;
-    const s32 bottom = kPanelBottom - kMargin;
+    const s32 bottom = place.LowerRightCorner.Y - kMargin;
     drawText(font, "16.7", labelsX, graphY(bottom, 16.7f) + dy - kLineHeight / 2);
     drawText(font, "33.3", labelsX, graphY(bottom, 33.3f) + dy - kLineHeight / 2);
 }
@@ -116,33 +117,36 @@ u32 ProfilerOverlay::draw(video::IVideoDriver* driver, gui::IGUIFont* font, doub
     // The figures and the graph are redrawn into the panel's texture at
     // most every kRefreshMs; between redraws the texture shows the last
     // ones, and a frame costs one image draw.
-    const bool due = !panel.holdsPicture(driver) || timeMs - panelDrawnAt >= kRefreshMs ||
+    const core::recti place = area(driver->getScreenSize());
+    const bool due = !panel.holdsPicture(driver, place) || timeMs - panelDrawnAt >= kRefreshMs ||
                      timeMs < panelDrawnAt;
     u32 lines = 0;
-    if (due && panel.beginDrawing(driver, area(), kBacking))
+    const s32 toPanelX = -place.UpperLeftCorner.X, toPanelY = -place.UpperLeftCorner.Y;
+    if (due && panel.beginDrawing(driver, place, kBacking))
     {
-        drawPanel(driver, font, text, -kPanelLeft, -kPanelTop, false);
-        lines = drawGraph(driver, -kPanelLeft, -kPanelTop);
+        drawPanel(driver, font, text, place, toPanelX, toPanelY, false);
+        lines = drawGraph(driver, place, toPanelX, toPanelY);
         panel.endDrawing(driver);
         panelDrawnAt = timeMs;
     }
-    if (panel.holdsPicture(driver))
+    if (panel.holdsPicture(driver, place))
     {
         panel.show(driver);
         return lines;
     }
-    drawPanel(driver, font, text, 0, 0, true);
-    return drawGraph(driver, 0, 0);
+    drawPanel(driver, font, text, place, 0, 0, true);
+    return drawGraph(driver, place, 0, 0);
 }
 
 // Newest frame at the right; 16.7 and 33.3 ms marked across. All the lines
 // go to the driver in one list, drawn with a material without a texture
 // (the 2D list takes the current material's). (dx, dy) is added to each
 // position, as in drawPanel.
-u32 ProfilerOverlay::drawGraph(video::IVideoDriver* driver, s32 dx, s32 dy)
+u32 ProfilerOverlay::drawGraph(video::IVideoDriver* driver, const core::recti& place, s32 dx,
+                               s32 dy)
 {
-    const s32 left = kPanelLeft + kMargin + dx;
-    const s32 bottom = kPanelBottom - kMargin;
+    const s32 left = place.UpperLeftCorner.X + kMargin + dx;
+    const s32 bottom = place.LowerRightCorner.Y - kMargin;
     const s32 right = left + kGraphFrames;
     graphVertices.clear();
     auto addLine = [this, dy](s32 x0, s32 y0, s32 x1, s32 y1, video::SColor colour) {

@@ -29,8 +29,8 @@ public:
     // graph. Returns the lines it drew as primitives.
     irr::u32 draw(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font, double timeMs);
 
-    // Where the overlay draws in an 800 by 600 window.
-    static irr::core::recti area();
+    // Where the overlay draws in a window of the screen's size.
+    static irr::core::recti area(const irr::core::dimension2du& screen);
 
 private:
     static constexpr int kTextLines = kStageCount + 6;  // heading, stages, heading, 4 counts
@@ -38,9 +38,10 @@ private:
 
     void writeText(char (&text)[kTextLines][kTextWidth]) const;
     void drawPanel(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,
-                   const char (&text)[kTextLines][kTextWidth], irr::s32 dx, irr::s32 dy,
-                   bool withBacking) const;
-    irr::u32 drawGraph(irr::video::IVideoDriver* driver, irr::s32 dx, irr::s32 dy);
+                   const char (&text)[kTextLines][kTextWidth], const irr::core::recti& place,
+                   irr::s32 dx, irr::s32 dy, bool withBacking) const;
+    irr::u32 drawGraph(irr::video::IVideoDriver* driver, const irr::core::recti& place, irr::s32 dx,
+                       irr::s32 dy);
 
     PanelTexture panel{"inspect-profiler-panel"};
     double panelDrawnAt = 0.0;

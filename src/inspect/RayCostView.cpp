@@ -78,11 +78,17 @@ void traceRayCost(VoxelRaycaster& raycaster, u32* pixels)
 
 void drawRayCostLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
 {
-    const s32 left = 560, right = 780, top = 556, barTop = 572, barBottom = 584;
-    driver->draw2DRectangle(video::SColor(160, 0, 0, 0), core::recti(left - 10, top - 6, 800, 600));
+    // In the lower right corner of the window: the heading, and the scale
+    // with its ticks below it.
+    const core::dimension2du screen = driver->getScreenSize();
+    const s32 screenRight = s32(screen.Width), screenBottom = s32(screen.Height);
+    const s32 left = screenRight - 240, right = screenRight - 20;
+    const s32 top = screenBottom - 44, barTop = screenBottom - 28, barBottom = screenBottom - 16;
+    driver->draw2DRectangle(video::SColor(160, 0, 0, 0),
+                            core::recti(left - 10, top - 6, screenRight, screenBottom));
     const video::SColor white(255, 255, 255, 255);
     if (font)
-        font->draw(L"steps per ray (grey: not traced)", core::recti(left, top, 800, top + 14),
+        font->draw(L"steps per ray (grey: not traced)", core::recti(left, top, screenRight, top + 14),
                    white, false, false, nullptr);
     // The scale is linear between its stops in log-steps: one shaded
     // rectangle from each stop to the next.
@@ -102,8 +108,8 @@ void drawRayCostLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
             const f32 t = f32(std::log2(1.0 + steps) / std::log2(1.0 + kHeatTopSteps));
             const s32 x = left + s32(t * width);
             const std::wstring label = std::to_wstring(steps);
-            font->draw(label.c_str(), core::recti(x - 8, barBottom + 1, x + 24, 600), white, false, false,
-                       nullptr);
+            font->draw(label.c_str(), core::recti(x - 8, barBottom + 1, x + 24, screenBottom), white,
+                       false, false, nullptr);
         }
     }
 }

@@ -7,8 +7,6 @@
 
 using namespace irr;
 
-CollissionExplodeParticleAffector gExplodeAffector;
-
 void ParticleGravityAffector::affect(particle& p, f32 elapsedMs)
 {
     const f32 k = (f32)(strength * 0.0005 * elapsedMs);

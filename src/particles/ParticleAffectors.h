@@ -63,7 +63,3 @@ public:
 
     VoxelObject* models;  // the first model is the hole's shape; not owned
 };
-
-// The explosion affector of the scene, pointed at its terrain and models by
-// every scene load.
-extern CollissionExplodeParticleAffector gExplodeAffector;

@@ -3,10 +3,11 @@
 using namespace irr;
 
 void setupSceneEmitters(ParticleSystem& system, ParticleGravityAffector& gravity,
-                        VoxelMapObject* terrain, VoxelObject* models)
+                        CollissionExplodeParticleAffector& explode, VoxelMapObject* terrain,
+                        VoxelObject* models)
 {
-    gExplodeAffector.terrain = terrain;
-    gExplodeAffector.models = models;
+    explode.terrain = terrain;
+    explode.models = models;
     gravity.strength = 2.0f;
     system.clearEmitters();
 
@@ -28,7 +29,7 @@ void setupSceneEmitters(ParticleSystem& system, ParticleGravityAffector& gravity
         e->duration = -1;
         e->timeLeft = -1;
         e->affectors.push_back(&gravity);
-        e->affectors.push_back(&gExplodeAffector);
+        e->affectors.push_back(&explode);
         e->color = video::SColor(0xFFFF0000);
         e->enabled = true;
     }

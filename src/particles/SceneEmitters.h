@@ -8,8 +8,9 @@
 class VoxelMapObject;
 class VoxelObject;
 
-// Points gExplodeAffector at terrain and at models[0] (the hole's shape),
-// sets gravity to 2, and replaces the system's emitters by the two scene
+// Points explode at terrain and at models[0] (the hole's shape), sets
+// gravity to 2, and replaces the system's emitters by the two scene
 // emitters, each using gravity and then the explosion.
 void setupSceneEmitters(ParticleSystem& system, ParticleGravityAffector& gravity,
-                        VoxelMapObject* terrain, VoxelObject* models);
+                        CollissionExplodeParticleAffector& explode, VoxelMapObject* terrain,
+                        VoxelObject* models);

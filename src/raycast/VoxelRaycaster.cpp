@@ -17,8 +17,8 @@ const f32 kImagePlane = 128.0f;
 } // namespace
 
 VoxelRaycaster::VoxelRaycaster()
-    : grid(new VoxelObject()), rays(nullptr), raysWide(128), raysHigh(128), eyeX(0), eyeY(0),
-      eyeZ(0), rayCount(0), traceCount(0), diagonalView(false)
+    : grid(new VoxelObject()), rays(nullptr), raysWide(kTextureSide / 2),
+      raysHigh(kTextureSide / 2), eyeX(0), eyeY(0), eyeZ(0), rayCount(0), traceCount(0), diagonalView(false)
 {
     grid->allocateVolume(kGridSizeX, kGridSizeY, kGridSizeZ, 1);
     rays = new VoxelRay[raysWide * raysHigh];

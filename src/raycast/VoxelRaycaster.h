@@ -11,16 +11,8 @@
 
 #include <irrlicht.h>
 
+#include "voxel/DemoDimensions.h"
 #include "voxel/VoxelObject.h"
-
-// Size of the grid the rays are traced through.
-const irr::s32 kGridSizeX = 128;
-const irr::s32 kGridSizeY = 64;
-const irr::s32 kGridSizeZ = 128;
-
-// The texture the rays are written into: kTextureSide rows of kTextureSide
-// 32-bit ARGB pixels, the top row first.
-const irr::s32 kTextureSide = 256;
 
 struct VoxelRay
 {

@@ -5,8 +5,6 @@
 
 using namespace irr;
 
-f32 gModelAngle = 0.0f;
-
 namespace {
 
 // Where the row of models begins, the gap between two models and the depth
@@ -48,7 +46,7 @@ void VoxSceneNode::render()
     box.addInternalPoint(scrollPosition.X + kWindowSide, kWindowHeight,
                          scrollPosition.Z + kWindowSide);
 
-    gModelAngle += 0.5f;
+    modelAngle += 0.5f;
 
     for (VoxelObject& model : models)
         model.material.Wireframe = mapObject.material.Wireframe;
@@ -64,7 +62,7 @@ void VoxSceneNode::render()
             break;
         const s32 ground = getGroundHeight(mapObject, s32(x), kRowZ);
         const core::vector3df position(f32(x), f32(ground + model.sizeY / 2), f32(kRowZ));
-        model.drawAt(driver, position, core::vector3df(0, gModelAngle, 0), box);
+        model.drawAt(driver, position, core::vector3df(0, modelAngle, 0), box);
         x += s64(model.sizeX) + kRowGap;
     }
 

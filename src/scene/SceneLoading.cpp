@@ -8,8 +8,6 @@
 
 using namespace irr;
 
-s32 gMapIndex = 1;
-
 // One file per slot of models; slot 0 is also the shape of the holes that
 // exploding particles carve.
 const char* const kModelFiles[8] = {
@@ -39,13 +37,13 @@ void VoxSceneNode::loadScene()
         loadInto(models[i], (dataFolder + "/" + kModelFiles[i]).c_str());
     }
 
-    const std::string heightmap = dataFolder + "/hm" + std::to_string(gMapIndex) + ".vxo";
+    const std::string heightmap = dataFolder + "/hm" + std::to_string(mapIndex) + ".vxo";
     loadHeightmap(heightmap.c_str());
-    ++gMapIndex;
-    if (gMapIndex > 4)
-        gMapIndex = 1;
+    ++mapIndex;
+    if (mapIndex > 4)
+        mapIndex = 1;
 
-    setupSceneEmitters(particleSystem, gravityAffector, &mapObject, models);
+    setupSceneEmitters(particleSystem, gravityAffector, explodeAffector, &mapObject, models);
     loadSceneText(textObject);
     // The grid receives the terrain's cell values every frame: both must
     // name colours alike.
@@ -55,13 +53,13 @@ void VoxSceneNode::loadScene()
 void VoxSceneNode::reloadHeightmap()
 {
     // The file the terrain's cells came from, which after a failed load is
-    // not the one gMapIndex last named. None yet: there is nothing to undo.
+    // not the one mapIndex last named. None yet: there is nothing to undo.
     if (!heightmapFile.empty())
     {
         const std::string path = heightmapFile;
         loadHeightmap(path.c_str());
     }
-    setupSceneEmitters(particleSystem, gravityAffector, &mapObject, models);
+    setupSceneEmitters(particleSystem, gravityAffector, explodeAffector, &mapObject, models);
     // The file's cells come back in the file's numbering.
     mergePalettes(raycaster.grid, &mapObject);
 }

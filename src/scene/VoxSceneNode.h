@@ -7,30 +7,18 @@
 
 #include <string>
 #include <irrlicht.h>
-#include <string>
 
 #include "particles/ParticleAffectors.h"
 #include "particles/ParticleSystem.h"
 #include "raycast/VoxelRaycaster.h"
+#include "voxel/DemoDimensions.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 #include "voxel/VoxelTextObject.h"
 
-// The shown window of the terrain: its width and depth in cells, and the
-// height of the view box (the ray caster's grid has the same sizes).
-const irr::f32 kWindowSide = 128.0f;
-const irr::f32 kWindowHeight = 64.0f;
-
 // The model files loadScene reads from the data folder, one per slot of
 // models, in slot order.
 extern const char* const kModelFiles[8];
-
-// Number (1 to 4) of the heightmap the next loadScene reads.
-extern irr::s32 gMapIndex;
-
-// Turn of every model about the vertical axis, in degrees; grows by 0.5
-// with each drawn frame.
-extern irr::f32 gModelAngle;
 
 // Height of the ground in column (x, z): the lowest empty cell, or -1 when
 // the column lies outside the volume or is solid all the way up.
@@ -75,11 +63,16 @@ public:
     irr::core::vector3df scrollPosition; // terrain cell at the window's near left corner
     ParticleSystem particleSystem;       // owns the emitters
     ParticleGravityAffector gravityAffector;
+    CollissionExplodeParticleAffector explodeAffector;  // carves this node's terrain
     VoxelRaycaster raycaster;            // voxel mode's grid and rays
     VoxelObject models[8];               // the row of models, in file-table order
     VoxelMapObject mapObject;            // the terrain
     VoxelTextObject textObject;          // the voxel text
     std::string heightmapFile;           // the file the terrain was last read from
+    irr::s32 mapIndex = 1;               // the heightmap (1 to 4) the next loadScene reads
+    // Turn of every model about the vertical axis, in degrees; grows by 0.5
+    // with each drawn frame.
+    irr::f32 modelAngle = 0.0f;
 
 private:
     // Reads path into the terrain and builds its chunk tree.

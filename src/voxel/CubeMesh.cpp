@@ -108,7 +108,6 @@ void CubeMeshBuffer::draw(video::IVideoDriver* driver)
 CubeMeshBuilder::CubeMeshBuilder()
     : cubeSize(1.0f), centred(false), keepFrontSlice(false), heightShading(false)
 {
-    prepareSliceMask();
 }
 
 namespace {

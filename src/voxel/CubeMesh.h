@@ -5,6 +5,8 @@
 
 #include <irrlicht.h>
 
+#include "voxel/GreedyMesher.h"
+
 // Bit set naming the faces of a cell. Bit value 1 is unused.
 enum CubeFace
 {
@@ -95,4 +97,6 @@ public:
     bool centred;           // addVolume centres the region on its world origin
     bool keepFrontSlice;    // the next addVolume keeps the front faces of its first z slice
     bool heightShading;     // darken faces toward black with decreasing height
+
+    MesherScratch scratch;  // addVolume's and addSlice's tables, this builder's alone
 };

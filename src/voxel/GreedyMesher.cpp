@@ -13,7 +13,7 @@
 // Only cells with a visible face are then looked at one by one: the buried
 // and the empty parts of a volume cost a few word operations per row.
 //
-// A region too large for those tables (gMesherTableLimit) is meshed one
+// A region too large for those tables (the scratch's tableLimit) is meshed one
 // mask row at a time: each row's runs are matched against the runs of the
 // row before, a run that starts a stack takes the next quad of the mesh at
 // once, and the quad's corners are written when its stack ends. Quads thus
@@ -115,16 +115,18 @@ struct SliceJob
     bool keepFrontSlice;    // the front faces of requested slice 0 are all kept
     const FaceColours* colours;
     CubeMeshBuffer* mesh;
+    MesherScratch* scratch;  // the builder's
 };
 
 void prepareRegion(Region& region, const core::vector3df& readOrigin, const core::vector3di& regionSize,
-                   const core::vector3di& volumeSize, const u8* cells);
-void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces);
-SliceJob jobFor(const CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
+                   const core::vector3di& volumeSize, const u8* cells, MesherScratch& scratch);
+void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces,
+                    BlendMemory& blends);
+SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
                const core::vector3df& worldOrigin, CubeMeshBuffer& mesh);
 void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s);
 int sliceAxisOf(CubeFace direction);
-void endOfCall();
+void endOfCall(MesherScratch& scratch);
 
 } // namespace
 
@@ -145,11 +147,11 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
     for (u32& start : faceStart)
         start = mesh.vertexCount;
     Region region;
-    prepareRegion(region, readOrigin, regionSize, volumeSize, cells);
+    prepareRegion(region, readOrigin, regionSize, volumeSize, cells, scratch);
     if (!region.empty())
     {
         FaceColours colours;
-        prepareColours(colours, palette, paletteSize, faces);
+        prepareColours(colours, palette, paletteSize, faces, scratch.blends);
         const SliceJob job = jobFor(*this, region, colours, origin, mesh);
         const CubeFace order[5] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_RIGHT};
         for (int i = 0; i < 5; ++i)
@@ -166,7 +168,7 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
         }
     }
     keepFrontSlice = false;
-    endOfCall();
+    endOfCall(scratch);
 }
 
 void CubeMeshBuilder::addSlice(const core::vector3df& readOrigin,
@@ -179,14 +181,14 @@ void CubeMeshBuilder::addSlice(const core::vector3df& readOrigin,
     // The region is prepared afresh: the cells may have changed since the
     // last call.
     Region region;
-    prepareRegion(region, readOrigin, regionSize, volumeSize, cells);
+    prepareRegion(region, readOrigin, regionSize, volumeSize, cells, scratch);
     if (!region.empty())
     {
         FaceColours colours;
-        prepareColours(colours, palette, paletteSize, direction);
+        prepareColours(colours, palette, paletteSize, direction, scratch.blends);
         meshSliceOf(jobFor(*this, region, colours, worldOrigin, mesh), region, direction, s);
     }
-    endOfCall();
+    endOfCall(scratch);
 }
 
 namespace {
@@ -197,7 +199,7 @@ template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
 void prepareSideRows(Region& region, u32 face);
 
 // The settings and arguments every slice of a call is meshed with.
-SliceJob jobFor(const CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
+SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
                const core::vector3df& worldOrigin, CubeMeshBuffer& mesh)
 {
     SliceJob job;
@@ -211,6 +213,7 @@ SliceJob jobFor(const CubeMeshBuilder& builder, const Region& region, const Face
     job.keepFrontSlice = builder.keepFrontSlice;
     job.colours = &colours;
     job.mesh = &mesh;
+    job.scratch = &builder.scratch;
     return job;
 }
 
@@ -341,10 +344,11 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     const SliceLayout layout = layoutOf<Face>(*job.region, s);
     const s32 width = layout.width, height = layout.height;
     const u32 cellCount = u32(width) * u32(height);
-    sliceMask.reserve(cellCount);
-    sliceRuns.reserve(cellCount);
-    u64* const mask = sliceMask.cells;
-    u32* const runs = sliceRuns.cells;
+    MesherScratch& scratch = *job.scratch;
+    scratch.sliceMask.reserve(cellCount);
+    scratch.sliceRuns.reserve(cellCount);
+    u64* const mask = scratch.sliceMask.cells;
+    u32* const runs = scratch.sliceRuns.cells;
 
     // Pass 1: visibility and runs. A stretch of visible faces of one value
     // along a row is a run; its record goes into the cell of its first column.
@@ -424,19 +428,6 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     }
 }
 
-// A run of one mask row while the slice is meshed row by row, and the
-// stack it belongs to: the stack's first row and height so far, and the
-// first vertex of the quad it will become.
-struct RowRun
-{
-    s32 column, width;
-    u32 value;
-    s32 firstRow, height;
-    u32 quad;
-};
-
-std::vector<RowRun> previousRowRuns, rowRuns;
-
 template <u32 Face> u32 takeQuad(CubeMeshBuffer& mesh);
 
 // A slice one mask row at a time, straight from the cells: the runs of
@@ -459,8 +450,8 @@ void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll)
     const ptrdiff_t toNeighbour = A::step * ptrdiff_t(strides[A::slice]);
     const bool hideCovered = neighbourInside && !keepAll;
 
-    std::vector<RowRun>& previous = previousRowRuns;
-    std::vector<RowRun>& current = rowRuns;
+    std::vector<RowRun>& previous = job.scratch->previousRowRuns;
+    std::vector<RowRun>& current = job.scratch->rowRuns;
     previous.clear();
     CubeMeshBuffer& mesh = *job.mesh;
     auto endStack = [&](const RowRun& run) {
@@ -716,7 +707,7 @@ bool wholeNumbers(const core::vector3df& origin, s32 out[3])
 // Clips the request to the volume and, when the tables can hold the
 // region, fills the rows of solid bits.
 void prepareRegion(Region& region, const core::vector3df& readOrigin, const core::vector3di& regionSize,
-                   const core::vector3di& volumeSize, const u8* cells)
+                   const core::vector3di& volumeSize, const u8* cells, MesherScratch& scratch)
 {
     const s32* requested = &regionSize.X;
     const s32* volume = &volumeSize.X;
@@ -756,14 +747,14 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const size_t tableBytes = (solidWords + endWords + sideWords) * sizeof(u64) +
                               largestSlice * (sizeof(u64) + sizeof(u32));
     // The region's cells are in memory, so no product above overflows.
-    if (tableBytes > gMesherTableLimit)
+    if (tableBytes > scratch.tableLimit)
     {
         region.byRows = true;
         return;
     }
-    regionBits.reserve(solidWords + endWords + sideWords);
-    std::memset(regionBits.cells, 0, (solidWords + endWords) * sizeof(u64));
-    region.solid = regionBits.cells;
+    scratch.regionBits.reserve(solidWords + endWords + sideWords);
+    std::memset(scratch.regionBits.cells, 0, (solidWords + endWords) * sizeof(u64));
+    region.solid = scratch.regionBits.cells;
     region.rowEnds = region.solid + solidWords;
     region.sideRows = region.rowEnds + endWords;
 
@@ -1046,7 +1037,7 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
     {
         upper = lower = colours.top[entry];
         if (job.heightShading)
-            upper = lower = towardBlack(upper, first.Y * 0.03125f + 0.25f);
+            upper = lower = job.scratch->blends.towardBlack(upper, first.Y * 0.03125f + 0.25f);
     }
     else
     {
@@ -1055,8 +1046,9 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
         upper = lower = base;
         if (job.heightShading)
         {
-            upper = towardBlack(base, (first.Y + height) * 0.03125f + 0.25f);
-            lower = towardBlack(base, first.Y * 0.03125f + 0.25f);
+            BlendMemory& blends = job.scratch->blends;
+            upper = blends.towardBlack(base, (first.Y + height) * 0.03125f + 0.25f);
+            lower = blends.towardBlack(base, first.Y * 0.03125f + 0.25f);
         }
     }
     const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
@@ -1065,7 +1057,8 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
 
 // The palette's colours, and the side faces' darkened ones, for the values
 // 1 to the palette's size, and one more entry for every value beyond it.
-void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces)
+void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces,
+                    BlendMemory& blends)
 {
     const s32 known = palette ? (paletteSize < 255 ? (paletteSize > 0 ? paletteSize : 0) : 255) : 0;
     colours.colourCount = known + 2;
@@ -1074,9 +1067,9 @@ void prepareColours(FaceColours& colours, const video::SColor* palette, s32 pale
         const video::SColor colour = value <= known ? palette[value - 1] : kWhite;
         colours.top[value] = colour;
         if (faces & (FACE_FRONT | FACE_BACK))
-            colours.frontBack[value] = towardBlack(colour, 0.9f);
+            colours.frontBack[value] = blends.towardBlack(colour, 0.9f);
         if (faces & (FACE_LEFT | FACE_RIGHT))
-            colours.leftRight[value] = towardBlack(colour, 0.7f);
+            colours.leftRight[value] = blends.towardBlack(colour, 0.7f);
     }
 }
 
@@ -1095,23 +1088,23 @@ int sliceAxisOf(CubeFace direction)
     }
 }
 
-size_t lastCallScratchBytes = 0;
+// The slice mask a builder keeps ready: all zeros, as after every slice.
+const size_t kReadySliceMask = 1024;
 
 // Notes what the call held and releases what is too large to keep.
-void endOfCall()
+void endOfCall(MesherScratch& scratch)
 {
-    lastCallScratchBytes = heldMeshScratchBytes();
-    if (sliceMask.bytes() > kKeptScratchBytes)
+    scratch.lastCallBytes = scratch.heldBytes();
+    if (scratch.sliceMask.bytes() > kKeptScratchBytes)
     {
-        // sliceMask is all zeros again after every slice; a fresh one is too.
-        sliceMask.release();
-        prepareSliceMask();
+        scratch.sliceMask.release();
+        scratch.sliceMask.reserve(kReadySliceMask);
     }
-    if (sliceRuns.bytes() > kKeptScratchBytes)
-        sliceRuns.release();
-    if (regionBits.bytes() > kKeptScratchBytes)
-        regionBits.release();
-    for (std::vector<RowRun>* runs : {&previousRowRuns, &rowRuns})
+    if (scratch.sliceRuns.bytes() > kKeptScratchBytes)
+        scratch.sliceRuns.release();
+    if (scratch.regionBits.bytes() > kKeptScratchBytes)
+        scratch.regionBits.release();
+    for (std::vector<RowRun>* runs : {&scratch.previousRowRuns, &scratch.rowRuns})
         if (runs->capacity() * sizeof(RowRun) > kKeptScratchBytes)
             std::vector<RowRun>().swap(*runs);
 }
@@ -1139,22 +1132,7 @@ void ScratchTable<T>::release()
 template struct ScratchTable<u64>;
 template struct ScratchTable<u32>;
 
-ScratchTable<u64> sliceMask;
-ScratchTable<u32> sliceRuns;
-ScratchTable<u64> regionBits;
-size_t gMesherTableLimit = kMesherTableLimit;
-
-void prepareSliceMask()
-{
-    sliceMask.reserve(1024);
-}
-
-size_t lastMeshScratchBytes()
-{
-    return lastCallScratchBytes;
-}
-
-size_t heldMeshScratchBytes()
+size_t MesherScratch::heldBytes() const
 {
     return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() +
            (previousRowRuns.capacity() + rowRuns.capacity()) * sizeof(RowRun);
@@ -1163,19 +1141,13 @@ size_t heldMeshScratchBytes()
 // The engine's blend costs four roundings, and the faces of a volume share
 // few colours and heights. A slot holds one (colour, d) pair and its blend;
 // a pair that maps to a taken slot replaces it.
-video::SColor towardBlack(video::SColor colour, f32 d)
+video::SColor BlendMemory::towardBlack(video::SColor colour, f32 d)
 {
-    struct Blend
-    {
-        bool filled;
-        u32 colour;
-        u32 d;  // the bits of d
-        video::SColor result;
-    };
-    static Blend remembered[1024] = {};
+    if (!slots)
+        slots.reset(new Blend[kSlots]());
     u32 dBits;
     std::memcpy(&dBits, &d, sizeof dBits);
-    Blend& slot = remembered[((colour.color * 0x9E3779B1u) ^ (dBits * 0x85EBCA77u)) >> 22];
+    Blend& slot = slots[((colour.color * 0x9E3779B1u) ^ (dBits * 0x85EBCA77u)) >> 22];
     if (!slot.filled || slot.colour != colour.color || slot.d != dBits)
         slot = Blend{true, colour.color, dBits, colour.getInterpolated(video::SColor(0xFF000000), d)};
     return slot.result;

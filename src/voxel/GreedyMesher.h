@@ -1,7 +1,7 @@
 #pragma once
-// The greedy face mesher's scratch tables, shared by every CubeMeshBuilder.
-// Meshing runs on the main thread only and is never re-entered, so one set
-// of tables serves the whole program.
+// The greedy face mesher's scratch tables. Every CubeMeshBuilder owns one
+// set, so builders never share memory and two of them may mesh at once on
+// two threads; one builder meshes one region at a time.
 //
 // sliceMask holds the run records of the slice being meshed, cell (c, r) of
 // a slice W cells wide at r * W + c. A record stands in the cell of its
@@ -17,15 +17,17 @@
 // along x; and the visible left or right faces of the region in rows along
 // z, the rows of those slices' masks.
 //
-// These tables serve regions whose tables fit in gMesherTableLimit bytes.
+// These tables serve regions whose tables fit in tableLimit bytes.
 // A larger region is meshed one mask row at a time instead, keeping only
 // the runs of the row before (as many as that row has visible runs), so
-// whatever a region's shape its scratch is at most gMesherTableLimit bytes
+// whatever a region's shape its scratch is at most tableLimit bytes
 // plus a few bytes per run of one row. After a call, tables holding more
 // than kKeptScratchBytes are released; smaller ones are kept, so meshing
 // chunks and models again allocates nothing but the mesh buffers' growth.
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 #include <irrlicht.h>
 
 // A zero-filled array that grows to the largest size asked for.
@@ -47,28 +49,58 @@ struct ScratchTable
     size_t bytes() const { return capacity * sizeof(T); }
 };
 
-extern ScratchTable<irr::u64> sliceMask;
-extern ScratchTable<irr::u32> sliceRuns;
-extern ScratchTable<irr::u64> regionBits;
-
 // Regions whose tables would need more bytes than this are meshed row by
-// row. The tests lower it to run that path on small volumes.
-extern size_t gMesherTableLimit;
+// row (the tests lower a builder's limit to run that path on small volumes).
 const size_t kMesherTableLimit = size_t(16) << 20;
 // What the scratch may keep between calls.
 const size_t kKeptScratchBytes = size_t(1) << 20;
 
-// Bytes of scratch the last addVolume or addSlice held at its end, before
-// releasing anything: the most it used, as the scratch only grows during a
-// call.
-size_t lastMeshScratchBytes();
-// Bytes of scratch held now.
-size_t heldMeshScratchBytes();
-
-// Makes sliceMask, all zeros, for the first builder ever constructed;
-// later builders find it made.
-void prepareSliceMask();
+// A run of one mask row while a slice is meshed row by row, and the stack
+// it belongs to: the stack's first row and height so far, and the first
+// vertex of the quad it will become.
+struct RowRun
+{
+    irr::s32 column, width;
+    irr::u32 value;
+    irr::s32 firstRow, height;
+    irr::u32 quad;
+};
 
 // colour.getInterpolated(opaque black, d), the blend that shades faces;
 // results are remembered, as a mesh asks for the same few many times.
-irr::video::SColor towardBlack(irr::video::SColor colour, irr::f32 d);
+class BlendMemory
+{
+public:
+    irr::video::SColor towardBlack(irr::video::SColor colour, irr::f32 d);
+
+private:
+    struct Blend
+    {
+        bool filled;
+        irr::u32 colour;
+        irr::u32 d;  // the bits of d
+        irr::video::SColor result;
+    };
+    static constexpr size_t kSlots = 1024;
+    std::unique_ptr<Blend[]> slots;  // made on first use
+};
+
+// One mesher's scratch: the tables above, the runs of the rows before and
+// being meshed, and the remembered blends.
+struct MesherScratch
+{
+    ScratchTable<irr::u64> sliceMask;
+    ScratchTable<irr::u32> sliceRuns;
+    ScratchTable<irr::u64> regionBits;
+    std::vector<RowRun> previousRowRuns, rowRuns;
+    BlendMemory blends;
+
+    size_t tableLimit = kMesherTableLimit;
+
+    // Bytes of scratch the last addVolume or addSlice held at its end,
+    // before releasing anything: the most it used, as the scratch only
+    // grows during a call.
+    size_t lastCallBytes = 0;
+    // Bytes of scratch held now.
+    size_t heldBytes() const;
+};

@@ -1,4 +1,5 @@
 #include "voxel/VoxelMapObject.h"
+#include "voxel/DemoDimensions.h"
 
 #include <cstring>
 
@@ -12,10 +13,6 @@ const s32 kLeafX = 16, kLeafY = 32, kLeafZ = 16;
 // Half the width of the band around the view's middle in which a chunk
 // shows both of its side faces.
 const f32 kSideBand = 8.0f;
-
-// Half the window's depth: the view box's centre lies this far behind its
-// front edge.
-const f32 kHalfWindowDepth = 64.0f;
 
 // The cut depth recorded for a build that was not cut at the window's
 // front: a cut at depth 0 reads the same cells but also shows the front of
@@ -149,8 +146,7 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
     }
 
     const f32 cx = (viewBox.MinEdge.X + viewBox.MaxEdge.X) * 0.5f;
-    const f32 cz = (viewBox.MinEdge.Z + viewBox.MaxEdge.Z) * 0.5f;
-    const f32 frontEdge = cz - kHalfWindowDepth;
+    const f32 frontEdge = viewBox.MinEdge.Z;
     cutAtFront = f32(originZ) <= frontEdge;
     const s32 cutDepth = cutAtFront ? s32(frontEdge - f32(originZ)) : 0;
 
@@ -333,12 +329,13 @@ void VoxelMapObject::render(video::IVideoDriver* driver, core::aabbox3df viewBox
     driver->setMaterial(material);
     root->drawVisible(driver, viewBox);
 
-    // Backdrop: black walls left, right and behind the window hide the
-    // parts of the chunks that reach beyond it.
+    // Backdrop: black walls left, right and behind the window, the faces
+    // of a cube as wide as the window, hide the parts of the chunks that
+    // reach beyond it.
     const core::vector3df centre = viewBox.getCenter();
     clear();
     CubeMeshBuilder walls;
-    walls.cubeSize = 128.0f;
+    walls.cubeSize = f32(kWindowSide);
     walls.addCube(centre.X, centre.Y, centre.Z - 2.0f, video::SColor(0xFF000000), *this,
                   FACE_LEFT | FACE_RIGHT | FACE_BACK);
     // Drawn from inside only: the walls are faces of a box around the

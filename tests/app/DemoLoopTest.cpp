@@ -24,8 +24,6 @@ class DemoFrame : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gMapIndex = 1;
-        gPolygonMode = true;
         ASSERT_TRUE(startDemoOn(loop, createNullDevice()));
         timer = loop.device->getTimer();
         timer->stop();
@@ -33,10 +31,6 @@ protected:
     void TearDown() override
     {
         stopDemo(loop);
-        for (bool& held : gKeyDown)
-            held = false;
-        gPolygonMode = true;
-        gMapIndex = 1;
     }
 
     // Runs one frame with the timer reading at milliseconds.
@@ -82,9 +76,10 @@ TEST_F(DemoFrame, HeldArrowsScrollByTheClockStepsOfTheFrame)
 {
     // Away from the terrain's near and left edges first, where the scroll
     // position is held at 0.
-    gKeyDown[KEY_RIGHT] = gKeyDown[KEY_UP] = true;
+    bool* const keyDown = loop.state.keyDown;
+    keyDown[KEY_RIGHT] = keyDown[KEY_UP] = true;
     ASSERT_TRUE(frameAt(1000));
-    gKeyDown[KEY_RIGHT] = gKeyDown[KEY_UP] = false;
+    keyDown[KEY_RIGHT] = keyDown[KEY_UP] = false;
     ASSERT_GE(loop.node->scrollPosition.X, 32.0f);
     ASSERT_GE(loop.node->scrollPosition.Z, 32.0f);
 
@@ -99,9 +94,9 @@ TEST_F(DemoFrame, HeldArrowsScrollByTheClockStepsOfTheFrame)
         const s32 steps = tickFrameClock(clock, now, now).steps;
         ASSERT_GT(steps, 0);
         const core::vector3df before = loop.node->scrollPosition;
-        gKeyDown[c.key] = true;
+        keyDown[c.key] = true;
         ASSERT_TRUE(frameAt(now));
-        gKeyDown[c.key] = false;
+        keyDown[c.key] = false;
         EXPECT_EQ(loop.node->scrollPosition.X, before.X + c.dx * f32(steps)) << "key " << c.key;
         EXPECT_EQ(loop.node->scrollPosition.Z, before.Z + c.dz * f32(steps)) << "key " << c.key;
     }
@@ -109,7 +104,7 @@ TEST_F(DemoFrame, HeldArrowsScrollByTheClockStepsOfTheFrame)
 
 TEST_F(DemoFrame, HeldQEndsTheLoopBeforeAnythingIsDrawn)
 {
-    gKeyDown[KEY_KEY_Q] = true;
+    loop.state.keyDown[KEY_KEY_Q] = true;
     EXPECT_FALSE(frameAt(20));
     EXPECT_STREQ(loop.text, "") << "the HUD was drawn";
     EXPECT_EQ(loop.driver->getPrimitiveCountDrawn(0), 0u);
@@ -182,7 +177,7 @@ TEST_F(DemoFrame, VoxelModeTracesIntoTheTargetAndHidesThePolygonScene)
     loop.traceable = canTraceInto(loop.target);
     ASSERT_TRUE(loop.traceable);
 
-    gPolygonMode = false;
+    loop.state.polygonMode = false;
     ASSERT_TRUE(frameAt(20));
     EXPECT_FALSE(loop.node->isVisible()) << "the polygon scene is still shown";
     ASSERT_TRUE(frameAt(40));

@@ -51,10 +51,8 @@ void PrintTo(const MouseCase& c, std::ostream* os)
 class MouseOrbitTest : public ::testing::TestWithParam<MouseCase>
 {
 protected:
-    void SetUp() override { std::fill(std::begin(gKeyDown), std::end(gKeyDown), false); }
-    void TearDown() override { gPolygonMode = true; }
-
-    MyEventReceiver receiver;
+    LoopState state;
+    MyEventReceiver receiver{state};
 };
 
 const f32 k = kDragDegreesPerPixel;
@@ -64,7 +62,7 @@ const f32 k = kDragDegreesPerPixel;
 TEST_P(MouseOrbitTest, TurnsAndZoomsTheOrbit)
 {
     const MouseCase& c = GetParam();
-    gPolygonMode = c.polygonMode;
+    state.polygonMode = c.polygonMode;
     for (const SEvent& event : c.events)
         EXPECT_FALSE(receiver.OnEvent(event));
 
@@ -72,7 +70,7 @@ TEST_P(MouseOrbitTest, TurnsAndZoomsTheOrbit)
     EXPECT_NEAR(orbit.yawDegrees, c.yawBy, 1e-4f);
     EXPECT_NEAR(orbit.pitchDegrees, orbitRestPitch() + c.pitchBy, 1e-4f);
     EXPECT_NEAR(orbit.distance, orbitRestDistance() * c.distanceShare, 1e-3f);
-    EXPECT_EQ(std::count(std::begin(gKeyDown), std::end(gKeyDown), true), 0);
+    EXPECT_EQ(std::count(std::begin(state.keyDown), std::end(state.keyDown), true), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,10 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiverMouse, ADragBegunInVoxelModeStaysIgnoredAfterTheSwitch)
 {
-    MyEventReceiver receiver;
-    gPolygonMode = false;
+    LoopState state;
+    MyEventReceiver receiver(state);
+    state.polygonMode = false;
     receiver.OnEvent(press(100, 100));
-    gPolygonMode = true;
+    state.polygonMode = true;
     receiver.OnEvent(moveHeld(160, 130));
     EXPECT_TRUE(receiver.mouse.orbit.atRest());
 
@@ -117,7 +116,8 @@ TEST(ReceiverMouse, ADragBegunInVoxelModeStaysIgnoredAfterTheSwitch)
 
 TEST(ReceiverKeys, CResetsTheOrbitAndSpaceFlipsThePauseOnRelease)
 {
-    MyEventReceiver receiver;
+    LoopState state;
+    MyEventReceiver receiver(state);
     receiver.mouse.orbit.turn(40, 10);
     EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_C, true)));
     EXPECT_FALSE(receiver.mouse.orbit.atRest());

@@ -41,7 +41,6 @@ ReferenceScene::ReferenceScene(const std::string& folder) : folder_(folder)
         return;
     scene::ISceneManager* smgr = device_->getSceneManager();
     WorkingDirectory inFolder(folder_);
-    gMapIndex = 1;
     node = new VoxSceneNode(smgr->getRootSceneNode(), smgr);
     node->drop();
     // The scene manager culls the node by the view box of its last render;

@@ -19,6 +19,7 @@
 #include "ModelRow.h"
 #include "voxel/PaletteMerge.h"
 #include "voxel/VolumeStamp.h"
+#include "voxel/DemoDimensions.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 #include "voxel/VoxelTextObject.h"
@@ -31,9 +32,6 @@ namespace {
 // Volumes up to this many cells a side are meshed; larger ones (up to the
 // reader's own limit) are read, stamped and placed in the row.
 const s32 kLargestMeshed = 64;
-
-// The ray caster's grid: 128 by 64 by 128 cells.
-const s32 kGridSizeX = 128, kGridSizeY = 64, kGridSizeZ = 128;
 
 // A rejected file must leave the object exactly as it was.
 void checkRejectionKeepsTheVolume(const uint8_t* data, size_t size)

@@ -247,7 +247,8 @@ TEST(SceneParticles, HolesAppearAroundTheEmitterPoints)
             }
     ParticleSystem system;
     ParticleGravityAffector gravity;
-    setupSceneEmitters(system, gravity, &terrain, models);
+    CollissionExplodeParticleAffector explode;
+    setupSceneEmitters(system, gravity, explode, &terrain, models);
 
     srand(42);
     const u32 before = countSolid(terrain);
@@ -278,5 +279,4 @@ TEST(SceneParticles, HolesAppearAroundTheEmitterPoints)
     EXPECT_EQ(elsewhere, 0u);
     for (ParticleEmitter* e : system.emitters)
         EXPECT_EQ(e->particles.size(), 200u);
-    setupSceneEmitters(system, gravity, 0, 0);
 }

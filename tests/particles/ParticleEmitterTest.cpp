@@ -357,7 +357,8 @@ TEST(SceneEmitters, ParticlesLiveWholeMillisecondsAndFlyAtTopSpeed)
 {
     ParticleSystem system;
     ParticleGravityAffector gravity;
-    setupSceneEmitters(system, gravity, 0, 0);
+    CollissionExplodeParticleAffector explode;
+    setupSceneEmitters(system, gravity, explode, nullptr, nullptr);
     ParticleEmitter& e = **system.emitters.begin();
 
     // Each emission draws five numbers: the speed range truncates to one

@@ -120,13 +120,14 @@ TEST(SceneEmitters, SetUpReplacesTheEmittersAndWiresTheAffectors)
     ParticleSystem system;
     system.emitters.push_back(new CountingEmitter(deleted));
     ParticleGravityAffector gravity;
+    CollissionExplodeParticleAffector explode;
     VoxelMapObject terrain;
     VoxelObject models[2];
-    setupSceneEmitters(system, gravity, &terrain, models);
+    setupSceneEmitters(system, gravity, explode, &terrain, models);
 
     EXPECT_EQ(deleted, 1);
-    EXPECT_EQ(gExplodeAffector.terrain, &terrain);
-    EXPECT_EQ(gExplodeAffector.models, &models[0]);
+    EXPECT_EQ(explode.terrain, &terrain);
+    EXPECT_EQ(explode.models, &models[0]);
     EXPECT_EQ(gravity.strength, 2.0f);
     ASSERT_EQ(system.emitters.size(), 2u);
 
@@ -150,8 +151,7 @@ TEST(SceneEmitters, SetUpReplacesTheEmittersAndWiresTheAffectors)
         EXPECT_EQ(e->color.color, 0xFFFF0000u);
         ASSERT_EQ(e->affectors.size(), 2u);
         EXPECT_EQ(*e->affectors.begin(), static_cast<ParticleAffector*>(&gravity));
-        EXPECT_EQ(*e->affectors.getLast(), static_cast<ParticleAffector*>(&gExplodeAffector));
+        EXPECT_EQ(*e->affectors.getLast(), static_cast<ParticleAffector*>(&explode));
         ++i;
     }
-    setupSceneEmitters(system, gravity, 0, 0);  // leave the global as found
 }

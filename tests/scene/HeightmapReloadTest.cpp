@@ -50,7 +50,8 @@ protected:
         return std::vector<u8>(t.cells, t.cells + size_t(t.sizeX) * t.sizeY * t.sizeZ);
     }
 
-    MyEventReceiver receiver;
+    LoopState state;
+    MyEventReceiver receiver{state};
     bool handled = false;
 };
 
@@ -74,16 +75,15 @@ TEST_F(HeightmapReload, BackspaceFillsEveryHoleAndKeepsMapScrollAndMode)
     before->particles.begin()->life = 1234;
     before->emitTime = 40;
     node->scrollPosition.set(0, 0, 17);
-    gPolygonMode = false;
+    state.polygonMode = false;
 
     EXPECT_EQ(press(KEY_BACK), "");
     EXPECT_TRUE(handled);
     EXPECT_EQ(terrainCells(), fresh);
     EXPECT_EQ(node->mapObject.sizeX, heightmapWidth(2));
-    EXPECT_EQ(gMapIndex, 3);
+    EXPECT_EQ(node->mapIndex, 3);
     EXPECT_EQ(node->scrollPosition, core::vector3df(0, 0, 17));
-    EXPECT_FALSE(gPolygonMode);
-    gPolygonMode = true;
+    EXPECT_FALSE(state.polygonMode);
 
     // A fresh tree: no chunk keeps a mesh of the carved cells.
     const std::vector<VoxelMapObjectNode*> chunks = chunkNodes(node->mapObject);
@@ -100,7 +100,7 @@ TEST_F(HeightmapReload, BackspaceFillsEveryHoleAndKeepsMapScrollAndMode)
         for (const particle& p : e->particles)
             EXPECT_EQ(p.life, 0.0f);
     }
-    EXPECT_EQ(gExplodeAffector.terrain, &node->mapObject);
+    EXPECT_EQ(node->explodeAffector.terrain, &node->mapObject);
 }
 
 TEST_F(HeightmapReload, BackspaceKeepsTheSharedPalette)
@@ -138,7 +138,7 @@ void PrintTo(const ReloadCase& c, std::ostream* os)
 class ReloadSource : public HeightmapReload, public ::testing::WithParamInterface<ReloadCase> {};
 
 // The file read again is the one the terrain came from, which a missing
-// heightmap makes differ from the one gMapIndex last named.
+// heightmap makes differ from the one the map index last named.
 TEST_P(ReloadSource, ReadsTheFileTheTerrainCameFrom)
 {
     const ReloadCase& c = GetParam();
@@ -146,12 +146,12 @@ TEST_P(ReloadSource, ReadsTheFileTheTerrainCameFrom)
     start();
     for (int i = 0; i < c.mPresses; ++i)
         press(KEY_KEY_M);
-    const s32 mapIndex = gMapIndex;
+    const s32 mapIndex = node->mapIndex;
     if (c.expectedMap > 0)
         fillBox(node->mapObject, 0, 0, 0, 8, 8, 8, 0);
 
     EXPECT_EQ(press(KEY_BACK), c.printed);
-    EXPECT_EQ(gMapIndex, mapIndex);
+    EXPECT_EQ(node->mapIndex, mapIndex);
     if (c.expectedMap == 0)
     {
         EXPECT_EQ(node->mapObject.sizeX, 0);

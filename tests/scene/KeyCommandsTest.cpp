@@ -30,7 +30,8 @@ protected:
         return handled;
     }
 
-    MyEventReceiver receiver;
+    LoopState state;
+    MyEventReceiver receiver{state};
     std::string printed;
 };
 
@@ -42,11 +43,11 @@ TEST_F(KeyCommands, ReleasingMLoadsTheNextHeightmap)
     EXPECT_FALSE(send(KEY_KEY_M, true));
     EXPECT_FALSE(send(KEY_KEY_M, true));  // key repeat
     EXPECT_EQ(node->mapObject.sizeX, 32);
-    EXPECT_EQ(gMapIndex, 2);
+    EXPECT_EQ(node->mapIndex, 2);
 
     EXPECT_TRUE(send(KEY_KEY_M, false));
     EXPECT_EQ(node->mapObject.sizeX, 48);
-    EXPECT_EQ(gMapIndex, 3);
+    EXPECT_EQ(node->mapIndex, 3);
     EXPECT_EQ(printed, "");
 }
 
@@ -62,13 +63,13 @@ TEST_F(KeyCommands, ReleasingWTogglesTheTerrainsWireframe)
 
 TEST_F(KeyCommands, ReleasingRSwitchesTheRenderMode)
 {
-    gPolygonMode = true;
+    EXPECT_TRUE(state.polygonMode);
     EXPECT_FALSE(send(KEY_KEY_R, true));
-    EXPECT_TRUE(gPolygonMode);
+    EXPECT_TRUE(state.polygonMode);
     EXPECT_TRUE(send(KEY_KEY_R, false));
-    EXPECT_FALSE(gPolygonMode);
+    EXPECT_FALSE(state.polygonMode);
     EXPECT_TRUE(send(KEY_KEY_R, false));
-    EXPECT_TRUE(gPolygonMode);
+    EXPECT_TRUE(state.polygonMode);
 }
 
 TEST_F(KeyCommands, ReleasingPSwitchesTheRayCastersView)
@@ -91,9 +92,9 @@ TEST_F(KeyCommands, QAndTheArrowsAreOnlyHeld)
     for (EKEY_CODE key : {KEY_KEY_Q, KEY_LEFT, KEY_UP})
     {
         EXPECT_FALSE(send(key, true));
-        EXPECT_TRUE(gKeyDown[key]);
+        EXPECT_TRUE(state.keyDown[key]);
         EXPECT_FALSE(send(key, false));
-        EXPECT_FALSE(gKeyDown[key]);
+        EXPECT_FALSE(state.keyDown[key]);
     }
 }
 
@@ -110,8 +111,8 @@ TEST_F(KeyCommands, MMergesTheNewTerrainsColoursIntoTheGrid)
 
 TEST_F(KeyCommands, IgnoresKeyCodesOutsideTheTable)
 {
-    const bool polygonBefore = gPolygonMode;
+    const bool polygonBefore = state.polygonMode;
     for (bool pressed : {true, false})
         EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_CODES_COUNT, pressed)));
-    EXPECT_EQ(gPolygonMode, polygonBefore);
+    EXPECT_EQ(state.polygonMode, polygonBefore);
 }

@@ -170,10 +170,10 @@ TEST_F(PolygonDrawing, ModelOverASolidColumnStandsAtMinusOne)
 
 TEST_F(PolygonDrawing, EachRenderTurnsTheModelsHalfADegree)
 {
-    const f32 angle = gModelAngle;
+    const f32 angle = node->modelAngle;
     node->render();
     node->render();
-    EXPECT_EQ(gModelAngle, angle + 1.0f);
+    EXPECT_EQ(node->modelAngle, angle + 1.0f);
 }
 
 TEST_F(PolygonDrawing, WireframeFollowsTheTerrainsFlag)

@@ -17,7 +17,6 @@ protected:
     // Makes the node; returns what its first load printed.
     std::string makeNode()
     {
-        gMapIndex = 1;
         ::testing::internal::CaptureStdout();
         node = new VoxSceneNode(null.smgr->getRootSceneNode(), null.smgr);
         std::fflush(stdout);

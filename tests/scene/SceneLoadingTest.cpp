@@ -40,7 +40,7 @@ TEST_F(SceneLoadingTest, FirstLoadReadsEveryFileInOrder)
     EXPECT_FALSE(node->mapObject.builder.centred);
     ASSERT_NE(node->mapObject.root, nullptr);
     EXPECT_EQ(node->mapObject.root->spanX, heightmapWidth(1));
-    EXPECT_EQ(gMapIndex, 2);
+    EXPECT_EQ(node->mapIndex, 2);
 }
 
 TEST_F(SceneLoadingTest, LoadsCycleThroughTheFourHeightmaps)
@@ -54,7 +54,7 @@ TEST_F(SceneLoadingTest, LoadsCycleThroughTheFourHeightmaps)
         EXPECT_EQ(loadAgain(), "");
         EXPECT_EQ(node->mapObject.sizeX, heightmapWidth(expectedMap[i])) << i;
         EXPECT_EQ(node->mapObject.root->spanX, heightmapWidth(expectedMap[i])) << i;
-        EXPECT_EQ(gMapIndex, expectedIndex[i]) << i;
+        EXPECT_EQ(node->mapIndex, expectedIndex[i]) << i;
     }
 }
 
@@ -68,7 +68,7 @@ TEST_F(SceneLoadingTest, NoDataFolderGivesOneLinePerFileAndEmptyObjects)
     EXPECT_EQ(node->textObject.cells, nullptr);
     ASSERT_NE(node->mapObject.root, nullptr);  // a tree over nothing
     EXPECT_TRUE(node->mapObject.root->children.empty());
-    EXPECT_EQ(gMapIndex, 2);
+    EXPECT_EQ(node->mapIndex, 2);
 }
 
 TEST_F(SceneLoadingTest, ObjectsKeepWhatTheyHeldWhenFilesVanish)
@@ -86,7 +86,7 @@ TEST_F(SceneLoadingTest, ObjectsKeepWhatTheyHeldWhenFilesVanish)
         EXPECT_EQ(node->models[i].sizeX, modelWidth(i)) << i;
     EXPECT_EQ(node->mapObject.cells, mapCells);
     EXPECT_EQ(node->mapObject.sizeX, heightmapWidth(1));
-    EXPECT_EQ(gMapIndex, 3);  // advanced all the same
+    EXPECT_EQ(node->mapIndex, 3);  // advanced all the same
 }
 
 TEST_F(SceneLoadingTest, MissingModelLeavesOnlyItsSlotAlone)
@@ -143,7 +143,7 @@ TEST_F(SceneLoadingTest, MissingHeightmapKeepsTheTerrainWithAFreshTree)
 
     EXPECT_EQ(loadAgain(), invalidFileLines(1));  // hm3
     EXPECT_EQ(node->mapObject.sizeX, heightmapWidth(2));
-    EXPECT_EQ(gMapIndex, 4);
+    EXPECT_EQ(node->mapIndex, 4);
     const std::vector<VoxelMapObjectNode*> chunks = chunkNodes(node->mapObject);
     ASSERT_FALSE(chunks.empty());
     for (const VoxelMapObjectNode* chunk : chunks)
@@ -175,7 +175,6 @@ TEST(SceneLoadingGeneratedData, LoadsQuietlyFromTheProgramsFolder)
 {
     // Run from the program's folder, where the build writes data/.
     NullDevice null;
-    gMapIndex = 1;
     ::testing::internal::CaptureStdout();
     VoxSceneNode* node = new VoxSceneNode(null.smgr->getRootSceneNode(), null.smgr);
     std::fflush(stdout);
@@ -190,5 +189,5 @@ TEST(SceneLoadingGeneratedData, LoadsQuietlyFromTheProgramsFolder)
     EXPECT_EQ(node->mapObject.sizeX % 16, 0);
     EXPECT_EQ(node->mapObject.sizeY % 16, 0);
     EXPECT_EQ(node->mapObject.sizeZ % 16, 0);
-    EXPECT_EQ(gMapIndex, 2);
+    EXPECT_EQ(node->mapIndex, 2);
 }

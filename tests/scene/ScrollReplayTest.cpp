@@ -106,9 +106,14 @@ class ScrollReplay : public ::testing::TestWithParam<ScrollCase>
 protected:
     void SetUp() override
     {
-        gMapIndex = GetParam().map;
         ::testing::internal::CaptureStdout();
         node = new VoxSceneNode(null.smgr->getRootSceneNode(), null.smgr);
+        if (GetParam().map != 1)
+        {
+            // The node starts on the first map: the case's map is loaded in its place.
+            node->mapIndex = GetParam().map;
+            node->loadScene();
+        }
         const std::string printed = ::testing::internal::GetCapturedStdout();
         node->drop();  // the root node holds it
         ASSERT_EQ(printed, "") << "the shipped data did not load (run from the program's folder)";

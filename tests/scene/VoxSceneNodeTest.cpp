@@ -71,9 +71,9 @@ TEST_P(VoxSceneNodeRegistration, DrawsOnlyWhenVisibleWithACamera)
         node->updateCamera(addCamera());
     node->setVisible(c.visible);
 
-    const f32 angle = gModelAngle;
+    const f32 angle = node->modelAngle;
     drawFrame();
-    EXPECT_EQ(gModelAngle, c.drawn ? angle + 0.5f : angle);
+    EXPECT_EQ(node->modelAngle, c.drawn ? angle + 0.5f : angle);
     // Without data the terrain is empty and the window sits at -128.
     const core::vector3df& s = node->scrollPosition;
     EXPECT_EQ(node->getBoundingBox(),
@@ -93,8 +93,8 @@ TEST_F(VoxSceneNodeTest, RenderCalledDirectlyDoesNothingWhileInvisible)
     makeNode();
     addCamera();
     node->setVisible(false);
-    const f32 angle = gModelAngle;
+    const f32 angle = node->modelAngle;
     node->render();
-    EXPECT_EQ(gModelAngle, angle);
+    EXPECT_EQ(node->modelAngle, angle);
     EXPECT_EQ(node->getBoundingBox(), core::aabbox3df(-1, -1, -1, 1, 1, 1));
 }

@@ -34,6 +34,8 @@ public:
     // The two end points of every line of the standard-vertex line lists
     // drawn, in the order of the lists and of their indices.
     std::vector<S3DVertex> lineEnds;
+    // Every one-colour 2D rectangle drawn, in order.
+    std::vector<core::recti> rectangles;
 
     // Recorded calls.
     void setTransform(E_TRANSFORMATION_STATE state, const core::matrix4& mat) override
@@ -235,6 +237,7 @@ public:
     void draw2DRectangle(SColor color, const core::rect<s32>& pos,
                          const core::rect<s32>* clip) override
     {
+        rectangles.push_back(pos);
         inner->draw2DRectangle(color, pos, clip);
     }
     void draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp, SColor colorRightUp,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -475,7 +476,7 @@ TEST(GreedyMesherScratch, ThinHugeRegionMeshesInLittleMemory)
     CubeMeshBuffer out;
     meshWhole(builder, volume, kAllFaces, out);
 
-    EXPECT_LE(lastMeshScratchBytes(), kKeptScratchBytes * 4);
+    EXPECT_LE(builder.scratch.lastCallBytes, kKeptScratchBytes * 4);
     expectWellFormed(out);
     const std::vector<MeshQuad> quads = quadsOf(out);
     ASSERT_EQ(quads.size(), 4u * 5u);
@@ -500,10 +501,10 @@ TEST(GreedyMesherScratch, TablesOfALargeRegionAreReleasedAfterTheCall)
     CubeMeshBuilder builder;
     CubeMeshBuffer out;
     meshWhole(builder, volume, kAllFaces, out);
-    EXPECT_GT(lastMeshScratchBytes(), kKeptScratchBytes);
-    EXPECT_LE(lastMeshScratchBytes(), kMesherTableLimit);
-    EXPECT_LE(heldMeshScratchBytes(), kKeptScratchBytes * 5);
-    EXPECT_GE(sliceMask.capacity, 1024u);  // still ready for the next call
+    EXPECT_GT(builder.scratch.lastCallBytes, kKeptScratchBytes);
+    EXPECT_LE(builder.scratch.lastCallBytes, kMesherTableLimit);
+    EXPECT_LE(builder.scratch.heldBytes(), kKeptScratchBytes * 5);
+    EXPECT_GE(builder.scratch.sliceMask.capacity, 1024u);  // still ready for the next call
     ASSERT_EQ(quadsOf(out).size(), 5u);
     EXPECT_EQ(quadsOf(out)[0].corner[3].Pos, vector3df(319.5f, 3.5f, 319.5f));
 
@@ -511,7 +512,50 @@ TEST(GreedyMesherScratch, TablesOfALargeRegionAreReleasedAfterTheCall)
     CubeMeshBuffer small;
     mesh(builder, volume, vector3di(0, 0, 0), vector3df(0, 0, 0), vector3di(16, 16, 16), kAllFaces,
          small);
-    EXPECT_EQ(heldMeshScratchBytes(), lastMeshScratchBytes());
+    EXPECT_EQ(builder.scratch.heldBytes(), builder.scratch.lastCallBytes);
+}
+
+// Every builder meshes in tables of its own: what one holds or releases
+// leaves another's alone, and two builders meshing at once on two threads
+// give what each gives alone.
+TEST(GreedyMesherScratch, BuildersShareNoScratch)
+{
+    TinyVolume slab(320, 8, 320, 3);
+    slab.fill(0, 0, 0, 320, 4, 320, 2);
+    CubeMeshBuilder large, idle;
+    CubeMeshBuffer out;
+    meshWhole(large, slab, kAllFaces, out);
+    EXPECT_GT(large.scratch.lastCallBytes, kKeptScratchBytes);
+    EXPECT_EQ(idle.scratch.heldBytes(), 0u);
+    EXPECT_EQ(idle.scratch.lastCallBytes, 0u);
+
+    const TinyVolume volumes[2] = {randomVolume(11, 40, 24, 40, 6, 0.4),
+                                   randomVolume(12, 33, 30, 37, 9, 0.6)};
+    CubeMeshBuffer alone[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        CubeMeshBuilder builder;
+        builder.heightShading = true;
+        meshWhole(builder, volumes[i], kAllFaces, alone[i]);
+    }
+    CubeMeshBuilder builders[2];
+    CubeMeshBuffer together[2];
+    auto meshAgainAndAgain = [&](int i) {
+        builders[i].heightShading = true;
+        for (int round = 0; round < 20; ++round)
+        {
+            together[i].clear();
+            meshWhole(builders[i], volumes[i], kAllFaces, together[i]);
+        }
+    };
+    std::thread other(meshAgainAndAgain, 1);
+    meshAgainAndAgain(0);
+    other.join();
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        expectSameMesh(together[i], alone[i]);
+    }
 }
 
 TEST(GreedyMesherSlices, AddSliceOnItsOwnGivesTheSlicesOfAddVolume)
@@ -538,7 +582,8 @@ TEST(GreedyMesherSlices, AddSliceOnItsOwnGivesTheSlicesOfAddVolume)
 TEST(GreedyMesherShading, RememberedBlendsAreTheEnginesForEveryPair)
 {
     // An empty slot must not pass for the pair (0, 0).
-    EXPECT_EQ(towardBlack(video::SColor(0), 0.0f).color, 0xFF000000u);
+    BlendMemory blends;
+    EXPECT_EQ(blends.towardBlack(video::SColor(0), 0.0f).color, 0xFF000000u);
     // Far more pairs than the memory has slots, each asked for twice in
     // between others, so pairs share slots and replace each other: pairs
     // of many colours, and one colour with many blends.
@@ -555,7 +600,7 @@ TEST(GreedyMesherShading, RememberedBlendsAreTheEnginesForEveryPair)
     }
     for (int round = 0; round < 2; ++round)
         for (const auto& p : pairs)
-            ASSERT_EQ(towardBlack(p.first, p.second),
+            ASSERT_EQ(blends.towardBlack(p.first, p.second),
                       p.first.getInterpolated(video::SColor(0xFF000000), p.second))
                 << std::hex << p.first.color << " " << p.second;
 }
@@ -633,13 +678,6 @@ std::vector<vector3di> coveredCells(const MeshQuad& q, vector3di read)
     return cells;
 }
 
-// Sets the size above which regions are meshed row by row, for one scope.
-struct TableLimit
-{
-    explicit TableLimit(size_t bytes) { gMesherTableLimit = bytes; }
-    ~TableLimit() { gMesherTableLimit = kMesherTableLimit; }
-};
-
 class GreedyMesherRandom : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
@@ -670,7 +708,6 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
             if (tableLimit == 0 && c.largeScene)
                 continue;
             SCOPED_TRACE(tableLimit == 0 ? "row by row" : "from the tables");
-            const TableLimit limit(tableLimit);
             ReferenceSettings settings;
             settings.cubeSize = seed % 5 == 0 ? 0.75f : 1.0f;
             settings.centred = seed % 3 == 1;
@@ -678,6 +715,7 @@ TEST_P(GreedyMesherRandom, MatchesThePlainMesherAndCoversEveryVisibleFaceOnce)
             settings.heightShading = seed % 2 == 0;
             const vector3df world(f32(pick(-40, 40)), f32(pick(-40, 40)), f32(pick(-40, 40)));
             CubeMeshBuilder builder;
+            builder.scratch.tableLimit = tableLimit;
             builder.cubeSize = settings.cubeSize;
             builder.centred = settings.centred;
             builder.keepFrontSlice = settings.keepFrontSlice;

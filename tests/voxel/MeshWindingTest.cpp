@@ -75,13 +75,6 @@ CellAt cellsOf(const VoxelObject& object)
     };
 }
 
-// Sets the size above which regions are meshed row by row, for one scope.
-struct TableLimit
-{
-    explicit TableLimit(size_t bytes) { gMesherTableLimit = bytes; }
-    ~TableLimit() { gMesherTableLimit = kMesherTableLimit; }
-};
-
 // One way of meshing a random volume, with world coordinates equal to the
 // volume's cell coordinates.
 struct MeshingPath
@@ -104,13 +97,15 @@ void addWhole(CubeMeshBuilder& builder, const TinyVolume& volume, CubeMeshBuffer
 
 // A random region of the volume, its faces a random set, its front slice
 // kept or not, its sides shaded by height or not.
-void addRegion(const TinyVolume& volume, std::mt19937& random, CubeMeshBuffer& out)
+void addRegion(const TinyVolume& volume, std::mt19937& random, CubeMeshBuffer& out,
+               size_t tableLimit = kMesherTableLimit)
 {
     auto pick = [&](s32 lo, s32 hi) { return std::uniform_int_distribution<s32>(lo, hi)(random); };
     const vector3di read(pick(0, volume.sizeX - 1), pick(0, volume.sizeY - 1), pick(0, volume.sizeZ - 1));
     const vector3di region(pick(1, volume.sizeX - read.X), pick(1, volume.sizeY - read.Y),
                            pick(1, volume.sizeZ - read.Z));
     CubeMeshBuilder builder;
+    builder.scratch.tableLimit = tableLimit;
     builder.keepFrontSlice = pick(0, 1) == 1;
     builder.heightShading = pick(0, 1) == 1;
     const vector3df origin(f32(read.X), f32(read.Y), f32(read.Z));
@@ -126,16 +121,14 @@ const MeshingPath kPaths[] = {
      }},
     {"RowByRow",
      [](const TinyVolume& volume, std::mt19937&, CubeMeshBuffer& out) {
-         const TableLimit limit(0);
          CubeMeshBuilder builder;
+         builder.scratch.tableLimit = 0;
          addWhole(builder, volume, out);
      }},
-    {"RegionsWithFaceMasks", addRegion},
+    {"RegionsWithFaceMasks",
+     [](const TinyVolume& volume, std::mt19937& random, CubeMeshBuffer& out) { addRegion(volume, random, out); }},
     {"RegionsRowByRow",
-     [](const TinyVolume& volume, std::mt19937& random, CubeMeshBuffer& out) {
-         const TableLimit limit(0);
-         addRegion(volume, random, out);
-     }},
+     [](const TinyVolume& volume, std::mt19937& random, CubeMeshBuffer& out) { addRegion(volume, random, out, 0); }},
     {"SliceBySlice",
      [](const TinyVolume& volume, std::mt19937&, CubeMeshBuffer& out) {
          CubeMeshBuilder builder;

@@ -418,6 +418,22 @@ TEST_F(MapObjectDrawing, FrontCutLeafIsMeshedFromTheWindowsEdge)
     EXPECT_EQ(facesInMesh(*whole) & FACE_FRONT, 0u);
 }
 
+// The front edge is the view box's near face whatever the box's depth: a
+// box half the window deep from z 40 cuts the leaf there as the window does.
+TEST_F(MapObjectDrawing, FrontCutFollowsTheViewBoxsNearFace)
+{
+    drawnPrimitives(core::aabbox3df(0, 0, 40, 128, 64, 104));
+    VoxelMapObjectNode* cut = leafAt(map, 16, 0, 32);
+    ASSERT_GT(cut->primitiveCount, 0u);
+    EXPECT_TRUE(cut->cutAtFront);
+    EXPECT_FALSE(leafAt(map, 16, 0, 48)->cutAtFront);
+    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(cut->vertexBuffer->pointer());
+    f32 minZ = 1e9f;
+    for (u32 i = 0; i < cut->vertexCount; ++i)
+        minZ = core::min_(minZ, v[i].Pos.Z);
+    EXPECT_EQ(minZ, 39.5f);
+}
+
 TEST_F(MapObjectDrawing, KnownEmptyLeafIsBuiltOnceUntilInvalidated)
 {
     // Leaf (0, 0, 0) emptied: the first draw marks it, later draws skip it.
