@@ -6,7 +6,9 @@
 // message line is flushed as it is written, so that a log fed through a
 // pipe shows it at once and keeps it if the program is killed.
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 
 enum class DataFileKind
 {
@@ -28,6 +30,19 @@ FILE* openRegularFile(const char* path, DataFileKind* kind);
 // on standard output and one line on standard error naming the path tried
 // and the working folder; null is returned.
 FILE* openDataFile(const char* path);
+
+// What is left of a stream, read into memory.
+struct StreamBytes
+{
+    std::unique_ptr<unsigned char[]> bytes;  // capacity bytes from new[], size of them read
+    size_t size = 0;
+    size_t capacity = 0;
+    bool failed = false;                     // a read failed; bytes hold what came before
+};
+
+// The first headSize bytes, read from the stream before, followed by the
+// rest of the stream to its end; does not close it.
+StreamBytes readWholeStream(FILE* stream, const unsigned char* head, size_t headSize);
 
 // Writes the line that says why a file is unusable to standard error:
 // "tessara: cannot use PATH: WHY (working folder FOLDER)".

@@ -4,6 +4,7 @@
 #include "memory/LargePages.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace irr;
 
@@ -24,28 +25,53 @@ VoxelObject::~VoxelObject()
     delete[] palette;
 }
 
+namespace {
+
+// The cells the sizes describe. A negative size describes no cell at all:
+// nothing is allocated for it rather than a wrapped-around count.
+size_t cellCountOf(s32 sizeX, s32 sizeY, s32 sizeZ)
+{
+    const bool someCells = sizeX > 0 && sizeY > 0 && sizeZ > 0;
+    return someCells ? size_t(sizeX) * size_t(sizeY) * size_t(sizeZ) : 0;
+}
+
+// The decoded cells, moved to the front of the file's own buffer, which is
+// then taken over as the volume's cells: fresh memory costs a page fault
+// per 4 KiB, so the cells go where the file's bytes already lie. A file
+// that ends early gets a buffer of the full size.
+u8* takeCellsOver(StreamBytes& file, const VxoDecoded& decoded)
+{
+    u8* taken = file.capacity >= decoded.cellBytes ? file.bytes.release() : new u8[decoded.cellBytes];
+    std::memmove(taken, decoded.cells, decoded.cellBytesHeld);
+    std::memset(taken + decoded.cellBytesHeld, 0, decoded.cellBytes - decoded.cellBytesHeld);
+    return taken;
+}
+
+} // namespace
+
 void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize)
+{
+    const size_t cellCount = cellCountOf(newSizeX, newSizeY, newSizeZ);
+    u8* fresh = new u8[cellCount];
+    adviseLargePages(fresh, cellCount);
+    std::memset(fresh, 0, cellCount);
+    replaceVolume(newSizeX, newSizeY, newSizeZ, newPaletteSize, fresh);
+    for (s32 i = 0; i < paletteSize; ++i)
+        palette[i] = video::SColor(0xFFFFFFFF);
+}
+
+void VoxelObject::replaceVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize,
+                                u8* newCells)
 {
     delete[] cells;
     delete[] palette;
-    cells = nullptr;
-    palette = nullptr;
     markVolumeChanged();
+    cells = newCells;
     sizeX = newSizeX;
     sizeY = newSizeY;
     sizeZ = newSizeZ;
     paletteSize = newPaletteSize;
-    // A negative size describes no cell at all: nothing is allocated for it
-    // rather than a wrapped-around count.
-    const bool someCells = sizeX > 0 && sizeY > 0 && sizeZ > 0;
-    const size_t cellCount = someCells ? size_t(sizeX) * size_t(sizeY) * size_t(sizeZ) : 0;
-    cells = new u8[cellCount];
-    adviseLargePages(cells, cellCount);
-    std::memset(cells, 0, cellCount);
-    const size_t colourCount = paletteSize > 0 ? size_t(paletteSize) : 0;
-    palette = new video::SColor[colourCount];
-    for (size_t i = 0; i < colourCount; ++i)
-        palette[i] = video::SColor(0xFFFFFFFF);
+    palette = new video::SColor[paletteSize > 0 ? size_t(paletteSize) : 0];
 }
 
 void VoxelObject::markVolumeChanged()
@@ -54,19 +80,40 @@ void VoxelObject::markVolumeChanged()
     meshedEmpty = false;
 }
 
-bool VoxelObject::loadVXO(FILE* stream)
+bool VoxelObject::loadVXO(FILE* stream, const char* name)
 {
+    // The header first: a refused file leaves the object as it was, and an
+    // accepted one replaces the volume whatever follows. So the old arrays
+    // are given back before the rest is read, and a reload reads into the
+    // memory they held (fresh memory costs a page fault per 4 KiB).
+    u8 head[kVxoHeaderBytes];
+    const size_t headSize = std::fread(head, 1, sizeof head, stream);
     VxoHeader header;
-    if (!readVxoHeader(stream, header))
+    if (!readVxoHeader(head, headSize, header))
     {
         std::fclose(stream);
         printMessageLine("not a VXO file");
         return false;
     }
-    allocateVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize);
-    readVxoPalette(stream, palette, paletteSize);
-    readVxoCells(stream, cells, size_t(sizeX) * size_t(sizeY) * size_t(sizeZ));
+    replaceVolume(0, 0, 0, 0, nullptr);
+    // A read that fails part way leaves what came before it, as a file that
+    // ends there would.
+    StreamBytes file = readWholeStream(stream, head, headSize);
     std::fclose(stream);
+    const VxoDecoded decoded = decodeVxo(file.bytes.get(), file.size);
+    if (decoded.missingBytes() > 0)
+    {
+        std::fprintf(stderr, "tessara: %s: %s; the %zu missing bytes read as 0\n", name,
+                     describeVxoShortfall(decoded).c_str(), decoded.missingBytes());
+        std::fflush(stderr);
+    }
+    // The colours are read before the cells move over the file's header.
+    std::vector<video::SColor> colours(size_t(header.paletteSize));
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = vxoShownColor(decoded.storedColour(i));
+    replaceVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize,
+                  takeCellsOver(file, decoded));
+    std::copy(colours.begin(), colours.end(), palette);
     return true;
 }
 

@@ -6,29 +6,21 @@
 #include <vector>
 #include <irrlicht.h>
 
-// A VXO file read as stored, with what the reading found wrong with it.
-struct LoadedVxo
-{
-    irr::s32 sizeX = 0, sizeY = 0, sizeZ = 0, paletteSize = 0;
-    std::vector<irr::u8> paletteRGBA;    // as stored, 4 bytes per entry
-    std::vector<irr::video::SColor> palette;  // as the program uses it
-    std::vector<irr::u8> cells;          // x fastest, then z, then y
-
-    irr::u8 at(int x, int y, int z) const { return cells[size_t(x + sizeX * (z + sizeZ * y))]; }
-};
+#include "volume/PlainVolume.h"
 
 // Reads a whole file, from a pipe as well as from a disk.
 bool readWholeFile(const char* path, std::vector<irr::u8>& bytes, std::string& error);
 
-// Reads and checks a VXO file as the program's reader does. On failure
-// returns false with a one-line reason in error.
-bool loadVxo(const char* path, LoadedVxo& volume, std::string& error);
-bool decodeVxo(const std::vector<irr::u8>& bytes, LoadedVxo& volume, std::string& error);
+// Reads a VXO file with the program's decoder (voxel/VxoFile.h), its
+// colours as stored. A file that ends before its palette or cells are
+// complete is refused here, where the program reads on with zeros. On
+// failure returns false with a one-line reason in error.
+bool loadVxo(const char* path, PlainVolume& volume, std::string& error);
+bool decodeVxo(const std::vector<irr::u8>& bytes, PlainVolume& volume, std::string& error);
 
 // Writes a VXO file under a temporary name next to path, then renames it,
 // so that a failed run leaves no file (and no half of one) behind.
-bool writeVxoAtomically(const char* path, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
-                        const std::vector<irr::u8>& paletteRGBA, const std::vector<irr::u8>& cells);
+bool writeVxoAtomically(const char* path, const PlainVolume& volume);
 bool writeBytesAtomically(const char* path, const std::vector<irr::u8>& bytes);
 
 // Whole numbers and finite reals that must take the whole argument and lie

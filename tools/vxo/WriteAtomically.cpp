@@ -37,16 +37,15 @@ bool writeBytesAtomically(const char* path, const std::vector<u8>& bytes)
     return writeParts(path, {&bytes});
 }
 
-bool writeVxoAtomically(const char* path, s32 sizeX, s32 sizeY, s32 sizeZ,
-                        const std::vector<u8>& paletteRGBA, const std::vector<u8>& cells)
+bool writeVxoAtomically(const char* path, const PlainVolume& volume)
 {
     // The header and palette as the project's encoder writes them; the
     // cells follow without another copy of what may be many megabytes.
-    VxoVolume head;
-    head.sizeX = sizeX;
-    head.sizeY = sizeY;
-    head.sizeZ = sizeZ;
-    head.paletteRGBA = paletteRGBA;
+    PlainVolume head;
+    head.sizeX = volume.sizeX;
+    head.sizeY = volume.sizeY;
+    head.sizeZ = volume.sizeZ;
+    head.palette = volume.palette;
     const std::vector<u8> headBytes = encodeVxo(head);
-    return writeParts(path, {&headBytes, &cells});
+    return writeParts(path, {&headBytes, &volume.cells});
 }
