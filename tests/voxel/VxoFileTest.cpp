@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -334,6 +335,47 @@ TEST(VxoLoad, AFileThatEndsEarlyIsNamedOnStandardErrorWithTheBytesMissing)
         EXPECT_EQ(loaded, c.loads) << c.name;
         EXPECT_EQ(errors, c.line) << c.name;
     }
+}
+
+// A pipe gives no length to size the buffer by: it grows as the bytes
+// come, twice for this file of more than 128 KiB, and keeps every byte.
+TEST(VxoLoad, ReadsAWholeFileFromAStreamThatCannotSeek)
+{
+    PlainVolume volume;
+    volume.sizeX = 61;
+    volume.sizeY = 50;
+    volume.sizeZ = 53;
+    volume.palette = paletteOfRGBA({200, 100, 50, 255, 0, 0, 0, 0});
+    for (size_t i = 0; i < size_t(61 * 50 * 53); ++i)
+        volume.cells.push_back(u8(i * 7 % 3));
+    const std::vector<u8> bytes = encodeVxo(volume);
+    ASSERT_GT(bytes.size(), size_t(2) << 16);
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&bytes, &ends] {
+        size_t written = 0;
+        while (written < bytes.size())
+        {
+            const ssize_t n = write(ends[1], bytes.data() + written, bytes.size() - written);
+            if (n <= 0)
+                break;
+            written += size_t(n);
+        }
+        close(ends[1]);
+    });
+    FILE* stream = fdopen(ends[0], "rb");
+    ASSERT_NE(stream, nullptr);
+    VoxelObject object;
+    ::testing::internal::CaptureStderr();
+    const bool loaded = object.loadVXO(stream);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    writer.join();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(errors, "") << "the whole file came through";
+    ASSERT_EQ(object.sizeX * object.sizeY * object.sizeZ, 61 * 50 * 53);
+    EXPECT_EQ(object.palette[0].color, 0xFFE4B299u);
+    EXPECT_EQ(std::vector<u8>(object.cells, object.cells + volume.cells.size()), volume.cells);
 }
 
 TEST(VxoHeader, AcceptsUpTo2To28CellsAnd65536Colours)
