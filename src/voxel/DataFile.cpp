@@ -1,6 +1,7 @@
 #include "voxel/DataFile.h"
 #include "memory/LargePages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -126,37 +127,16 @@ FILE* openDataFile(const char* path)
     return nullptr;
 }
 
-StreamBytes readWholeStream(FILE* stream, const unsigned char* head, size_t headSize)
+StreamBytes readStreamBytes(FILE* stream, const unsigned char* head, size_t headSize,
+                            size_t capacity)
 {
-    // A seekable stream's length sizes the buffer at once; one byte more
-    // lets the first read meet the end of the file. The buffer is not
-    // cleared: only what was read is used.
-    size_t capacity = headSize + (size_t(1) << 16);
-    const long start = std::ftell(stream);
-    if (start >= 0 && std::fseek(stream, 0, SEEK_END) == 0)
-    {
-        const long end = std::ftell(stream);
-        if (std::fseek(stream, start, SEEK_SET) == 0 && end >= start)
-            capacity = headSize + size_t(end - start) + 1;
-    }
+    // The buffer is not cleared: only what was read is used.
     StreamBytes read;
     read.bytes.reset(new unsigned char[capacity]);
     adviseLargePages(read.bytes.get(), capacity);
-    std::memcpy(read.bytes.get(), head, headSize);
-    read.size = headSize;
-    for (;;)
-    {
-        read.size += std::fread(read.bytes.get() + read.size, 1, capacity - read.size, stream);
-        if (read.size < capacity)
-            break;
-        std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity * 2]);
-        adviseLargePages(larger.get(), capacity * 2);
-        std::memcpy(larger.get(), read.bytes.get(), read.size);
-        read.bytes = std::move(larger);
-        capacity *= 2;
-    }
-    read.capacity = capacity;
-    read.failed = std::ferror(stream) != 0;
+    read.size = std::min(headSize, capacity);
+    std::memcpy(read.bytes.get(), head, read.size);
+    read.size += std::fread(read.bytes.get() + read.size, 1, capacity - read.size, stream);
     return read;
 }
 

@@ -31,18 +31,18 @@ FILE* openRegularFile(const char* path, DataFileKind* kind);
 // and the working folder; null is returned.
 FILE* openDataFile(const char* path);
 
-// What is left of a stream, read into memory.
+// The bytes of a stream, read into memory.
 struct StreamBytes
 {
-    std::unique_ptr<unsigned char[]> bytes;  // capacity bytes from new[], size of them read
-    size_t size = 0;
-    size_t capacity = 0;
-    bool failed = false;                     // a read failed; bytes hold what came before
+    std::unique_ptr<unsigned char[]> bytes;  // from new[], the capacity asked for
+    size_t size = 0;                         // bytes read into it
 };
 
-// The first headSize bytes, read from the stream before, followed by the
-// rest of the stream to its end; does not close it.
-StreamBytes readWholeStream(FILE* stream, const unsigned char* head, size_t headSize);
+// The first headSize bytes, read from the stream before, followed by what
+// the stream holds up to capacity bytes in all: fewer when it ends (or a
+// read fails) first. Does not close the stream.
+StreamBytes readStreamBytes(FILE* stream, const unsigned char* head, size_t headSize,
+                            size_t capacity);
 
 // Writes the line that says why a file is unusable to standard error:
 // "tessara: cannot use PATH: WHY (working folder FOLDER)".

@@ -35,13 +35,13 @@ size_t cellCountOf(s32 sizeX, s32 sizeY, s32 sizeZ)
     return someCells ? size_t(sizeX) * size_t(sizeY) * size_t(sizeZ) : 0;
 }
 
-// The decoded cells, moved to the front of the file's own buffer, which is
-// then taken over as the volume's cells: fresh memory costs a page fault
-// per 4 KiB, so the cells go where the file's bytes already lie. A file
-// that ends early gets a buffer of the full size.
+// The decoded cells, moved to the front of the file's own buffer (which
+// has room for the whole file), and that buffer taken over as the volume's
+// cells: fresh memory costs a page fault per 4 KiB, so the cells go where
+// the file's bytes already lie.
 u8* takeCellsOver(StreamBytes& file, const VxoDecoded& decoded)
 {
-    u8* taken = file.capacity >= decoded.cellBytes ? file.bytes.release() : new u8[decoded.cellBytes];
+    u8* taken = file.bytes.release();
     std::memmove(taken, decoded.cells, decoded.cellBytesHeld);
     std::memset(taken + decoded.cellBytesHeld, 0, decoded.cellBytes - decoded.cellBytesHeld);
     return taken;
@@ -96,9 +96,10 @@ bool VoxelObject::loadVXO(FILE* stream, const char* name)
         return false;
     }
     replaceVolume(0, 0, 0, 0, nullptr);
-    // A read that fails part way leaves what came before it, as a file that
-    // ends there would.
-    StreamBytes file = readWholeStream(stream, head, headSize);
+    // No more than the header announces is read: bytes after the cells are
+    // not the volume's. A read that fails part way leaves what came before
+    // it, as a file that ends there would.
+    StreamBytes file = readStreamBytes(stream, head, headSize, vxoFileBytes(header));
     std::fclose(stream);
     const VxoDecoded decoded = decodeVxo(file.bytes.get(), file.size);
     if (decoded.missingBytes() > 0)

@@ -44,6 +44,12 @@ VxoHeaderCheck readVxoHeader(FILE* stream, VxoHeader& header)
     return readVxoHeader(bytes, got, header);
 }
 
+size_t vxoFileBytes(const VxoHeader& header)
+{
+    return kVxoHeaderBytes + size_t(header.paletteSize) * 4 +
+           size_t(header.sizeX) * size_t(header.sizeY) * size_t(header.sizeZ);
+}
+
 std::string describeVxoFault(VxoHeaderFault fault, const VxoHeader& header, size_t size)
 {
     switch (fault)

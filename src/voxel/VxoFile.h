@@ -46,6 +46,10 @@ VxoHeaderCheck readVxoHeader(const irr::u8* bytes, size_t size, VxoHeader& heade
 // The same on the next kVxoHeaderBytes of a stream.
 VxoHeaderCheck readVxoHeader(FILE* stream, VxoHeader& header);
 
+// The length of a whole file with this (accepted) header: the header, the
+// palette and the cells.
+size_t vxoFileBytes(const VxoHeader& header);
+
 // The one line that says why a header was refused, naming the sizes of one
 // out of range; size is the file's length.
 std::string describeVxoFault(VxoHeaderFault fault, const VxoHeader& header, size_t size);

@@ -337,8 +337,8 @@ TEST(VxoLoad, AFileThatEndsEarlyIsNamedOnStandardErrorWithTheBytesMissing)
     }
 }
 
-// A pipe gives no length to size the buffer by: it grows as the bytes
-// come, twice for this file of more than 128 KiB, and keeps every byte.
+// A pipe gives the file in pieces of at most 64 KiB: every byte of this
+// one of more than 128 KiB comes through.
 TEST(VxoLoad, ReadsAWholeFileFromAStreamThatCannotSeek)
 {
     PlainVolume volume;
