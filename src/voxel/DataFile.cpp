@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -128,15 +129,18 @@ FILE* openDataFile(const char* path)
 }
 
 StreamBytes readStreamBytes(FILE* stream, const unsigned char* head, size_t headSize,
-                            size_t capacity)
+                            size_t capacity, size_t alignAt)
 {
-    // The buffer is not cleared: only what was read is used.
+    // The block is not cleared: only what was read is used.
     StreamBytes read;
-    read.bytes.reset(new unsigned char[capacity]);
-    adviseLargePages(read.bytes.get(), capacity);
+    read.block.reset(new unsigned char[capacity + kStreamBytesAlignment]);
+    const std::uintptr_t at = std::uintptr_t(read.block.get()) + alignAt;
+    const size_t lead = (kStreamBytesAlignment - at % kStreamBytesAlignment) % kStreamBytesAlignment;
+    read.bytes = read.block.get() + lead;
+    adviseLargePages(read.block.get(), capacity + kStreamBytesAlignment);
     read.size = std::min(headSize, capacity);
-    std::memcpy(read.bytes.get(), head, read.size);
-    read.size += std::fread(read.bytes.get() + read.size, 1, capacity - read.size, stream);
+    std::memcpy(read.bytes, head, read.size);
+    read.size += std::fread(read.bytes + read.size, 1, capacity - read.size, stream);
     return read;
 }
 

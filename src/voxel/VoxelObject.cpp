@@ -10,7 +10,7 @@ using namespace irr;
 
 VoxelObject::VoxelObject()
     : cells(nullptr), sizeX(0), sizeY(0), sizeZ(0), palette(nullptr), paletteSize(0),
-      meshedEmpty(false)
+      cellBlock(nullptr), meshedEmpty(false)
 {
     material.Lighting = false;
     material.BackfaceCulling = false;
@@ -21,7 +21,7 @@ VoxelObject::VoxelObject()
 
 VoxelObject::~VoxelObject()
 {
-    delete[] cells;
+    delete[] cellBlock;
     delete[] palette;
 }
 
@@ -35,18 +35,6 @@ size_t cellCountOf(s32 sizeX, s32 sizeY, s32 sizeZ)
     return someCells ? size_t(sizeX) * size_t(sizeY) * size_t(sizeZ) : 0;
 }
 
-// The decoded cells, moved to the front of the file's own buffer (which
-// has room for the whole file), and that buffer taken over as the volume's
-// cells: fresh memory costs a page fault per 4 KiB, so the cells go where
-// the file's bytes already lie.
-u8* takeCellsOver(StreamBytes& file, const VxoDecoded& decoded)
-{
-    u8* taken = file.bytes.release();
-    std::memmove(taken, decoded.cells, decoded.cellBytesHeld);
-    std::memset(taken + decoded.cellBytesHeld, 0, decoded.cellBytes - decoded.cellBytesHeld);
-    return taken;
-}
-
 } // namespace
 
 void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize)
@@ -55,17 +43,18 @@ void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 n
     u8* fresh = new u8[cellCount];
     adviseLargePages(fresh, cellCount);
     std::memset(fresh, 0, cellCount);
-    replaceVolume(newSizeX, newSizeY, newSizeZ, newPaletteSize, fresh);
+    replaceVolume(newSizeX, newSizeY, newSizeZ, newPaletteSize, fresh, fresh);
     for (s32 i = 0; i < paletteSize; ++i)
         palette[i] = video::SColor(0xFFFFFFFF);
 }
 
 void VoxelObject::replaceVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize,
-                                u8* newCells)
+                                u8* newBlock, u8* newCells)
 {
-    delete[] cells;
+    delete[] cellBlock;
     delete[] palette;
     markVolumeChanged();
+    cellBlock = newBlock;
     cells = newCells;
     sizeX = newSizeX;
     sizeY = newSizeY;
@@ -95,26 +84,29 @@ bool VoxelObject::loadVXO(FILE* stream, const char* name)
         printMessageLine("not a VXO file");
         return false;
     }
-    replaceVolume(0, 0, 0, 0, nullptr);
+    replaceVolume(0, 0, 0, 0, nullptr, nullptr);
     // No more than the header announces is read: bytes after the cells are
     // not the volume's. A read that fails part way leaves what came before
-    // it, as a file that ends there would.
-    StreamBytes file = readStreamBytes(stream, head, headSize, vxoFileBytes(header));
+    // it, as a file that ends there would. The cells stay where they were
+    // read, on an aligned boundary, and become the volume's: no copy.
+    const size_t cellsAt = kVxoHeaderBytes + size_t(header.paletteSize) * 4;
+    StreamBytes file = readStreamBytes(stream, head, headSize, vxoFileBytes(header), cellsAt);
     std::fclose(stream);
-    const VxoDecoded decoded = decodeVxo(file.bytes.get(), file.size);
+    const VxoDecoded decoded = decodeVxo(file.bytes, file.size);
     if (decoded.missingBytes() > 0)
     {
         std::fprintf(stderr, "tessara: %s: %s; the %zu missing bytes read as 0\n", name,
                      describeVxoShortfall(decoded).c_str(), decoded.missingBytes());
         std::fflush(stderr);
     }
-    // The colours are read before the cells move over the file's header.
-    std::vector<video::SColor> colours(size_t(header.paletteSize));
-    for (size_t i = 0; i < colours.size(); ++i)
-        colours[i] = vxoShownColor(decoded.storedColour(i));
-    replaceVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize,
-                  takeCellsOver(file, decoded));
-    std::copy(colours.begin(), colours.end(), palette);
+    // A file that ends inside its palette holds no cells, so the cells it
+    // holds always start at cellsAt.
+    u8* const fileCells = file.bytes + cellsAt;
+    std::memset(fileCells + decoded.cellBytesHeld, 0, decoded.cellBytes - decoded.cellBytesHeld);
+    replaceVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize, file.block.release(),
+                  fileCells);
+    for (s32 i = 0; i < paletteSize; ++i)
+        palette[i] = vxoShownColor(decoded.storedColour(size_t(i)));
     return true;
 }
 

@@ -65,10 +65,11 @@ public:
 
 private:
     // Frees the arrays, empties the mesh, stores the sizes, takes over
-    // newCells (from new[]) and allocates a palette whose colours are not
-    // yet set.
+    // newBlock (from new[]) whose cells start at newCells, and allocates a
+    // palette whose colours are not yet set.
     void replaceVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 paletteSize,
-                       irr::u8* newCells);
+                       irr::u8* newBlock, irr::u8* newCells);
 
+    irr::u8* cellBlock;           // the allocation cells lie in: a loaded file's bytes
     bool meshedEmpty;             // the mesh was built from these cells and has no faces
 };
