@@ -132,11 +132,12 @@ bool buildHeightmapTerrain(const RgbImage& heights, const RgbImage* colours, s32
     // Per column (x, z): its height and its colour value, or its band jitter.
     const size_t columns = size_t(w) * d;
     std::vector<u8> top(columns), value(columns);
-    std::vector<u8> pixelEntry;
+    std::vector<u8> pixelEntry, paletteRGBA;
     if (colours)
-        reduceColours(*colours, kHeightmapMaxColours, terrain.paletteRGBA, pixelEntry);
+        reduceColours(*colours, kHeightmapMaxColours, paletteRGBA, pixelEntry);
     else
-        addBandPalette(terrain.paletteRGBA);
+        addBandPalette(paletteRGBA);
+    terrain.palette = paletteOfRGBA(paletteRGBA);
     for (u32 z = 0; z < d; ++z)
         for (u32 x = 0; x < w; ++x)
         {

@@ -8,7 +8,7 @@
 #include <vector>
 #include <irrlicht.h>
 
-#include "formats/PlainVolume.h"
+#include "volume/PlainVolume.h"
 
 const irr::u32 kHeightmapMaxSide = 4096;
 const irr::s64 kHeightmapMaxCells = irr::s64(1) << 28;

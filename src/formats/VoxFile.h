@@ -13,7 +13,7 @@
 #include <vector>
 #include <irrlicht.h>
 
-#include "formats/PlainVolume.h"
+#include "volume/PlainVolume.h"
 
 // Largest model side a file may give, and the largest flattened grid.
 const irr::s32 kVoxMaxModelSide = 256;

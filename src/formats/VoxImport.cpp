@@ -16,10 +16,8 @@ PlainVolume voxGridToVolume(const VoxFile& file, VoxGrid& grid)
         {
             valueOf[index] = u8(++colours);
             const u32 c = file.palette[index];
-            volume.paletteRGBA.push_back(u8(c));
-            volume.paletteRGBA.push_back(u8(c >> 8));
-            volume.paletteRGBA.push_back(u8(c >> 16));
-            volume.paletteRGBA.push_back(u8(c >> 24));
+            const u8 entry[4] = {u8(c), u8(c >> 8), u8(c >> 16), u8(c >> 24)};
+            volume.palette.push_back(colourOfRGBA(entry));
         }
     valueOf[0] = 0;
     for (u8& cell : grid.cells)

@@ -24,7 +24,7 @@ bool loadInto(VoxelObject& object, const char* path)
     FILE* stream = openDataFile(path);
     if (!stream)
         return false;
-    return object.loadVXO(stream);
+    return object.loadVXO(stream, path);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "voxel/DataFile.h"
+#include "memory/LargePages.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -123,6 +126,22 @@ FILE* openDataFile(const char* path)
                                  ? "not a regular file"
                                  : std::strerror(opened.error));
     return nullptr;
+}
+
+StreamBytes readStreamBytes(FILE* stream, const unsigned char* head, size_t headSize,
+                            size_t capacity, size_t alignAt)
+{
+    // The block is not cleared: only what was read is used.
+    StreamBytes read;
+    read.block.reset(new unsigned char[capacity + kStreamBytesAlignment]);
+    const std::uintptr_t at = std::uintptr_t(read.block.get()) + alignAt;
+    const size_t lead = (kStreamBytesAlignment - at % kStreamBytesAlignment) % kStreamBytesAlignment;
+    read.bytes = read.block.get() + lead;
+    adviseLargePages(read.block.get(), capacity + kStreamBytesAlignment);
+    read.size = std::min(headSize, capacity);
+    std::memcpy(read.bytes, head, read.size);
+    read.size += std::fread(read.bytes + read.size, 1, capacity - read.size, stream);
+    return read;
 }
 
 void reportUnusableFile(const char* path, const char* why)

@@ -6,7 +6,9 @@
 // message line is flushed as it is written, so that a log fed through a
 // pipe shows it at once and keeps it if the program is killed.
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 
 enum class DataFileKind
 {
@@ -28,6 +30,23 @@ FILE* openRegularFile(const char* path, DataFileKind* kind);
 // on standard output and one line on standard error naming the path tried
 // and the working folder; null is returned.
 FILE* openDataFile(const char* path);
+
+// The bytes of a stream, read into memory.
+struct StreamBytes
+{
+    std::unique_ptr<unsigned char[]> block;  // from new[]; bytes lie inside it
+    unsigned char* bytes = nullptr;          // room for the capacity asked for
+    size_t size = 0;                         // bytes read
+};
+
+// Byte alignAt of what is read lands on this boundary.
+const size_t kStreamBytesAlignment = 64;
+
+// The first headSize bytes, read from the stream before, followed by what
+// the stream holds up to capacity bytes in all: fewer when it ends (or a
+// read fails) first. Does not close the stream.
+StreamBytes readStreamBytes(FILE* stream, const unsigned char* head, size_t headSize,
+                            size_t capacity, size_t alignAt);
 
 // Writes the line that says why a file is unusable to standard error:
 // "tessara: cannot use PATH: WHY (working folder FOLDER)".

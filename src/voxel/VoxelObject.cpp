@@ -4,12 +4,13 @@
 #include "memory/LargePages.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace irr;
 
 VoxelObject::VoxelObject()
     : cells(nullptr), sizeX(0), sizeY(0), sizeZ(0), palette(nullptr), paletteSize(0),
-      meshedEmpty(false)
+      cellBlock(nullptr), meshedEmpty(false)
 {
     material.Lighting = false;
     material.BackfaceCulling = false;
@@ -20,32 +21,46 @@ VoxelObject::VoxelObject()
 
 VoxelObject::~VoxelObject()
 {
-    delete[] cells;
+    delete[] cellBlock;
     delete[] palette;
 }
 
+namespace {
+
+// The cells the sizes describe. A negative size describes no cell at all:
+// nothing is allocated for it rather than a wrapped-around count.
+size_t cellCountOf(s32 sizeX, s32 sizeY, s32 sizeZ)
+{
+    const bool someCells = sizeX > 0 && sizeY > 0 && sizeZ > 0;
+    return someCells ? size_t(sizeX) * size_t(sizeY) * size_t(sizeZ) : 0;
+}
+
+} // namespace
+
 void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize)
 {
-    delete[] cells;
+    const size_t cellCount = cellCountOf(newSizeX, newSizeY, newSizeZ);
+    u8* fresh = new u8[cellCount];
+    adviseLargePages(fresh, cellCount);
+    std::memset(fresh, 0, cellCount);
+    replaceVolume(newSizeX, newSizeY, newSizeZ, newPaletteSize, fresh, fresh);
+    for (s32 i = 0; i < paletteSize; ++i)
+        palette[i] = video::SColor(0xFFFFFFFF);
+}
+
+void VoxelObject::replaceVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize,
+                                u8* newBlock, u8* newCells)
+{
+    delete[] cellBlock;
     delete[] palette;
-    cells = nullptr;
-    palette = nullptr;
     markVolumeChanged();
+    cellBlock = newBlock;
+    cells = newCells;
     sizeX = newSizeX;
     sizeY = newSizeY;
     sizeZ = newSizeZ;
     paletteSize = newPaletteSize;
-    // A negative size describes no cell at all: nothing is allocated for it
-    // rather than a wrapped-around count.
-    const bool someCells = sizeX > 0 && sizeY > 0 && sizeZ > 0;
-    const size_t cellCount = someCells ? size_t(sizeX) * size_t(sizeY) * size_t(sizeZ) : 0;
-    cells = new u8[cellCount];
-    adviseLargePages(cells, cellCount);
-    std::memset(cells, 0, cellCount);
-    const size_t colourCount = paletteSize > 0 ? size_t(paletteSize) : 0;
-    palette = new video::SColor[colourCount];
-    for (size_t i = 0; i < colourCount; ++i)
-        palette[i] = video::SColor(0xFFFFFFFF);
+    palette = new video::SColor[paletteSize > 0 ? size_t(paletteSize) : 0];
 }
 
 void VoxelObject::markVolumeChanged()
@@ -54,19 +69,44 @@ void VoxelObject::markVolumeChanged()
     meshedEmpty = false;
 }
 
-bool VoxelObject::loadVXO(FILE* stream)
+bool VoxelObject::loadVXO(FILE* stream, const char* name)
 {
+    // The header first: a refused file leaves the object as it was, and an
+    // accepted one replaces the volume whatever follows. So the old arrays
+    // are given back before the rest is read, and a reload reads into the
+    // memory they held (fresh memory costs a page fault per 4 KiB).
+    u8 head[kVxoHeaderBytes];
+    const size_t headSize = std::fread(head, 1, sizeof head, stream);
     VxoHeader header;
-    if (!readVxoHeader(stream, header))
+    if (!readVxoHeader(head, headSize, header))
     {
         std::fclose(stream);
         printMessageLine("not a VXO file");
         return false;
     }
-    allocateVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize);
-    readVxoPalette(stream, palette, paletteSize);
-    readVxoCells(stream, cells, size_t(sizeX) * size_t(sizeY) * size_t(sizeZ));
+    replaceVolume(0, 0, 0, 0, nullptr, nullptr);
+    // No more than the header announces is read: bytes after the cells are
+    // not the volume's. A read that fails part way leaves what came before
+    // it, as a file that ends there would. The cells stay where they were
+    // read, on an aligned boundary, and become the volume's: no copy.
+    const size_t cellsAt = kVxoHeaderBytes + size_t(header.paletteSize) * 4;
+    StreamBytes file = readStreamBytes(stream, head, headSize, vxoFileBytes(header), cellsAt);
     std::fclose(stream);
+    const VxoDecoded decoded = decodeVxo(file.bytes, file.size);
+    if (decoded.missingBytes() > 0)
+    {
+        std::fprintf(stderr, "tessara: %s: %s; the %zu missing bytes read as 0\n", name,
+                     describeVxoShortfall(decoded).c_str(), decoded.missingBytes());
+        std::fflush(stderr);
+    }
+    // A file that ends inside its palette holds no cells, so the cells it
+    // holds always start at cellsAt.
+    u8* const fileCells = file.bytes + cellsAt;
+    std::memset(fileCells + decoded.cellBytesHeld, 0, decoded.cellBytes - decoded.cellBytesHeld);
+    replaceVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize, file.block.release(),
+                  fileCells);
+    for (s32 i = 0; i < paletteSize; ++i)
+        palette[i] = vxoShownColor(decoded.storedColour(size_t(i)));
     return true;
 }
 

@@ -41,8 +41,11 @@ public:
 
     // Reads a VXO file from an open stream and closes it. False, with the
     // line "not a VXO file", when the stream holds no acceptable volume; the
-    // object is then left as it was.
-    bool loadVXO(FILE* stream);
+    // object is then left as it was. A file that ends before its palette or
+    // cells are complete loads with what is missing read as zero bytes, and
+    // one line on standard error naming it (name) says how many bytes were
+    // missing.
+    bool loadVXO(FILE* stream, const char* name = "a VXO stream");
 
     // The cell's value; 0 when there are no cells. Bounds are the caller's.
     irr::u32 getVoxel(irr::s32 x, irr::s32 y, irr::s32 z) const
@@ -61,5 +64,12 @@ public:
     irr::video::SMaterial material;
 
 private:
+    // Frees the arrays, empties the mesh, stores the sizes, takes over
+    // newBlock (from new[]) whose cells start at newCells, and allocates a
+    // palette whose colours are not yet set.
+    void replaceVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 paletteSize,
+                       irr::u8* newBlock, irr::u8* newCells);
+
+    irr::u8* cellBlock;           // the allocation cells lie in: a loaded file's bytes
     bool meshedEmpty;             // the mesh was built from these cells and has no faces
 };

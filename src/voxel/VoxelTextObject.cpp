@@ -68,6 +68,6 @@ void VoxelTextObject::setText(core::stringc text, video::SColor color)
 void loadSceneText(VoxelTextObject& text)
 {
     if (FILE* file = openDataFile(kGlyphFile))
-        text.loadVXO(file);
+        text.loadVXO(file, kGlyphFile);
     text.setText(kSceneText, video::SColor(kSceneTextColor));
 }

@@ -1,6 +1,6 @@
 #include "voxel/VxoFile.h"
 
-#include <cstring>
+#include <algorithm>
 
 using namespace irr;
 
@@ -44,27 +44,94 @@ VxoHeaderCheck readVxoHeader(FILE* stream, VxoHeader& header)
     return readVxoHeader(bytes, got, header);
 }
 
+size_t vxoFileBytes(const VxoHeader& header)
+{
+    return kVxoHeaderBytes + size_t(header.paletteSize) * 4 +
+           size_t(header.sizeX) * size_t(header.sizeY) * size_t(header.sizeZ);
+}
+
+std::string describeVxoFault(VxoHeaderFault fault, const VxoHeader& header, size_t size)
+{
+    switch (fault)
+    {
+    case VxoHeaderFault::none:
+        return std::string();
+    case VxoHeaderFault::wrongMagic:
+        return "not a VXO file (it does not begin with \"VXO\")";
+    case VxoHeaderFault::shortHeader:
+        return "not a VXO file (the header has " + std::to_string(size) + " of 20 bytes)";
+    case VxoHeaderFault::outOfRange:
+        break;
+    }
+    return "header out of range (x " + std::to_string(header.sizeX) + ", z " +
+           std::to_string(header.sizeZ) + ", y " + std::to_string(header.sizeY) + ", palette " +
+           std::to_string(header.paletteSize) + ")";
+}
+
 video::SColor vxoPaletteColor(u8 red, u8 green, u8 blue, u8 alpha)
 {
     const video::SColor stored((u32(alpha) << 24) | (u32(red) << 16) | (u32(green) << 8) | blue);
+    return vxoShownColor(stored);
+}
+
+video::SColor vxoShownColor(video::SColor stored)
+{
     return stored.getInterpolated(video::SColor(0xFFFFFFFF), 0.5f);
 }
 
-void readVxoPalette(FILE* stream, video::SColor* palette, s32 count)
+VxoDecoded decodeVxo(const u8* bytes, size_t size)
 {
-    u8* bytes = new u8[size_t(count) * 4];
-    const size_t got = std::fread(bytes, 1, size_t(count) * 4, stream);
-    std::memset(bytes + got, 0, size_t(count) * 4 - got);
-    for (s32 i = 0; i < count; ++i)
-    {
-        const u8* entry = bytes + size_t(i) * 4;
-        palette[i] = vxoPaletteColor(entry[0], entry[1], entry[2], entry[3]);
-    }
-    delete[] bytes;
+    VxoDecoded decoded;
+    decoded.check = readVxoHeader(bytes, size, decoded.header);
+    if (!decoded.check)
+        return decoded;
+    // The header check bounds both counts, so neither product overflows.
+    const VxoHeader& header = decoded.header;
+    size_t at = kVxoHeaderBytes;
+    decoded.palette = bytes + at;
+    decoded.paletteBytes = size_t(header.paletteSize) * 4;
+    decoded.paletteBytesHeld = std::min(decoded.paletteBytes, size - at);
+    at += decoded.paletteBytesHeld;
+    decoded.cells = bytes + at;
+    decoded.cellBytes = size_t(header.sizeX) * size_t(header.sizeY) * size_t(header.sizeZ);
+    decoded.cellBytesHeld = std::min(decoded.cellBytes, size - at);
+    return decoded;
 }
 
-void readVxoCells(FILE* stream, u8* cells, size_t count)
+video::SColor VxoDecoded::storedColour(size_t i) const
 {
-    if (count > 0)
-        (void)std::fread(cells, 1, count, stream);
+    u8 entry[4];
+    for (size_t b = 0; b < 4; ++b)
+        entry[b] = i * 4 + b < paletteBytesHeld ? palette[i * 4 + b] : 0;
+    return colourOfRGBA(entry);
+}
+
+void VxoDecoded::copyCells(u8* out) const
+{
+    std::copy(cells, cells + cellBytesHeld, out);
+    std::fill(out + cellBytesHeld, out + cellBytes, u8(0));
+}
+
+PlainVolume VxoDecoded::volume() const
+{
+    PlainVolume volume;
+    volume.sizeX = header.sizeX;
+    volume.sizeY = header.sizeY;
+    volume.sizeZ = header.sizeZ;
+    for (size_t i = 0; i < size_t(header.paletteSize); ++i)
+        volume.palette.push_back(storedColour(i));
+    volume.cells.resize(cellBytes);
+    copyCells(volume.cells.data());
+    return volume;
+}
+
+std::string describeVxoShortfall(const VxoDecoded& decoded)
+{
+    const bool inPalette = decoded.paletteBytesHeld < decoded.paletteBytes;
+    if (!inPalette && decoded.cellBytesHeld == decoded.cellBytes)
+        return std::string();
+    const size_t held = inPalette ? decoded.paletteBytesHeld : decoded.cellBytesHeld;
+    const size_t announced = inPalette ? decoded.paletteBytes : decoded.cellBytes;
+    return std::string("file ends inside the ") + (inPalette ? "palette" : "cells") + " (" +
+           std::to_string(held) + " of " + std::to_string(announced) + " bytes)";
 }

@@ -119,6 +119,7 @@ struct Hostile
     bool hasTerrain;                   // a terrain shows, so R visibly changes the picture
     int invalidOnce = 0;               // "invalid file" lines of the one load of a heightmap
     int imagesRefused = 0;             // the font sheet and the target texture refused at start
+    std::string cutFile = std::string();  // a VXO file that ends early, named on standard error each load
 };
 
 void PrintTo(const Hostile& c, std::ostream* out)
@@ -253,6 +254,12 @@ Hostile withOnce(Hostile c, int invalidOnce, int imagesRefused)
     return c;
 }
 
+Hostile cutShort(Hostile c, const std::string& cutFile)
+{
+    c.cutFile = cutFile;
+    return c;
+}
+
 std::vector<Hostile> hostileCases()
 {
     std::vector<Hostile> cases;
@@ -261,7 +268,8 @@ std::vector<Hostile> hostileCases()
     {
         const std::string file = std::string(model) + ".vxo";
         cases.push_back(Hostile{std::string("Garbage_") + model, {}, replaceWithGarbage(file), 0, 1, true});
-        cases.push_back(Hostile{std::string("Truncated_") + model, {}, truncateToHalf(file), 0, 0, true});
+        cases.push_back(cutShort(Hostile{std::string("Truncated_") + model, {}, truncateToHalf(file), 0, 0, true},
+                                 "data/" + file));
         cases.push_back(Hostile{std::string("TwoTo30Cells_") + model, {}, announceTwoTo30Cells(file), 0, 1, true});
     }
     // 200 by 50 by 170 cells: no size a multiple of 16; the first load and
@@ -401,10 +409,14 @@ TEST_P(HostileDataTest, KeepsRunningThroughEveryKeyAndQuitsWithStatusZero)
     EXPECT_EQ(countOutputLines(output, "invalid file"), invalid) << output;
     EXPECT_EQ(countOutputLines(output, "not a VXO file"), c.notVxoPerLoad * loads) << output;
     // Each file it could not use is named on standard error, with the
-    // working folder; nothing else is written there.
+    // working folder, and a file that ends early with what it lacks;
+    // nothing else is written there.
     const std::string errors = demo->standardError();
+    const int cutLines = c.cutFile.empty() ? 0 : loads;
     EXPECT_EQ(countLinesStartingWith(errors, "tessara: cannot use "), invalid + c.imagesRefused) << errors;
-    EXPECT_EQ(countLinesStartingWith(errors, ""), invalid + c.imagesRefused) << errors;
+    EXPECT_EQ(countLinesStartingWith(errors, "tessara: " + c.cutFile + ": file ends inside the cells ("),
+              cutLines) << errors;
+    EXPECT_EQ(countLinesStartingWith(errors, ""), invalid + c.imagesRefused + cutLines) << errors;
     EXPECT_EQ(countLinesEndingWith(errors, " (working folder " + folder.path() + ")"),
               invalid + c.imagesRefused) << errors;
 }

@@ -224,7 +224,7 @@ TEST(HeightmapTerrain, ReadsTheImageAsAMap)
     EXPECT_EQ(columnCells(terrain, 2, 1), 1);
     // Columns are solid from the ground up, and every value has a colour.
     for (size_t c = 0; c < terrain.cells.size(); ++c)
-        EXPECT_LE(terrain.cells[c], terrain.paletteRGBA.size() / 4);
+        EXPECT_LE(terrain.cells[c], terrain.palette.size());
     for (int x = 0; x < 3; ++x)
         for (int z = 0; z < 2; ++z)
             for (int y = 0; y < columnCells(terrain, x, z); ++y)
@@ -243,8 +243,8 @@ TEST(HeightmapTerrain, BandsRunFromWaterToSnow)
     ASSERT_TRUE(buildHeightmapTerrain(image, nullptr, 64, terrain, error)) << error;
     auto colourAt = [&terrain](int x, int y) {
         const u8 value = terrain.cells[size_t(x + terrain.sizeX * terrain.sizeZ * y)];
-        const u8* e = terrain.paletteRGBA.data() + (value - 1) * 4;
-        return std::vector<int>{e[0], e[1], e[2]};
+        const video::SColor e = terrain.palette[size_t(value - 1)];
+        return std::vector<int>{int(e.getRed()), int(e.getGreen()), int(e.getBlue())};
     };
     const std::vector<int> water = colourAt(0, 0);
     EXPECT_GT(water[2], water[0] + 80) << "the low column is blue";
@@ -254,7 +254,7 @@ TEST(HeightmapTerrain, BandsRunFromWaterToSnow)
     const std::vector<int> meadowTop = colourAt(2, 20), meadowSide = colourAt(1, 20);
     EXPECT_GT(meadowTop[1], meadowTop[0] + 40) << "green on top";
     EXPECT_GT(meadowSide[0], meadowSide[1] + 40) << "brown earth in the cliff";
-    EXPECT_LE(terrain.paletteRGBA.size() / 4, 64u);
+    EXPECT_LE(terrain.palette.size(), 64u);
 }
 
 TEST(HeightmapTerrain, TakesColumnColoursFromTheColourImage)
@@ -267,12 +267,13 @@ TEST(HeightmapTerrain, TakesColumnColoursFromTheColourImage)
     PlainVolume terrain;
     std::string error;
     ASSERT_TRUE(buildHeightmapTerrain(heights, &colours, 16, terrain, error)) << error;
-    ASSERT_EQ(terrain.paletteRGBA.size(), 16u);
+    ASSERT_EQ(terrain.palette.size(), 4u);
     // Column (0, 1) comes from pixel (0, 0): red, all its cells.
     const u8 value = terrain.cells[size_t(0 + 2 * 1)];
     ASSERT_GT(value, 0);
-    const u8* e = terrain.paletteRGBA.data() + (value - 1) * 4;
-    EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], e[3]}), (std::vector<int>{200, 0, 0, 255}));
+    const video::SColor e = terrain.palette[size_t(value - 1)];
+    EXPECT_EQ((std::vector<u32>{e.getRed(), e.getGreen(), e.getBlue(), e.getAlpha()}),
+              (std::vector<u32>{200, 0, 0, 255}));
 }
 
 TEST(HeightmapTerrain, RefusesSizesOutOfRange)

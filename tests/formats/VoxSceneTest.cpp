@@ -321,7 +321,7 @@ TEST(VoxScene, ConvertsToTheDemosAxesAndPalette)
     EXPECT_EQ(volume.sizeX, 2);
     EXPECT_EQ(volume.sizeY, 4);
     EXPECT_EQ(volume.sizeZ, 3);
-    EXPECT_EQ(volume.paletteRGBA, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(rgbaOf(volume.palette), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
     // Demo cell (x, y, z) at x + sizeX * (z + sizeZ * y).
     EXPECT_EQ(volume.cells[size_t(1 + 2 * (2 + 3 * 3))], 2);
     EXPECT_EQ(volume.cells[0], 1);

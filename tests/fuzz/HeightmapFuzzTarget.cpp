@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(built == (image.width <= kHeightmapMaxSide && image.height <= kHeightmapMaxSide));
         if (!built)
             continue;
-        const size_t entries = terrain.paletteRGBA.size() / 4;
+        const size_t entries = terrain.palette.size();
         require(entries >= 1 && entries <= size_t(kHeightmapMaxColours));
         require(terrain.cells.size() == size_t(image.width) * image.height * kHeight);
         for (size_t c = 0; c < size_t(image.width) * image.height; ++c)

@@ -35,45 +35,31 @@ Bytes readBytes(const fs::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-irr::s32 field(const Bytes& file, size_t at)
-{
-    return irr::s32(irr::u32(file[at]) | (irr::u32(file[at + 1]) << 8) |
-                    (irr::u32(file[at + 2]) << 16) | (irr::u32(file[at + 3]) << 24));
-}
-
 void putField(Bytes& file, size_t at, irr::s32 value)
 {
     for (int i = 0; i < 4; ++i)
         file[at + size_t(i)] = irr::u8(irr::u32(value) >> (8 * i));
 }
 
-// A well-formed file as stored; false when it is not one.
-bool decode(const Bytes& file, VxoVolume& volume)
+// A whole file as stored, read with the program's decoder; false when it
+// is not a VXO file or ends early.
+bool decode(const Bytes& file, PlainVolume& volume)
 {
-    if (file.size() < kVxoHeaderBytes || file[0] != 'V' || file[1] != 'X' || file[2] != 'O')
+    const VxoDecoded decoded = decodeVxo(file.data(), file.size());
+    if (!decoded.check || decoded.missingBytes() > 0)
         return false;
-    volume.sizeX = field(file, 4);
-    volume.sizeZ = field(file, 8);
-    volume.sizeY = field(file, 12);
-    const irr::s32 colours = field(file, 16);
-    const size_t cells = size_t(volume.sizeX) * size_t(volume.sizeY) * size_t(volume.sizeZ);
-    if (volume.sizeX < 0 || volume.sizeY < 0 || volume.sizeZ < 0 || colours < 0 ||
-        file.size() < kVxoHeaderBytes + size_t(colours) * 4 + cells)
-        return false;
-    const auto paletteStart = file.begin() + kVxoHeaderBytes;
-    volume.paletteRGBA.assign(paletteStart, paletteStart + colours * 4);
-    volume.cells.assign(paletteStart + colours * 4, paletteStart + colours * 4 + irr::s64(cells));
+    volume = decoded.volume();
     return true;
 }
 
 // The box of nx by ny by nz cells at the volume's first corner.
-VxoVolume corner(VxoVolume& whole, irr::s32 nx, irr::s32 ny, irr::s32 nz)
+PlainVolume corner(PlainVolume& whole, irr::s32 nx, irr::s32 ny, irr::s32 nz)
 {
-    VxoVolume part;
+    PlainVolume part;
     part.sizeX = std::min(nx, whole.sizeX);
     part.sizeY = std::min(ny, whole.sizeY);
     part.sizeZ = std::min(nz, whole.sizeZ);
-    part.paletteRGBA = whole.paletteRGBA;
+    part.palette = whole.palette;
     for (irr::s32 y = 0; y < part.sizeY; ++y)
         for (irr::s32 z = 0; z < part.sizeZ; ++z)
             for (irr::s32 x = 0; x < part.sizeX; ++x)
@@ -83,15 +69,14 @@ VxoVolume corner(VxoVolume& whole, irr::s32 nx, irr::s32 ny, irr::s32 nz)
 
 // A volume of the given size whose cell (x, y, z) is value(x, y, z).
 template <class Value>
-VxoVolume made(irr::s32 sx, irr::s32 sy, irr::s32 sz, irr::s32 colours, Value value)
+PlainVolume made(irr::s32 sx, irr::s32 sy, irr::s32 sz, irr::s32 colours, Value value)
 {
-    VxoVolume v;
+    PlainVolume v;
     v.sizeX = sx;
     v.sizeY = sy;
     v.sizeZ = sz;
     for (irr::s32 i = 0; i < colours; ++i)
-        v.paletteRGBA.insert(v.paletteRGBA.end(),
-                             {irr::u8(37 * i), irr::u8(101 * i + 7), irr::u8(13 * i + 50), 255});
+        v.palette.push_back(irr::video::SColor(255, irr::u8(37 * i), irr::u8(101 * i + 7), irr::u8(13 * i + 50)));
     v.cells.resize(size_t(sx) * size_t(sy) * size_t(sz));
     for (irr::s32 y = 0; y < sy; ++y)
         for (irr::s32 z = 0; z < sz; ++z)
@@ -143,7 +128,7 @@ int main(int argc, char** argv)
     for (const char* name : models)
     {
         const Bytes file = readBytes(data / (std::string(name) + ".vxo"));
-        VxoVolume volume;
+        PlainVolume volume;
         if (!decode(file, volume))
         {
             std::fprintf(stderr, "%s/%s.vxo is missing or not a whole VXO file\n", data.c_str(), name);
@@ -160,7 +145,7 @@ int main(int argc, char** argv)
     for (int i = 1; i <= 4; ++i)
     {
         const std::string name = "hm" + std::to_string(i);
-        VxoVolume volume;
+        PlainVolume volume;
         if (!decode(readBytes(data / (name + ".vxo")), volume))
         {
             std::fprintf(stderr, "%s/%s.vxo is missing or not a whole VXO file\n", data.c_str(), name.c_str());

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(grid.cells.size() == size_t(grid.sizeX) * grid.sizeY * grid.sizeZ);
     const size_t voxels = grid.voxels;
     const PlainVolume volume = voxGridToVolume(file, grid);
-    const size_t colours = volume.paletteRGBA.size() / 4;
+    const size_t colours = volume.palette.size();
     size_t solid = 0;
     for (u8 cell : volume.cells)
     {

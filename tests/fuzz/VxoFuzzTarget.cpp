@@ -55,6 +55,19 @@ void checkRejectionKeepsTheVolume(const uint8_t* data, size_t size)
         broken("a rejected file changed the palette");
 }
 
+// The loaded cells are the file's as far as it holds them, then empty.
+void checkCellsAsDecoded(const VoxelObject& model, const VxoDecoded& decoded)
+{
+    if (decoded.cellBytes != size_t(model.sizeX) * size_t(model.sizeY) * size_t(model.sizeZ) ||
+        decoded.cellBytesHeld > decoded.cellBytes)
+        broken("the decoder's cell count differs from the loaded volume's");
+    if (decoded.cellBytesHeld > 0 && std::memcmp(model.cells, decoded.cells, decoded.cellBytesHeld) != 0)
+        broken("a loaded cell differs from the file's");
+    for (size_t i = decoded.cellBytesHeld; i < decoded.cellBytes; ++i)
+        if (model.cells[i] != 0)
+            broken("a cell the file does not hold is not empty");
+}
+
 // The model path: the whole volume meshed with each builder setting, and a
 // region that reaches past the volume on every side.
 void meshAsModel(VoxelObject& model)
@@ -155,11 +168,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    VxoHeader header;
-    FILE* headerStream = openBytes(data, size);
-    const bool accepted = readVxoHeader(headerStream, header);
-    std::fclose(headerStream);
-    if (!accepted)
+    const VxoDecoded decoded = decodeVxo(data, size);
+    if (!decoded.check)
     {
         checkRejectionKeepsTheVolume(data, size);
         return 0;
@@ -171,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (model.sizeX < 0 || model.sizeY < 0 || model.sizeZ < 0 || model.paletteSize < 0 ||
         s64(model.sizeX) * model.sizeY * model.sizeZ > kVxoMaxCells || !model.cells || !model.palette)
         broken("an accepted volume with impossible sizes");
+    checkCellsAsDecoded(model, decoded);
     stampIntoGrid(model);
     const s32 widths[8] = {model.sizeX, model.sizeX, model.sizeZ, model.sizeY,
                            model.sizeX, model.sizeZ, model.sizeX, model.sizeX};

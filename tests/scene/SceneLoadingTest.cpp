@@ -156,7 +156,7 @@ TEST_F(SceneLoadingTest, MissingHeightmapKeepsTheTerrainWithAFreshTree)
 TEST_F(SceneLoadingTest, TerrainIsCroppedToWholeChunks)
 {
     writeAllFiles();
-    VxoVolume odd = makeFlatTerrainVolume(100, 40, 70, 0);
+    PlainVolume odd = makeFlatTerrainVolume(100, 40, 70, 0);
     for (s32 z = 0; z < 70; ++z)
         for (s32 x = 0; x < 100; ++x)
             for (s32 y = 0; y <= (x + z) % 30; ++y)

@@ -14,20 +14,20 @@ namespace {
 
 // Two layers of ground in two colours; heightmap 2 names other colours than
 // heightmap 1, in another order, so each merge has cells to renumber.
-VxoVolume twoColourTerrain(s32 sizeX, std::vector<u8> paletteRGBA)
+PlainVolume twoColourTerrain(s32 sizeX, const std::vector<u8>& paletteRGBA)
 {
-    VxoVolume volume = makeFlatTerrainVolume(sizeX, 32, 32, 4);
-    volume.paletteRGBA = paletteRGBA;
+    PlainVolume volume = makeFlatTerrainVolume(sizeX, 32, 32, 4);
+    volume.palette = paletteOfRGBA(paletteRGBA);
     for (s32 z = 0; z < volume.sizeZ; ++z)
         for (s32 x = 0; x < volume.sizeX; ++x)
             volume.at(x, 3, z) = 2;
     return volume;
 }
 
-video::SColor fileColour(const VxoVolume& volume, u8 value)
+video::SColor fileColour(const PlainVolume& volume, u8 value)
 {
-    const u8* entry = &volume.paletteRGBA[size_t(value - 1) * 4];
-    return vxoPaletteColor(entry[0], entry[1], entry[2], entry[3]);
+    const video::SColor stored = volume.palette[size_t(value - 1)];
+    return vxoPaletteColor(u8(stored.getRed()), u8(stored.getGreen()), u8(stored.getBlue()), u8(stored.getAlpha()));
 }
 
 class SharedPalette : public SceneHarness
@@ -45,7 +45,7 @@ protected:
 
     // The grid's table is the terrain's, and every terrain cell still shows
     // the colour the file gave it.
-    void expectSharedAndAsInTheFile(const VxoVolume& file)
+    void expectSharedAndAsInTheFile(const PlainVolume& file)
     {
         const VoxelObject& terrain = node->mapObject;
         const VoxelObject& grid = *node->raycaster.grid;
@@ -68,8 +68,8 @@ protected:
         EXPECT_EQ(wrongColours, 0);
     }
 
-    VxoVolume hm1 = twoColourTerrain(32, {120, 160, 80, 255, 90, 60, 30, 255});
-    VxoVolume hm2 = twoColourTerrain(48, {200, 10, 10, 255, 120, 160, 80, 255});
+    PlainVolume hm1 = twoColourTerrain(32, {120, 160, 80, 255, 90, 60, 30, 255});
+    PlainVolume hm2 = twoColourTerrain(48, {200, 10, 10, 255, 120, 160, 80, 255});
 };
 
 } // namespace

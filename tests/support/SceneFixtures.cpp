@@ -28,7 +28,7 @@ ScopedWorkingDirectory::~ScopedWorkingDirectory()
     fs::remove_all(folder, ignored);
 }
 
-void ScopedWorkingDirectory::writeDataFile(const std::string& name, const VxoVolume& volume)
+void ScopedWorkingDirectory::writeDataFile(const std::string& name, const PlainVolume& volume)
 {
     fs::create_directories(fs::path(folder) / "data");
     const std::string path = (fs::path(folder) / "data" / name).string();
@@ -52,18 +52,18 @@ void ScopedWorkingDirectory::removeDataFile(const std::string& name)
     fs::remove(fs::path(folder) / "data" / name);
 }
 
-VxoVolume makeBlockVolume(s32 sizeX, s32 sizeY, s32 sizeZ)
+PlainVolume makeBlockVolume(s32 sizeX, s32 sizeY, s32 sizeZ)
 {
     return makeFlatTerrainVolume(sizeX, sizeY, sizeZ, sizeY);
 }
 
-VxoVolume makeFlatTerrainVolume(s32 sizeX, s32 sizeY, s32 sizeZ, s32 height)
+PlainVolume makeFlatTerrainVolume(s32 sizeX, s32 sizeY, s32 sizeZ, s32 height)
 {
-    VxoVolume volume;
+    PlainVolume volume;
     volume.sizeX = sizeX;
     volume.sizeY = sizeY;
     volume.sizeZ = sizeZ;
-    volume.paletteRGBA = {120, 160, 80, 255};
+    volume.palette = paletteOfRGBA({120, 160, 80, 255});
     volume.cells.assign(size_t(sizeX) * size_t(sizeY) * size_t(sizeZ), 0);
     fillBox(volume.cells.data(), sizeX, sizeZ, 0, 0, 0, sizeX, std::min(height, sizeY), sizeZ, 1);
     return volume;

@@ -21,7 +21,7 @@ public:
     ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
 
     // Writes volume as data/<name>, creating data/ when needed.
-    void writeDataFile(const std::string& name, const VxoVolume& volume);
+    void writeDataFile(const std::string& name, const PlainVolume& volume);
     // Writes raw bytes as data/<name>.
     void writeDataBytes(const std::string& name, const std::string& bytes);
     void removeDataFile(const std::string& name);
@@ -31,10 +31,10 @@ public:
 };
 
 // A solid box of value 1 with a single palette entry.
-VxoVolume makeBlockVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ);
+PlainVolume makeBlockVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ);
 
 // A terrain filled with value 1 up to (not including) layer height.
-VxoVolume makeFlatTerrainVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 height);
+PlainVolume makeFlatTerrainVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 height);
 
 // Replaces the object's volume by a terrain solid up to layer height, with
 // one palette entry.

@@ -7,15 +7,18 @@
 using namespace irr;
 
 TinyVolume::TinyVolume(s32 sizeX, s32 sizeY, s32 sizeZ, s32 paletteSize)
-    : sizeX(sizeX), sizeY(sizeY), sizeZ(sizeZ), cells(size_t(sizeX) * sizeY * sizeZ, 0)
 {
+    this->sizeX = sizeX;
+    this->sizeY = sizeY;
+    this->sizeZ = sizeZ;
+    cells.assign(size_t(sizeX) * sizeY * sizeZ, 0);
     for (s32 i = 0; i < paletteSize; ++i)
         palette.push_back(distinctColour(i));
 }
 
 TinyVolume& TinyVolume::set(s32 x, s32 y, s32 z, u8 value)
 {
-    cells[size_t(x) + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * y)] = value;
+    at(x, y, z) = value;
     return *this;
 }
 
@@ -25,15 +28,9 @@ TinyVolume& TinyVolume::fill(s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1, u8 
     return *this;
 }
 
-u8 TinyVolume::at(s32 x, s32 y, s32 z) const
-{
-    return cells[size_t(x) + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * y)];
-}
-
 u8 TinyVolume::atOrEmpty(s32 x, s32 y, s32 z) const
 {
-    const bool inside = x >= 0 && y >= 0 && z >= 0 && x < sizeX && y < sizeY && z < sizeZ;
-    return inside ? at(x, y, z) : 0;
+    return inside(x, y, z) ? at(x, y, z) : 0;
 }
 
 void TinyVolume::copyInto(VoxelObject& object) const

@@ -9,14 +9,15 @@
 #include <irrlicht.h>
 
 #include "VxoWriter.h"
+#include "volume/PlainVolume.h"
 #include "voxel/CubeMesh.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 
-// A volume in the program's cell order (x fastest, then z, then y), all
-// cells empty until set; palette entry i is a colour of its own, so a face's
-// colour tells which value it was drawn from.
-struct TinyVolume
+// A plain volume built cell by cell, in the program's cell order (x
+// fastest, then z, then y), all cells empty until set; palette entry i is a
+// colour of its own, so a face's colour tells which value it was drawn from.
+struct TinyVolume : PlainVolume
 {
     TinyVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 paletteSize = 255);
 
@@ -24,17 +25,12 @@ struct TinyVolume
     // Sets the box [x0, x1) by [y0, y1) by [z0, z1).
     TinyVolume& fill(irr::s32 x0, irr::s32 y0, irr::s32 z0, irr::s32 x1, irr::s32 y1, irr::s32 z1,
                      irr::u8 value);
-    irr::u8 at(irr::s32 x, irr::s32 y, irr::s32 z) const;
     // The value, or 0 outside the volume.
     irr::u8 atOrEmpty(irr::s32 x, irr::s32 y, irr::s32 z) const;
     irr::core::vector3di size() const { return irr::core::vector3di(sizeX, sizeY, sizeZ); }
 
     // Copies the volume into the object (allocateVolume, then the arrays).
     void copyInto(VoxelObject& object) const;
-
-    irr::s32 sizeX, sizeY, sizeZ;
-    std::vector<irr::u8> cells;
-    std::vector<irr::video::SColor> palette;
 };
 
 // Sets every cell of the box [x0, x1) by [y0, y1) by [z0, z1) to value, in

@@ -138,9 +138,9 @@ TEST_F(VoxelObjectDrawing, AnEmptyMeshIsNotBuiltAgainUntilTheVolumeChanges)
              o.cells[0] = 1;
          }},
         {"loadVXO", [](VoxelObject& o) {
-             VxoVolume one;
+             PlainVolume one;
              one.sizeX = one.sizeY = one.sizeZ = 1;
-             one.paletteRGBA = {10, 20, 30, 255};
+             one.palette = paletteOfRGBA({10, 20, 30, 255});
              one.cells = {1};
              ASSERT_TRUE(o.loadVXO(streamOf(encodeVxo(one))));
          }},
@@ -177,11 +177,11 @@ TEST_F(VoxelObjectDrawing, TheMeshIsBuiltOnceAndAgainOnlyAfterALoad)
     EXPECT_EQ(object.primitiveCount, 10u);
 
     // A load empties it; the next render builds it from the new cells.
-    VxoVolume pair;
+    PlainVolume pair;
     pair.sizeX = 2;
     pair.sizeY = 1;
     pair.sizeZ = 1;
-    pair.paletteRGBA = {10, 20, 30, 255};
+    pair.palette = paletteOfRGBA({10, 20, 30, 255});
     pair.cells = {1, 1};
     FILE* stream = streamOf(encodeVxo(pair));
     ASSERT_NE(stream, nullptr);

@@ -27,13 +27,13 @@ const u8 kSheetPalette[] = {10, 20, 30, 255, 200, 100, 50, 255, 0, 90, 180, 255}
 // values 1 to 3. The bottom front row of every whole glyph also spells the
 // glyph's number in binary, so no two glyphs mesh alike: reading the wrong
 // region cannot give the expected mesh.
-VxoVolume makeSheet(s32 sizeX, s32 sizeY, s32 sizeZ, u32 seed = 1)
+PlainVolume makeSheet(s32 sizeX, s32 sizeY, s32 sizeZ, u32 seed = 1)
 {
-    VxoVolume sheet;
+    PlainVolume sheet;
     sheet.sizeX = sizeX;
     sheet.sizeY = sizeY;
     sheet.sizeZ = sizeZ;
-    sheet.paletteRGBA.assign(std::begin(kSheetPalette), std::end(kSheetPalette));
+    sheet.palette = paletteOfRGBA(std::vector<u8>(std::begin(kSheetPalette), std::end(kSheetPalette)));
     sheet.cells.resize(size_t(sizeX) * size_t(sizeY) * size_t(sizeZ));
     u32 state = seed;
     for (u8& cell : sheet.cells)
@@ -55,9 +55,9 @@ VxoVolume makeSheet(s32 sizeX, s32 sizeY, s32 sizeZ, u32 seed = 1)
 }
 
 // An empty full-size sheet with palette kSheetPalette.
-VxoVolume makeEmptySheet()
+PlainVolume makeEmptySheet()
 {
-    VxoVolume sheet = makeSheet(128, 48, 2);
+    PlainVolume sheet = makeSheet(128, 48, 2);
     std::fill(sheet.cells.begin(), sheet.cells.end(), u8(0));
     return sheet;
 }
@@ -70,7 +70,7 @@ std::string tempPath(const std::string& name)
     return testFile(unique + "_" + name);
 }
 
-void loadSheet(VoxelObject& object, const VxoVolume& sheet)
+void loadSheet(VoxelObject& object, const PlainVolume& sheet)
 {
     const std::string path = tempPath("sheet.vxo");
     ASSERT_TRUE(writeVxoFile(path.c_str(), sheet));
@@ -90,7 +90,7 @@ struct Placement
 
 // The mesh that explicit addVolume calls for the placements give on a fresh
 // object holding the same sheet, with value 1 in color.
-void buildReference(VoxelObject& reference, const VxoVolume& sheet, video::SColor color,
+void buildReference(VoxelObject& reference, const PlainVolume& sheet, video::SColor color,
                     const std::vector<Placement>& placements)
 {
     if (reference.cells == nullptr)
@@ -164,7 +164,7 @@ class VoxelTextPlacement : public ::testing::TestWithParam<PlacementCase>
 TEST_P(VoxelTextPlacement, BuildsExactlyTheseGlyphBlocks)
 {
     const PlacementCase& c = GetParam();
-    const VxoVolume sheet = makeSheet(128, 48, 2);
+    const PlainVolume sheet = makeSheet(128, 48, 2);
     VoxelTextObject text;
     loadSheet(text, sheet);
     text.setText(c.text, kRed);
@@ -219,7 +219,7 @@ TEST(VoxelTextColour, LoneCellsLandInPlaceAndOnlyValueOneTakesTheTextColour)
 {
     // Glyph "A" (read origin (8, 24, 0)) holds a cell of value 1 at glyph
     // cell (1, 1, 0) and one of value 2 at (4, 2, 1); the rest is empty.
-    VxoVolume sheet = makeEmptySheet();
+    PlainVolume sheet = makeEmptySheet();
     sheet.at(8 + 1, 24 + 1, 0) = 1;
     sheet.at(8 + 4, 24 + 2, 1) = 2;
     VoxelTextObject text;
@@ -244,7 +244,7 @@ TEST(VoxelTextColour, LoneCellsLandInPlaceAndOnlyValueOneTakesTheTextColour)
 
 TEST(VoxelTextColour, SecondCallAppendsWithItsOwnColour)
 {
-    const VxoVolume sheet = makeSheet(128, 48, 2);
+    const PlainVolume sheet = makeSheet(128, 48, 2);
     VoxelTextObject text;
     loadSheet(text, sheet);
     text.setText("A", kRed);
@@ -269,8 +269,8 @@ TEST(VoxelTextNoSheet, NothingHappensWithoutVolumeOrPalette)
     EXPECT_EQ(fresh.vertexCount, 0u);
     EXPECT_EQ(fresh.palette, nullptr);
 
-    VxoVolume noPalette = makeSheet(128, 48, 2);
-    noPalette.paletteRGBA.clear();
+    PlainVolume noPalette = makeSheet(128, 48, 2);
+    noPalette.palette.clear();
     VoxelTextObject bare;
     loadSheet(bare, noPalette);
     ASSERT_NE(bare.cells, nullptr);
@@ -299,7 +299,7 @@ class VoxelTextSmallSheet : public ::testing::TestWithParam<SmallSheetCase>
 TEST_P(VoxelTextSmallSheet, GlyphsOutsideTheSheetAreLeftOutButKeepTheirPlace)
 {
     const SmallSheetCase& c = GetParam();
-    const VxoVolume sheet = makeSheet(c.sizeX, c.sizeY, c.sizeZ);
+    const PlainVolume sheet = makeSheet(c.sizeX, c.sizeY, c.sizeZ);
     VoxelTextObject text;
     loadSheet(text, sheet);
     text.setText(c.text, kRed);
@@ -386,7 +386,7 @@ protected:
     }
 
     // What setText gives on a freshly loaded sheet, `times` times over.
-    void expectSceneText(const VoxelTextObject& text, const VxoVolume& from, int times)
+    void expectSceneText(const VoxelTextObject& text, const PlainVolume& from, int times)
     {
         VoxelTextObject reference;
         loadSheet(reference, from);
@@ -398,8 +398,8 @@ protected:
 
     fs::path previous;
     std::string folder;
-    const VxoVolume sheet = makeSheet(128, 48, 2, 1);
-    const VxoVolume otherSheet = makeSheet(128, 48, 2, 2);
+    const PlainVolume sheet = makeSheet(128, 48, 2, 1);
+    const PlainVolume otherSheet = makeSheet(128, 48, 2, 2);
 };
 
 TEST_F(VoxelTextSceneSetUp, TheTextIsTheDigitsThenOneLineOfGlyphs)
@@ -452,7 +452,7 @@ TEST_F(VoxelTextSceneSetUp, LaterLoad)
     {
         GlyphFile file;
         const char* printed;
-        const VxoVolume* sheetAfter;
+        const PlainVolume* sheetAfter;
         int textsAfter;
     } cases[] = {
         {GlyphFile::Missing, "invalid file\n", &sheet, 2},

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -238,6 +239,146 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"HeaderOnly", header("VXO", 1, 2, 1, 1), true, 1, 1, 2, {0x80808080}, {0, 0}}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
+// How much of what its header announces a file holds, and the line that
+// says where it ends. Header: 2 by 2 by 2 cells, two palette entries.
+TEST(VxoDecode, TellsWhereAFileEndsEarlyAndHowManyBytesAreMissing)
+{
+    const std::vector<u8> head = header("VXO", 2, 2, 2, 2);
+    const std::vector<u8> palette = {200, 100, 50, 255, 1, 2, 3, 4};
+    const std::vector<u8> cells = {1, 2, 0, 1, 2, 0, 1, 2};
+    struct Case
+    {
+        const char* name;
+        std::vector<u8> bytes;
+        size_t paletteHeld, cellsHeld, missing;
+        const char* shortfall;
+    };
+    const Case cases[] = {
+        {"whole", head + palette + cells, 8, 8, 0, ""},
+        {"bytes after the cells", head + palette + cells + std::vector<u8>{9, 9}, 8, 8, 0, ""},
+        {"header only", head, 0, 0, 16, "file ends inside the palette (0 of 8 bytes)"},
+        {"inside an entry", head + std::vector<u8>{200, 100, 50, 255, 1}, 5, 0, 11,
+         "file ends inside the palette (5 of 8 bytes)"},
+        {"palette whole, no cells", head + palette, 8, 0, 8, "file ends inside the cells (0 of 8 bytes)"},
+        {"three cells", head + palette + std::vector<u8>{1, 2, 0}, 8, 3, 5,
+         "file ends inside the cells (3 of 8 bytes)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const VxoDecoded decoded = decodeVxo(c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(decoded.check);
+        EXPECT_EQ(decoded.paletteBytes, 8u);
+        EXPECT_EQ(decoded.paletteBytesHeld, c.paletteHeld);
+        EXPECT_EQ(decoded.cellBytes, 8u);
+        EXPECT_EQ(decoded.cellBytesHeld, c.cellsHeld);
+        EXPECT_EQ(decoded.missingBytes(), c.missing);
+        EXPECT_EQ(describeVxoShortfall(decoded), c.shortfall);
+
+        // The volume as stored: what the file lacks reads as zero bytes.
+        const PlainVolume volume = decoded.volume();
+        EXPECT_EQ(volume.sizeX, 2);
+        EXPECT_EQ(volume.sizeY, 2);
+        EXPECT_EQ(volume.sizeZ, 2);
+        std::vector<u8> paletteRead(8, 0), cellsRead(8, 0);
+        std::copy(c.bytes.begin() + 20, c.bytes.begin() + 20 + std::ptrdiff_t(c.paletteHeld), paletteRead.begin());
+        const auto cellsStart = c.bytes.begin() + 20 + std::ptrdiff_t(c.paletteHeld);
+        std::copy(cellsStart, cellsStart + std::ptrdiff_t(c.cellsHeld), cellsRead.begin());
+        EXPECT_EQ(rgbaOf(volume.palette), paletteRead);
+        EXPECT_EQ(volume.cells, cellsRead);
+    }
+}
+
+TEST(VxoDecode, NamesTheReasonAFileIsRefused)
+{
+    struct Case { const char* name; std::vector<u8> bytes; const char* reason; };
+    const Case cases[] = {
+        {"empty", {}, "not a VXO file (it does not begin with \"VXO\")"},
+        {"other magic", header("VXQ", 1, 1, 1, 0), "not a VXO file (it does not begin with \"VXO\")"},
+        {"short header", {'V', 'X', 'O', 0, 1}, "not a VXO file (the header has 5 of 20 bytes)"},
+        {"negative size", header("VXO", 7, -2, 9, 3), "header out of range (x 7, z -2, y 9, palette 3)"},
+        {"too many colours", header("VXO", 1, 1, 1, 70000), "header out of range (x 1, z 1, y 1, palette 70000)"},
+    };
+    for (const Case& c : cases)
+    {
+        const VxoDecoded decoded = decodeVxo(c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(decoded.check) << c.name;
+        EXPECT_EQ(describeVxoFault(decoded.check.fault, decoded.header, c.bytes.size()), c.reason) << c.name;
+    }
+}
+
+// The program reads a file that ends early as far as it goes and says so in
+// one line on standard error, naming the file; a whole or a refused file
+// writes nothing there.
+TEST(VxoLoad, AFileThatEndsEarlyIsNamedOnStandardErrorWithTheBytesMissing)
+{
+    const std::vector<u8> whole = header("VXO", 2, 2, 2, 1) + std::vector<u8>{1, 2, 3, 255, 1, 1, 1, 1, 1, 1, 1, 1};
+    struct Case { const char* name; std::vector<u8> bytes; bool loads; std::string line; };
+    const Case cases[] = {
+        {"whole", whole, true, ""},
+        {"refused", header("VXO", -1, 1, 1, 0), false, ""},
+        {"cut in the cells", std::vector<u8>(whole.begin(), whole.end() - 5), true,
+         "tessara: data/cut.vxo: file ends inside the cells (3 of 8 bytes); the 5 missing bytes read as 0\n"},
+        {"cut in the palette", std::vector<u8>(whole.begin(), whole.begin() + 22), true,
+         "tessara: data/cut.vxo: file ends inside the palette (2 of 4 bytes); the 10 missing bytes read as 0\n"},
+    };
+    for (const Case& c : cases)
+    {
+        FILE* stream = streamOf(c.bytes);
+        ASSERT_NE(stream, nullptr);
+        VoxelObject object;
+        std::fflush(stdout);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const bool loaded = object.loadVXO(stream, "data/cut.vxo");
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        (void)::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(loaded, c.loads) << c.name;
+        EXPECT_EQ(errors, c.line) << c.name;
+    }
+}
+
+// A pipe gives the file in pieces of at most 64 KiB: every byte of this
+// one of more than 128 KiB comes through.
+TEST(VxoLoad, ReadsAWholeFileFromAStreamThatCannotSeek)
+{
+    PlainVolume volume;
+    volume.sizeX = 61;
+    volume.sizeY = 50;
+    volume.sizeZ = 53;
+    volume.palette = paletteOfRGBA({200, 100, 50, 255, 0, 0, 0, 0});
+    for (size_t i = 0; i < size_t(61 * 50 * 53); ++i)
+        volume.cells.push_back(u8(i * 7 % 3));
+    const std::vector<u8> bytes = encodeVxo(volume);
+    ASSERT_GT(bytes.size(), size_t(2) << 16);
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&bytes, &ends] {
+        size_t written = 0;
+        while (written < bytes.size())
+        {
+            const ssize_t n = write(ends[1], bytes.data() + written, bytes.size() - written);
+            if (n <= 0)
+                break;
+            written += size_t(n);
+        }
+        close(ends[1]);
+    });
+    FILE* stream = fdopen(ends[0], "rb");
+    ASSERT_NE(stream, nullptr);
+    VoxelObject object;
+    ::testing::internal::CaptureStderr();
+    const bool loaded = object.loadVXO(stream);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    writer.join();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(errors, "") << "the whole file came through";
+    ASSERT_EQ(object.sizeX * object.sizeY * object.sizeZ, 61 * 50 * 53);
+    EXPECT_EQ(object.palette[0].color, 0xFFE4B299u);
+    EXPECT_EQ(std::vector<u8>(object.cells, object.cells + volume.cells.size()), volume.cells);
+}
+
 TEST(VxoHeader, AcceptsUpTo2To28CellsAnd65536Colours)
 {
     struct Case { s32 sizeX, sizeZ, sizeY, paletteSize; bool accepted; };
@@ -304,11 +445,11 @@ TEST(VxoHeader, NamesTheReasonAHeaderIsRefusedFromMemoryAndFromAStream)
 
 TEST(VxoWriter, WritesTheHeaderInXZYOrderThePaletteAsGivenAndTheCells)
 {
-    VxoVolume volume;
+    PlainVolume volume;
     volume.sizeX = 3;
     volume.sizeY = 2;
     volume.sizeZ = 1;
-    volume.paletteRGBA = {200, 100, 50, 255};
+    volume.palette = paletteOfRGBA({200, 100, 50, 255});
     volume.cells = {1, 0, 1, 0, 1, 0};
     volume.at(2, 1, 0) = 9;
     const std::vector<u8> bytes = encodeVxo(volume);

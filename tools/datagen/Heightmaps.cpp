@@ -180,7 +180,7 @@ bool farFromReservedPlaces(int x, int z, double margin)
 
 // Rolling green hills with fields, a river, a dirt road along the model row
 // and scattered trees.
-VxoVolume makeRollingHills()
+PlainVolume makeRollingHills()
 {
     Landscape land;
     land.waterLevel = 16;
@@ -237,7 +237,7 @@ VxoVolume makeRollingHills()
 
 // Snow-capped ridges and rock faces above green valleys with lakes; the
 // models stand in the broad valley along the row.
-VxoVolume makeMountains()
+PlainVolume makeMountains()
 {
     Landscape land;
     land.waterLevel = 17;
@@ -288,7 +288,7 @@ VxoVolume makeMountains()
 
 // An archipelago: sandy beaches and green islands with palms in a shallow
 // sea, and one long island under the model row.
-VxoVolume makeIslands()
+PlainVolume makeIslands()
 {
     Landscape land;
     land.waterLevel = 16;
@@ -337,7 +337,7 @@ VxoVolume makeIslands()
 
 // A canyon land of flat-topped terraces whose cliffs show bands of red,
 // orange and yellow clay; the models stand on a wide terrace.
-VxoVolume makeTerraces()
+PlainVolume makeTerraces()
 {
     Landscape land;
     const ValueNoise mesas(401), edges(402);
@@ -375,7 +375,7 @@ VxoVolume makeTerraces()
 struct HeightmapFile
 {
     const char* name;
-    VxoVolume (*make)();
+    PlainVolume (*make)();
 };
 
 const HeightmapFile kHeightmaps[] = {

@@ -36,23 +36,23 @@ VoxelCanvas::VoxelCanvas(int sizeX, int sizeY, int sizeZ)
 
 u8 VoxelCanvas::addColor(int red, int green, int blue)
 {
-    const u8 entry[4] = {storedChannel(red), storedChannel(green), storedChannel(blue), 255};
-    std::vector<u8>& palette = volume.paletteRGBA;
-    for (size_t i = 0; i < palette.size(); i += 4)
-        if (std::equal(entry, entry + 4, palette.begin() + std::ptrdiff_t(i)))
-            return u8(i / 4 + 1);
-    palette.insert(palette.end(), entry, entry + 4);
-    return u8(palette.size() / 4);
+    const video::SColor entry(255, storedChannel(red), storedChannel(green), storedChannel(blue));
+    std::vector<video::SColor>& palette = volume.palette;
+    for (size_t i = 0; i < palette.size(); ++i)
+        if (palette[i] == entry)
+            return u8(i + 1);
+    palette.push_back(entry);
+    return u8(palette.size());
 }
 
 bool VoxelCanvas::inside(int x, int y, int z) const
 {
-    return x >= 0 && y >= 0 && z >= 0 && x < volume.sizeX && y < volume.sizeY && z < volume.sizeZ;
+    return volume.inside(x, y, z);
 }
 
 u8 VoxelCanvas::get(int x, int y, int z) const
 {
-    return inside(x, y, z) ? volume.cells[size_t(x + volume.sizeX * (z + volume.sizeZ * y))] : 0;
+    return inside(x, y, z) ? volume.at(x, y, z) : 0;
 }
 
 void VoxelCanvas::set(int x, int y, int z, u8 value)

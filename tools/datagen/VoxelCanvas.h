@@ -1,6 +1,6 @@
 #pragma once
 // A volume being drawn by the generator: solid shapes painted into the
-// cells of a VxoVolume, and a palette built colour by colour.
+// cells of a plain volume, and a palette built colour by colour.
 //
 // Colours are given as they should look on screen. The program lightens
 // every stored channel c to 128 + (c >> 1), so only 128 to 255 can be shown;
@@ -46,5 +46,5 @@ public:
     // Replaces the value from with to inside the box (corners included).
     void recolor(int x0, int y0, int z0, int x1, int y1, int z1, irr::u8 from, irr::u8 to);
 
-    VxoVolume volume;
+    PlainVolume volume;  // the colours as stored
 };

@@ -10,7 +10,7 @@ int runExport(const char* in, const char* out)
 {
     if (!checkOutput(out, {in}))
         return 1;
-    LoadedVxo v;
+    PlainVolume v;
     std::string error;
     if (!loadVxo(in, v, error))
     {
@@ -24,6 +24,7 @@ int runExport(const char* in, const char* out)
     if (v.sizeX > kVoxMaxModelSide || v.sizeY > kVoxMaxModelSide || v.sizeZ > kVoxMaxModelSide)
         return refuse("the volume is " + std::to_string(v.sizeX) + " x " + std::to_string(v.sizeY) +
                       " x " + std::to_string(v.sizeZ) + ", a .vox model holds at most 256 a side");
+    const int paletteSize = int(v.palette.size());
     if (v.cells.empty())
         return refuse("the volume has a size of 0");
 
@@ -36,15 +37,15 @@ int runExport(const char* in, const char* out)
                 const u8 value = v.at(x, y, z);
                 if (value == 0)
                     continue;
-                if (value > v.paletteSize)
+                if (value > paletteSize)
                     return refuse("value " + std::to_string(value) + " has no palette entry");
                 voxels.insert(voxels.end(), {u8(x), u8(z), u8(y), value});
             }
     u32 palette[256] = {};
-    for (int i = 0; i < v.paletteSize && i < 255; ++i)
+    for (int i = 0; i < paletteSize && i < 255; ++i)
     {
-        const u8* e = v.paletteRGBA.data() + size_t(i) * 4;
-        palette[i + 1] = u32(e[0]) | (u32(e[1]) << 8) | (u32(e[2]) << 16) | (u32(e[3]) << 24);
+        const video::SColor c = v.palette[size_t(i)];
+        palette[i + 1] = c.getRed() | (c.getGreen() << 8) | (c.getBlue() << 16) | (c.getAlpha() << 24);
     }
     if (!writeBytesAtomically(out, encodeVox(v.sizeX, v.sizeZ, v.sizeY, voxels, palette), {in}, error))
     {

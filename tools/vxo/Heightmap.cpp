@@ -76,13 +76,12 @@ int runHeightmap(int argc, char** argv)
                      error.c_str());
         return 1;
     }
-    if (!writeVxoAtomically(out, terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.paletteRGBA,
-                            terrain.cells, inputs, error))
+    if (!writeVxoAtomically(out, terrain, inputs, error))
     {
         reportUnwritten(out, error);
         return 1;
     }
     std::printf("%s: %d x %d x %d (x, y, z), %zu colours\n", out, terrain.sizeX, terrain.sizeY,
-                terrain.sizeZ, terrain.paletteRGBA.size() / 4);
+                terrain.sizeZ, terrain.palette.size());
     return 0;
 }

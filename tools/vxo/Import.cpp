@@ -22,13 +22,12 @@ int runImport(const char* in, const char* out)
     }
     const size_t voxels = grid.voxels;
     const PlainVolume volume = voxGridToVolume(file, grid);
-    if (!writeVxoAtomically(out, volume.sizeX, volume.sizeY, volume.sizeZ, volume.paletteRGBA,
-                            volume.cells, {in}, error))
+    if (!writeVxoAtomically(out, volume, {in}, error))
     {
         reportUnwritten(out, error);
         return 1;
     }
     std::printf("%s: %d x %d x %d (x, y, z), %zu voxels, %zu colours\n", out, volume.sizeX,
-                volume.sizeY, volume.sizeZ, voxels, volume.paletteRGBA.size() / 4);
+                volume.sizeY, volume.sizeZ, voxels, volume.palette.size());
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "formats/VoxFile.h"
 #include "voxel/CubeMesh.h"
+#include "voxel/VxoFile.h"
 
 using namespace irr;
 
@@ -12,7 +13,7 @@ namespace {
 
 // The faces a model shows (VoxelObject draws every direction but the
 // bottom): those of solid cells whose neighbour is empty or outside.
-u64 countVisibleFaces(const LoadedVxo& v)
+u64 countVisibleFaces(const PlainVolume& v)
 {
     auto empty = [&v](int x, int y, int z) {
         return x < 0 || y < 0 || z < 0 || x >= v.sizeX || y >= v.sizeY || z >= v.sizeZ ||
@@ -29,23 +30,26 @@ u64 countVisibleFaces(const LoadedVxo& v)
 }
 
 // The quads the greedy mesher makes of the volume drawn as a model.
-u64 countGreedyQuads(const LoadedVxo& v)
+u64 countGreedyQuads(const PlainVolume& v)
 {
     if (v.cells.empty())
         return 0;
+    std::vector<video::SColor> shown;
+    for (const video::SColor& stored : v.palette)
+        shown.push_back(vxoShownColor(stored));
     CubeMeshBuilder builder;
     builder.centred = true;
     CubeMeshBuffer mesh;
     const core::vector3di size(v.sizeX, v.sizeY, v.sizeZ);
     builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), size, size, v.cells.data(),
-                      v.palette.data(), mesh, FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT,
-                      v.paletteSize);
+                      shown.data(), mesh, FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT,
+                      s32(shown.size()));
     return mesh.primitiveCount / 2;
 }
 
 int describeVxo(const char* path, const std::vector<u8>& bytes)
 {
-    LoadedVxo v;
+    PlainVolume v;
     std::string error;
     if (!decodeVxo(bytes, v, error))
     {
@@ -55,14 +59,15 @@ int describeVxo(const char* path, const std::vector<u8>& bytes)
 
     std::printf("file: %s\n", path);
     std::printf("size: %d x %d x %d (x, y, z), %zu cells\n", v.sizeX, v.sizeY, v.sizeZ, v.cells.size());
-    std::printf("palette: %d entries\n", v.paletteSize);
-    if (v.paletteSize > 0)
+    const s32 paletteSize = s32(v.palette.size());
+    std::printf("palette: %d entries\n", paletteSize);
+    if (paletteSize > 0)
         std::printf("  value  stored r   g   b   a   lightened ARGB\n");
-    for (s32 i = 0; i < v.paletteSize; ++i)
+    for (s32 i = 0; i < paletteSize; ++i)
     {
-        const u8* e = v.paletteRGBA.data() + size_t(i) * 4;
-        std::printf("  %5d  %10d %3d %3d %3d   0x%08X\n", i + 1, e[0], e[1], e[2], e[3],
-                    v.palette[size_t(i)].color);
+        const video::SColor stored = v.palette[size_t(i)];
+        std::printf("  %5d  %10u %3u %3u %3u   0x%08X\n", i + 1, stored.getRed(), stored.getGreen(),
+                    stored.getBlue(), stored.getAlpha(), vxoShownColor(stored).color);
     }
 
     size_t counts[256] = {};
@@ -72,7 +77,7 @@ int describeVxo(const char* path, const std::vector<u8>& bytes)
     for (int value = 0; value < 256; ++value)
         if (counts[value] > 0)
             std::printf("  %5d  %zu%s%s\n", value, counts[value], value == 0 ? " (empty)" : "",
-                        value > v.paletteSize ? " (no palette entry)" : "");
+                        value > paletteSize ? " (no palette entry)" : "");
 
     const u64 faces = countVisibleFaces(v);
     const u64 quads = countGreedyQuads(v);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "output/ImageBytes.h"
+#include "voxel/VxoFile.h"
 
 using namespace irr;
 
@@ -30,7 +31,7 @@ struct Vec { double x, y, z; };
 // Walks the ray through the cells (one cell = one unit, cell x covering
 // [x, x + 1)) and returns the first solid one, with the axis of the face
 // the ray entered it through.
-bool castRay(const LoadedVxo& v, Vec o, Vec d, int& hx, int& hy, int& hz, int& axis)
+bool castRay(const PlainVolume& v, Vec o, Vec d, int& hx, int& hy, int& hz, int& axis)
 {
     // A volume with a size of 0 holds no cell to hit.
     if (v.cells.empty())
@@ -121,7 +122,7 @@ int runPreview(int argc, char** argv)
 
     if (!checkOutput(out, {path}))
         return 1;
-    LoadedVxo v;
+    PlainVolume v;
     std::string error;
     if (!loadVxo(path, v, error))
     {
@@ -156,8 +157,9 @@ int runPreview(int argc, char** argv)
             if (castRay(v, o, f, hx, hy, hz, axis))
             {
                 const u8 value = v.at(hx, hy, hz);
-                const video::SColor color =
-                    value <= v.paletteSize ? v.palette[value - 1] : video::SColor(255, 255, 0, 255);
+                const video::SColor color = size_t(value) <= v.palette.size()
+                                                ? vxoShownColor(v.palette[value - 1])
+                                                : video::SColor(255, 255, 0, 255);
                 pixel = shadeFace(color, axis, hy, heightShading);
             }
             image->setPixel(u32(px), u32(py), pixel);

@@ -6,36 +6,24 @@
 #include <vector>
 #include <irrlicht.h>
 
-// A VXO file read as stored, with what the reading found wrong with it.
-struct LoadedVxo
-{
-    irr::s32 sizeX = 0, sizeY = 0, sizeZ = 0, paletteSize = 0;
-    std::vector<irr::u8> paletteRGBA;    // as stored, 4 bytes per entry
-    std::vector<irr::video::SColor> palette;  // as the program uses it
-    std::vector<irr::u8> cells;          // x fastest, then z, then y
-
-    irr::u8 at(int x, int y, int z) const { return cells[size_t(x + sizeX * (z + sizeZ * y))]; }
-};
+#include "volume/PlainVolume.h"
 
 // Reads a whole file, from a pipe as well as from a disk.
 bool readWholeFile(const char* path, std::vector<irr::u8>& bytes, std::string& error);
 
-// Reads and checks a VXO file. The header goes through the program's own
-// check (voxel/VxoFile.h) and the palette through its colour conversion;
-// the rest is checked here, more strictly than the program's reader, which
-// takes the bytes missing from a short file as 0: a file that ends inside
-// its palette or cells is refused. On failure returns false with a one-line
-// reason in error.
-bool loadVxo(const char* path, LoadedVxo& volume, std::string& error);
-bool decodeVxo(const std::vector<irr::u8>& bytes, LoadedVxo& volume, std::string& error);
+// Reads a VXO file with the program's decoder (voxel/VxoFile.h), its
+// colours as stored. A file that ends before its palette or cells are
+// complete is refused here, where the program reads on with zeros. On
+// failure returns false with a one-line reason in error.
+bool loadVxo(const char* path, PlainVolume& volume, std::string& error);
+bool decodeVxo(const std::vector<irr::u8>& bytes, PlainVolume& volume, std::string& error);
 
 // Writes a VXO file (or any bytes) through a temporary file beside path,
 // renamed over it at the end, so that a failed run leaves no file (and no
 // half of one) behind. Only a new name or an existing regular file that is
 // none of inputs is written (output/OutputPath.h); false with the reason
 // otherwise.
-bool writeVxoAtomically(const char* path, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
-                        const std::vector<irr::u8>& paletteRGBA, const std::vector<irr::u8>& cells,
+bool writeVxoAtomically(const char* path, const PlainVolume& volume,
                         const std::vector<std::string>& inputs, std::string& reason);
 bool writeBytesAtomically(const char* path, const std::vector<irr::u8>& bytes,
                           const std::vector<std::string>& inputs, std::string& reason);

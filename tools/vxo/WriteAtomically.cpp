@@ -31,20 +31,19 @@ bool writeBytesAtomically(const char* path, const std::vector<u8>& bytes,
     return writeOutputFile(path, {{bytes.data(), bytes.size()}}, rules, reason);
 }
 
-bool writeVxoAtomically(const char* path, s32 sizeX, s32 sizeY, s32 sizeZ,
-                        const std::vector<u8>& paletteRGBA, const std::vector<u8>& cells,
+bool writeVxoAtomically(const char* path, const PlainVolume& volume,
                         const std::vector<std::string>& inputs, std::string& reason)
 {
     // The header and palette as the project's encoder writes them; the
     // cells follow without another copy of what may be many megabytes.
-    VxoVolume head;
-    head.sizeX = sizeX;
-    head.sizeY = sizeY;
-    head.sizeZ = sizeZ;
-    head.paletteRGBA = paletteRGBA;
+    PlainVolume head;
+    head.sizeX = volume.sizeX;
+    head.sizeY = volume.sizeY;
+    head.sizeZ = volume.sizeZ;
+    head.palette = volume.palette;
     const std::vector<u8> headBytes = encodeVxo(head);
     OutputRules rules;
     rules.inputs = inputs;
-    return writeOutputFile(path, {{headBytes.data(), headBytes.size()}, {cells.data(), cells.size()}},
+    return writeOutputFile(path, {{headBytes.data(), headBytes.size()}, {volume.cells.data(), volume.cells.size()}},
                            rules, reason);
 }

@@ -14,19 +14,20 @@ void appendLittleEndian32(std::vector<u8>& out, s32 value)
 
 } // namespace
 
-std::vector<u8> encodeVxo(const VxoVolume& volume)
+std::vector<u8> encodeVxo(const PlainVolume& volume)
 {
     std::vector<u8> out = {'V', 'X', 'O', 0};
     appendLittleEndian32(out, volume.sizeX);
     appendLittleEndian32(out, volume.sizeZ);
     appendLittleEndian32(out, volume.sizeY);
-    appendLittleEndian32(out, s32(volume.paletteRGBA.size() / 4));
-    out.insert(out.end(), volume.paletteRGBA.begin(), volume.paletteRGBA.end());
+    appendLittleEndian32(out, s32(volume.palette.size()));
+    const std::vector<u8> palette = rgbaOf(volume.palette);
+    out.insert(out.end(), palette.begin(), palette.end());
     out.insert(out.end(), volume.cells.begin(), volume.cells.end());
     return out;
 }
 
-bool writeVxoFile(const char* path, const VxoVolume& volume)
+bool writeVxoFile(const char* path, const PlainVolume& volume)
 {
     FILE* file = std::fopen(path, "wb");
     if (!file)

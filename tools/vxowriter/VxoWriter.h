@@ -5,18 +5,10 @@
 #include <vector>
 #include <irrlicht.h>
 
-// A volume as stored: the palette as raw RGBA bytes, the cells in file order.
-struct VxoVolume
-{
-    irr::s32 sizeX = 0, sizeY = 0, sizeZ = 0;
-    std::vector<irr::u8> paletteRGBA;  // 4 bytes per entry
-    std::vector<irr::u8> cells;        // sizeX * sizeY * sizeZ bytes
+#include "volume/PlainVolume.h"
 
-    irr::u8& at(irr::s32 x, irr::s32 y, irr::s32 z) { return cells[x + sizeX * (z + sizeZ * y)]; }
-};
-
-// The bytes of a VXO file holding the volume.
-std::vector<irr::u8> encodeVxo(const VxoVolume& volume);
+// The bytes of a VXO file holding the volume, its colours as stored.
+std::vector<irr::u8> encodeVxo(const PlainVolume& volume);
 
 // Writes the volume to a file; false when the file cannot be written.
-bool writeVxoFile(const char* path, const VxoVolume& volume);
+bool writeVxoFile(const char* path, const PlainVolume& volume);
