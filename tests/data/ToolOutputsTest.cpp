@@ -14,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "FileFacts.h"
+#include "TestFolder.h"
 #include "ToolRun.h"
 #include "VoxFixture.h"
-#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,20 +29,6 @@ void writeBytes(const std::string& path, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::set<std::string> namesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-unsigned modeOf(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 ? unsigned(status.st_mode) & 07777u : 0u;
-}
-
 // A folder of the test process's own with the inputs of every command: a
 // VXO model, the same as a .vox model, a heightmap and its colours.
 class ToolOutputsTest : public ::testing::Test
@@ -49,10 +36,7 @@ class ToolOutputsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = testFile("tool_outputs") + "_" + test->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = freshFolderForThisTest("tool_outputs");
         fs::copy_file("data/tank2.vxo", at("a.vxo"));
         const ToolRun exported = runTool("./vxo export " + at("a.vxo") + " " + at("a.vox"));
         ASSERT_EQ(exported.status, 0) << exported.err;

@@ -20,8 +20,7 @@ ToolRun runTool(const std::string& command)
 {
     ToolRun run;
     // One file per test process: CTest runs the tests side by side.
-    const std::string errPath =
-        testFile("tool_run_stderr.txt");
+    const std::string errPath = testFile("tool_run_stderr.txt");
     FILE* pipe = popen((command + " 2>" + errPath).c_str(), "r");
     if (!pipe)
         return run;

@@ -1,8 +1,6 @@
 // The generator and the vxo tool, run as programs from the program's folder
 // where the build puts them next to data/.
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,40 +13,11 @@
 #include "GeneratedData.h"
 #include "NullDevice.h"
 #include "TestFolder.h"
+#include "ToolRun.h"
 #include "VoxFixture.h"
 #include "voxel/VxoFile.h"
 
 namespace {
-
-struct ToolRun
-{
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs the command with the shell, keeping standard output and error apart.
-ToolRun runCommand(const std::string& command)
-{
-    ToolRun run;
-    const std::string errPath = testFile("tool_stderr.txt");
-    FILE* pipe = popen((command + " 2>" + errPath).c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = readWhole(errPath);
-    return run;
-}
 
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
@@ -71,7 +40,7 @@ std::vector<unsigned char> header(int sizeX, int sizeZ, int sizeY, int paletteSi
 TEST(Generator, WritesTheSameFilesEveryTime)
 {
     const std::string folder = testFile("datagen_again");
-    const ToolRun run = runCommand("./tessara-datagen " + folder);
+    const ToolRun run = runTool("./tessara-datagen " + folder);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> files = {"target256x256.png", "data/fontcourier.bmp", "data/font.vxo"};
     for (const std::string& model : kModelPaths)
@@ -80,9 +49,9 @@ TEST(Generator, WritesTheSameFilesEveryTime)
         files.push_back(map);
     for (const std::string& file : files)
     {
-        const std::string built = readWhole(file);
+        const std::string built = readWholeFile(file);
         EXPECT_FALSE(built.empty()) << file;
-        EXPECT_TRUE(built == readWhole(folder + "/" + file)) << file << " differs between runs";
+        EXPECT_TRUE(built == readWholeFile(folder + "/" + file)) << file << " differs between runs";
     }
 }
 
@@ -91,7 +60,7 @@ TEST(VxoInfo, DescribesAModelAsTheProgramReadsIt)
 {
     VoxelObject model;
     ASSERT_TRUE(loadDataFile("data/tank2.vxo", model));
-    const ToolRun run = runCommand("./vxo info data/tank2.vxo");
+    const ToolRun run = runTool("./vxo info data/tank2.vxo");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string& out = run.out;
 
@@ -137,7 +106,7 @@ TEST(VxoInfo, CountsFacesAndTheMeshersQuads)
                     if (model.getVoxel(x, y, z) != 0)
                         faces += empty(x, y + 1, z) + empty(x - 1, y, z) + empty(x + 1, y, z) +
                                  empty(x, y, z - 1) + empty(x, y, z + 1);
-        const ToolRun run = runCommand(std::string("./vxo info ") + path);
+        const ToolRun run = runTool(std::string("./vxo info ") + path);
         ASSERT_EQ(run.status, 0) << run.err;
         char line[160];
         std::snprintf(line, sizeof line, "drawn as a model: %llu visible faces, %llu greedy quads, %.2f faces per quad\n",
@@ -173,7 +142,7 @@ TEST(VxoInfo, RejectsMalformedFilesWithOneLine)
     {
         const std::string path = testFile(std::string("bad_") + c.name + ".vxo");
         writeBytes(path, c.bytes);
-        const ToolRun run = runCommand("./vxo info " + path);
+        const ToolRun run = runTool("./vxo info " + path);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.out.empty()) << run.out;
@@ -181,7 +150,7 @@ TEST(VxoInfo, RejectsMalformedFilesWithOneLine)
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
         EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
     }
-    const ToolRun missing = runCommand("./vxo info " + testFile("no_such_file.vxo"));
+    const ToolRun missing = runTool("./vxo info " + testFile("no_such_file.vxo"));
     EXPECT_EQ(missing.status, 1);
 }
 
@@ -189,15 +158,15 @@ TEST(VxoInfo, RejectsMalformedFilesWithOneLine)
 // stream's position.
 TEST(VxoTool, ReadsFilesThroughAPipe)
 {
-    const ToolRun direct = runCommand("./vxo info data/tank2.vxo");
-    const ToolRun piped = runCommand("cat data/tank2.vxo | ./vxo info /dev/stdin");
+    const ToolRun direct = runTool("./vxo info data/tank2.vxo");
+    const ToolRun piped = runTool("cat data/tank2.vxo | ./vxo info /dev/stdin");
     ASSERT_EQ(piped.status, 0) << piped.err;
     ASSERT_EQ(direct.status, 0);
     EXPECT_EQ(piped.out.substr(piped.out.find('\n')), direct.out.substr(direct.out.find('\n')));
     const std::string png = testFile("piped.png");
-    const ToolRun preview = runCommand("cat data/tank2.vxo | ./vxo preview /dev/stdin " + png + " 30 35 64");
+    const ToolRun preview = runTool("cat data/tank2.vxo | ./vxo preview /dev/stdin " + png + " 30 35 64");
     EXPECT_EQ(preview.status, 0) << preview.err;
-    EXPECT_FALSE(readWhole(png).empty());
+    EXPECT_FALSE(readWholeFile(png).empty());
 }
 
 // A volume with a size of 0 holds no cell: the preview shows the backdrop.
@@ -211,10 +180,10 @@ TEST(VxoTool, PreviewsAVolumeWithASizeOfZero)
         const std::string png = testFile("zero.png");
         std::remove(png.c_str());
         writeBytes(path, bytes);
-        const ToolRun run = runCommand("./vxo preview " + path + " " + png + " 30 35 32");
+        const ToolRun run = runTool("./vxo preview " + path + " " + png + " 30 35 32");
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_FALSE(readWhole(png).empty());
-        const ToolRun info = runCommand("./vxo info " + path);
+        EXPECT_FALSE(readWholeFile(png).empty());
+        const ToolRun info = runTool("./vxo info " + path);
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_NE(info.out.find("0 visible faces, 0 greedy quads"), std::string::npos) << info.out;
     }
@@ -247,19 +216,19 @@ TEST(VxoTool, RefusesBadArgumentsAsWrongUsage)
     {
         SCOPED_TRACE(command);
         std::remove(png.c_str());
-        const ToolRun run = runCommand(command);
+        const ToolRun run = runTool(command);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("usage: vxo"), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
-        EXPECT_TRUE(readWhole(png).empty());
+        EXPECT_TRUE(readWholeFile(png).empty());
     }
-    const ToolRun fine = runCommand(preview + "-30.5 -10 16");
+    const ToolRun fine = runTool(preview + "-30.5 -10 16");
     EXPECT_EQ(fine.status, 0) << fine.err;
 }
 
 TEST(VxoTool, HelpGoesToStandardOutput)
 {
-    const ToolRun run = runCommand("./vxo --help");
+    const ToolRun run = runTool("./vxo --help");
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.empty()) << run.err;
     for (const char* command : {"vxo info", "vxo preview", "vxo import", "vxo export", "vxo heightmap"})
@@ -279,11 +248,11 @@ TEST(VxoTool, ExportThenImportGivesBackTheGeneratedFiles)
         SCOPED_TRACE(file);
         const std::string vox = testFile("round.vox");
         const std::string back = testFile("round.vxo");
-        const ToolRun out = runCommand("./vxo export " + file + " " + vox);
+        const ToolRun out = runTool("./vxo export " + file + " " + vox);
         ASSERT_EQ(out.status, 0) << out.err;
-        const ToolRun in = runCommand("./vxo import " + vox + " " + back);
+        const ToolRun in = runTool("./vxo import " + vox + " " + back);
         ASSERT_EQ(in.status, 0) << in.err;
-        EXPECT_TRUE(readWhole(file) == readWhole(back));
+        EXPECT_TRUE(readWholeFile(file) == readWholeFile(back));
     }
 }
 
@@ -294,7 +263,7 @@ void expectFailureWithoutOutput(const std::string& command, const std::string& n
 {
     SCOPED_TRACE(command);
     std::remove(output.c_str());
-    const ToolRun run = runCommand(command);
+    const ToolRun run = runTool(command);
     EXPECT_EQ(run.status, 1);
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -333,7 +302,7 @@ TEST(VxoTool, ImportsAScene)
     }();
     writeBytes(dir + "tessara_scene.vox", voxFile(150, children));
     std::remove((dir + "tessara_scene.vxo").c_str());
-    const ToolRun run = runCommand("./vxo import " + dir + "tessara_scene.vox " + dir + "tessara_scene.vxo");
+    const ToolRun run = runTool("./vxo import " + dir + "tessara_scene.vox " + dir + "tessara_scene.vxo");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("1 x 4 x 1 (x, y, z), 2 voxels, 2 colours"), std::string::npos) << run.out;
     VoxelObject model;
@@ -344,7 +313,7 @@ TEST(VxoTool, ImportsAScene)
     EXPECT_EQ(model.palette[0].color, vxoPaletteColor(0xff, 0xff, 0x33, 0xff).color);
     EXPECT_EQ(model.palette[1].color, vxoPaletteColor(0xff, 0xcc, 0x99, 0xff).color);
 
-    const ToolRun info = runCommand("./vxo info " + dir + "tessara_scene.vox");
+    const ToolRun info = runTool("./vxo info " + dir + "tessara_scene.vox");
     ASSERT_EQ(info.status, 0) << info.err;
     for (const char* line : {"version: 150\n", "models: 2\n", "scene nodes: 6 (3 transforms, 1 groups, 2 shapes)",
                              "colours used: 2, from the default palette"})
@@ -369,7 +338,7 @@ TEST(VxoTool, MakesATerrainFromAHeightmapImage)
     writeBytes(dir + "tessara_hm_bad.png", Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
     const std::string out = dir + "tessara_hm.vxo";
     std::remove(out.c_str());
-    const ToolRun run = runCommand("./vxo heightmap " + dir + "tessara_hm.png " + out + " --height 9");
+    const ToolRun run = runTool("./vxo heightmap " + dir + "tessara_hm.png " + out + " --height 9");
     ASSERT_EQ(run.status, 0) << run.err;
     VoxelObject terrain;
     ASSERT_TRUE(loadDataFile(out.c_str(), terrain));
@@ -381,7 +350,7 @@ TEST(VxoTool, MakesATerrainFromAHeightmapImage)
     EXPECT_EQ(groundHeight(terrain, 2, 0), 1);
     EXPECT_EQ(groundHeight(terrain, 2, 1), -1);
 
-    const ToolRun coloured = runCommand("./vxo heightmap " + dir + "tessara_hm.png " + out +
+    const ToolRun coloured = runTool("./vxo heightmap " + dir + "tessara_hm.png " + out +
                                         " --colors " + dir + "tessara_hm_colours.png");
     ASSERT_EQ(coloured.status, 0) << coloured.err;
     ASSERT_TRUE(loadDataFile(out.c_str(), terrain));
@@ -435,19 +404,19 @@ TEST(VxoTool, RefusesHeightmapHeadersBeforeDecoding)
         const std::string in = dir + r.name;
         writeBytes(in, r.png);
         expectFailureWithoutOutput("./vxo heightmap " + in + " " + dir + "out.vxo", in, dir + "out.vxo");
-        EXPECT_EQ(runCommand("./vxo heightmap " + in + " " + dir + "out.vxo").err, "vxo: " + in + ": " + r.why + "\n");
+        EXPECT_EQ(runTool("./vxo heightmap " + in + " " + dir + "out.vxo").err, "vxo: " + in + ": " + r.why + "\n");
     }
     // As the colour image too.
     const std::string heights = dir + "heights.png", colours = dir + "colours.png";
     writeBytes(heights, pngFile(2, 2, 0, 8, {1, 2, 3, 4}));
     writeBytes(colours, pngOfZeroRows(32768, 32769, 6, 8, 3));
-    const ToolRun colouredRun = runCommand("./vxo heightmap " + heights + " " + dir + "out.vxo --colors " + colours);
+    const ToolRun colouredRun = runTool("./vxo heightmap " + heights + " " + dir + "out.vxo --colors " + colours);
     EXPECT_EQ(colouredRun.status, 1);
     EXPECT_EQ(colouredRun.err, "vxo: " + colours + ": the image is 32768 by 32769" + tooLarge + "\n");
 
     const std::string edge = dir + "edge.png";
     writeBytes(edge, pngOfZeroRows(4096, 1, 0, 8, 1));
-    const ToolRun run = runCommand("./vxo heightmap " + edge + " " + dir + "edge.vxo --height 2");
+    const ToolRun run = runTool("./vxo heightmap " + edge + " " + dir + "edge.vxo --height 2");
     ASSERT_EQ(run.status, 0) << run.err;
     VoxelObject terrain;
     ASSERT_TRUE(loadDataFile((dir + "edge.vxo").c_str(), terrain));

@@ -21,6 +21,7 @@
 
 #include "output/OutputFile.h"
 #include "output/OutputPath.h"
+#include "FileFacts.h"
 #include "TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -44,30 +45,12 @@ bool writeText(const std::string& path, const std::string& text, std::string& re
     return writeOutputFile(path, {{text.data(), text.size()}}, rules, reason);
 }
 
-// Every name in folder, hidden ones too.
-std::set<std::string> namesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-unsigned modeOf(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 ? unsigned(status.st_mode) & 07777u : 0u;
-}
-
 class OutputFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = testFile("output") + "_" + test->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = freshFolderForThisTest("output");
     }
     void TearDown() override
     {

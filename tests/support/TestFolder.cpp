@@ -60,3 +60,12 @@ std::string testFile(const std::string& name)
 {
     return testFolder() + "/" + name;
 }
+
+std::string freshFolderForThisTest(const std::string& prefix)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string folder = testFile(prefix + "_" + (test ? test->name() : "outside"));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}

@@ -12,3 +12,7 @@ const std::string& testFolder();
 
 // testFolder() + "/" + name.
 std::string testFile(const std::string& name);
+
+// A new empty folder testFile(prefix + "_" + the running test's name), for
+// a test that looks at everything in its folder.
+std::string freshFolderForThisTest(const std::string& prefix);
