@@ -8,6 +8,7 @@
 
 #include <irrlicht.h>
 
+#include "NullEngine.h"
 #include "formats/HeightmapImage.h"
 
 using namespace irr;
@@ -25,22 +26,11 @@ void require(bool condition)
         std::abort();
 }
 
-IrrlichtDevice* engine()
-{
-    static IrrlichtDevice* device = [] {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_NULL;
-        params.LoggingLevel = ELL_NONE;
-        return createDeviceEx(params);
-    }();
-    return device;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    IrrlichtDevice* device = engine();
+    IrrlichtDevice* device = nullEngine();
     RgbImage image;
     std::string error;
     if (!decodeImage(device->getVideoDriver(), device->getFileSystem(), data, size, "fuzz.png", image,

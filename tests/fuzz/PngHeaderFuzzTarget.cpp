@@ -21,6 +21,7 @@
 
 #include <irrlicht.h>
 
+#include "NullEngine.h"
 #include "VoxFixture.h"
 #include "formats/HeightmapImage.h"
 #include "formats/PngHeader.h"
@@ -37,17 +38,6 @@ void require(bool condition, const char* what)
         return;
     std::fprintf(stderr, "broken: %s\n", what);
     std::abort();
-}
-
-IrrlichtDevice* engine()
-{
-    static IrrlichtDevice* device = [] {
-        SIrrlichtCreationParameters params;
-        params.DriverType = video::EDT_NULL;
-        params.LoggingLevel = ELL_NONE;
-        return createDeviceEx(params);
-    }();
-    return device;
 }
 
 u32 bigEndian32(const uint8_t* p)
@@ -118,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(taken == (sound && header.width <= kHeightmapMaxSide && header.height <= kHeightmapMaxSide),
             "the check takes a sound header within the limit, nothing else");
 
-    IrrlichtDevice* device = engine();
+    IrrlichtDevice* device = nullEngine();
     RgbImage image;
     std::string error;
     const bool decoded = decodeImage(device->getVideoDriver(), device->getFileSystem(), png.data(), png.size(),
