@@ -46,6 +46,8 @@ void drawHudText(gui::IGUIFont* font, const char* text, const core::recti& where
 void drawCornerLabels(gui::IGUIFont* font, const core::dimension2du& screen, bool paused,
                       const char* rateLabel)
 {
+    if (!paused && !rateLabel)
+        return;
     const s32 right = s32(screen.Width) - kCornerMargin;
     const s32 lineHeight = s32(font->getDimension(L"M").Height);
     if (paused)
