@@ -5,6 +5,7 @@
 #include "app/DemoImages.h"
 #include "app/Hud.h"
 #include "app/TargetTexture.h"
+#include "particles/EmissionRate.h"
 #include "scene/VoxSceneNode.h"
 #include "voxel/VolumeStamp.h"
 #include "voxel/DemoDimensions.h"
@@ -12,6 +13,9 @@
 using namespace irr;
 
 namespace {
+
+// How long the rate label stands after [ or ].
+const u32 kRateLabelMs = 2000;
 
 // Direct3D 9 first, OpenGL second; -1 ends the list.
 const s32 kDriverPreference[] = {video::EDT_DIRECT3D9, video::EDT_OPENGL, -1};
@@ -148,6 +152,13 @@ bool frame(DemoLoop& loop, Inspection& inspector)
         return false;
     inspector.mark(Stage::Input);
 
+    // Map changes and reloads make the emitters anew at the scene's rate.
+    applyEmissionStep(node->particleSystem, loop.state.emissionStep);
+    if (loop.state.emissionStepPressed)
+    {
+        loop.state.emissionStepPressed = false;
+        loop.state.emissionLabelUntilMs = now + kRateLabelMs;
+    }
     if (!loop.receiver.particlesPaused)
         for (ParticleEmitter* emitter : node->particleSystem.emitters)
             emitter->update(step.elapsedMs);
@@ -200,6 +211,8 @@ bool frame(DemoLoop& loop, Inspection& inspector)
                          polygonMode ? 0 : raycaster.traceCount);
         drawHudText(loop.font, loop.text, core::recti(0, 0, 80, 40));
         drawHudText(loop.font, kHelpText, core::recti(200, 0, 300, 40));
+        drawCornerLabels(loop.font, driver->getScreenSize(), loop.receiver.particlesPaused,
+                         shownRateLabel(loop.state, now));
     }
     inspector.mark(Stage::Gui);
     inspector.drawOverlays(driver, loop.font, polygonMode);
@@ -210,6 +223,11 @@ bool frame(DemoLoop& loop, Inspection& inspector)
 }
 
 } // namespace
+
+const char* shownRateLabel(const LoopState& state, u32 now)
+{
+    return now < state.emissionLabelUntilMs ? emissionLabel(state.emissionStep) : nullptr;
+}
 
 bool runFrame(DemoLoop& loop)
 {

@@ -58,5 +58,9 @@ bool runFrame(DemoLoop& loop);
 // without the profile, for the benchmark that weighs it.
 bool runFrameWithoutInspection(DemoLoop& loop);
 
+// The rate label while it stands (for two seconds from the first frame
+// after [ or ]), else null; now is the loop's clock reading in ms.
+const char* shownRateLabel(const LoopState& state, irr::u32 now);
+
 // Drops the device; the loop's engine pointers are dead afterwards.
 void stopDemo(DemoLoop& loop);

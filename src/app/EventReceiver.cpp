@@ -42,6 +42,14 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
     case KEY_SPACE:
         particlesPaused = !particlesPaused;
         return true;
+    case KEY_OEM_4:  // [
+        state.emissionStep = emissionStepDown(state.emissionStep);
+        state.emissionStepPressed = true;
+        return true;
+    case KEY_OEM_6:  // ]
+        state.emissionStep = emissionStepUp(state.emissionStep);
+        state.emissionStepPressed = true;
+        return true;
     case KEY_BACK:
         if (node)
             node->reloadHeightmap();

@@ -1,8 +1,11 @@
 #pragma once
 // What the keyboard receiver records and the frame loop reads: the held
-// keys and the render mode. The loop owns it; the receiver writes into it.
+// keys, the render mode and the emission step. The loop owns it; the
+// receiver writes into it.
 
 #include <irrlicht.h>
+
+#include "particles/EmissionRate.h"
 
 struct LoopState
 {
@@ -11,4 +14,12 @@ struct LoopState
 
     // true = polygon mode (the scene node draws); false = ray-cast voxel mode.
     bool polygonMode = true;
+
+    // The step of the emission ladder [ and ] choose; it outlasts map
+    // changes and reloads, which make the emitters anew.
+    int emissionStep = kSceneEmissionStep;
+    // Set by [ and ]: the loop shows the rate from the frame that sees it.
+    bool emissionStepPressed = false;
+    // The loop's clock reading (ms) until which the rate label stands.
+    irr::u32 emissionLabelUntilMs = 0;
 };

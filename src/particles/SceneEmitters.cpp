@@ -1,5 +1,7 @@
 #include "particles/SceneEmitters.h"
 
+#include "particles/EmissionRate.h"
+
 using namespace irr;
 
 void setupSceneEmitters(ParticleSystem& system, ParticleGravityAffector& gravity,
@@ -20,7 +22,7 @@ void setupSceneEmitters(ParticleSystem& system, ParticleGravityAffector& gravity
         e->size = 0.5f;
         e->direction = core::vector3df(0, 1, 0).normalize();
         e->position = position;
-        e->rate = 20;
+        e->rate = kSceneEmissionRate;
         e->minLife = 4500;
         e->maxLife = 5000;
         e->minSpeed = 0.03f;

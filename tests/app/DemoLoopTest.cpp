@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "KeyEvents.h"
 #include "NullDevice.h"
 #include "app/DemoLoop.h"
 #include "app/TargetTexture.h"
@@ -108,6 +109,58 @@ TEST_F(DemoFrame, HeldQEndsTheLoopBeforeAnythingIsDrawn)
     EXPECT_FALSE(frameAt(20));
     EXPECT_STREQ(loop.text, "") << "the HUD was drawn";
     EXPECT_EQ(loop.driver->getPrimitiveCountDrawn(0), 0u);
+}
+
+// [ and ] on the loop's own receiver: the rate reaches every emitter from
+// the next frame, outlasts M and Backspace, and its label stands two
+// seconds from that frame.
+TEST_F(DemoFrame, TheChosenEmissionRateReachesTheEmittersAndOutlastsMAndBackspace)
+{
+    auto release = [&](EKEY_CODE key) {
+        loop.receiver.OnEvent(keyEvent(key, true));
+        return loop.receiver.OnEvent(keyEvent(key, false));
+    };
+    auto rates = [&]() {
+        std::vector<s32> found;
+        for (const ParticleEmitter* e : loop.node->particleSystem.emitters)
+            found.push_back(e->rate);
+        return found;
+    };
+    const std::vector<s32> fourTimes{80, 80}, none{0, 0}, sceneRate{20, 20};
+
+    ASSERT_TRUE(frameAt(100));
+    EXPECT_EQ(rates(), sceneRate);
+    EXPECT_EQ(shownRateLabel(loop.state, 100), nullptr) << "a label without a key";
+
+    EXPECT_TRUE(release(KEY_OEM_6));
+    EXPECT_TRUE(release(KEY_OEM_6));
+    ASSERT_TRUE(frameAt(200));
+    EXPECT_EQ(rates(), fourTimes);
+    EXPECT_STREQ(shownRateLabel(loop.state, 200), "emission x4");
+    EXPECT_STREQ(shownRateLabel(loop.state, 2199), "emission x4");
+    EXPECT_EQ(shownRateLabel(loop.state, 2200), nullptr);
+
+    for (EKEY_CODE key : {KEY_KEY_M, KEY_BACK})
+    {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(release(key));
+        EXPECT_EQ(rates(), sceneRate) << "the new emitters start at the scene's rate";
+        ASSERT_TRUE(frameAt(300));
+        EXPECT_EQ(rates(), fourTimes);
+    }
+
+    // At none, nothing is emitted however many frames pass.
+    for (int press = 0; press < 6; ++press)
+        release(KEY_OEM_4);
+    EXPECT_TRUE(release(KEY_BACK));
+    u32 now = 300;
+    for (int frame = 0; frame < 100; ++frame)
+        ASSERT_TRUE(frameAt(now += 20));
+    EXPECT_EQ(rates(), none);
+    EXPECT_STREQ(shownRateLabel(loop.state, 320), "emission x0");
+    for (const ParticleEmitter* e : loop.node->particleSystem.emitters)
+        for (const particle& p : e->particles)
+            EXPECT_LE(p.life, 0.0f) << "a particle was emitted at none";
 }
 
 // The null driver's textures hold no pixels: a target of the size and

@@ -135,3 +135,32 @@ TEST(ReceiverKeys, CResetsTheOrbitAndSpaceFlipsThePauseOnRelease)
     // Without a scene Backspace still counts as handled, and does nothing.
     EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_BACK, false)));
 }
+
+TEST(ReceiverKeys, BracketsStepTheEmissionOnReleaseAndStopAtTheLaddersEnds)
+{
+    LoopState state;
+    MyEventReceiver receiver(state);
+    EXPECT_EQ(state.emissionStep, kSceneEmissionStep);
+    EXPECT_FALSE(state.emissionStepPressed);
+
+    EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_OEM_6, true)));
+    EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_OEM_6, true)));  // key repeat
+    EXPECT_EQ(state.emissionStep, kSceneEmissionStep);
+    EXPECT_FALSE(state.emissionStepPressed);
+
+    // ] three times: twice up, then held at the top; each press is shown.
+    const int upFrom[] = {3, 4, 5}, upTo[] = {4, 5, 5};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(state.emissionStep, upFrom[i]);
+        state.emissionStepPressed = false;
+        EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_OEM_6, false)));
+        EXPECT_EQ(state.emissionStep, upTo[i]);
+        EXPECT_TRUE(state.emissionStepPressed);
+    }
+    for (int press = 0; press < 7; ++press)
+        EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_OEM_4, false)));
+    EXPECT_EQ(state.emissionStep, 0);
+    EXPECT_EQ(emissionRateAt(state.emissionStep), 0);
+    EXPECT_FALSE(receiver.particlesPaused) << "the rate keys do not pause";
+}
