@@ -1,0 +1,132 @@
+// The window at other sizes than the usual one: opened at --size, at the
+// whole screen, or resized while the demo runs. The picture, polygon or
+// voxel, fills whatever the window is, and the views stay in their corners.
+// The fixture's screen is 1024 by 768.
+
+#include <sstream>
+#include <string>
+
+#include "DemoFixture.h"
+
+namespace e2e {
+namespace {
+
+// The HUD's four white lines at the top left.
+bool hudShown(const Picture& p)
+{
+    return rowBands(p, Region{0, 0, 200, 100}, kWhite).size() == 4u;
+}
+
+// The polygon picture fills the window: the terrain reaches its right edge
+// and its bottom edge. A viewport left at an earlier size leaves both strips
+// plain black (carved holes and the sky make some black anyway).
+Region rightStrip(const Picture& p) { return Region{p.width - 24, p.height / 3, p.width, p.height}; }
+Region bottomStrip(const Picture& p) { return Region{0, p.height - 40, p.width, p.height - 16}; }
+
+bool polygonsFill(const Picture& p)
+{
+    return countPixels(p, p.whole(), kUnpainted) == 0 && blackFraction(p, rightStrip(p)) < 0.7 &&
+           blackFraction(p, bottomStrip(p)) < 0.5 && hudShown(p);
+}
+
+// The voxel picture is the 256 by 256 texture stretched over the window:
+// the terrain from the top of the window down to about 0.86 of its height,
+// as far as its right edge, and black below the terrain along the bottom.
+Region voxelTerrain(const Picture& p) { return Region{0, p.height * 15 / 100, p.width, p.height * 83 / 100}; }
+Region voxelRightEnd(const Picture& p)
+{
+    return Region{p.width - 24, p.height * 15 / 100, p.width, p.height * 83 / 100};
+}
+Region belowTerrain(const Picture& p) { return Region{0, p.height * 89 / 100, p.width, p.height}; }
+
+bool voxelsFill(const Picture& p)
+{
+    return countPixels(p, p.whole(), kUnpainted) == 0 && blackFraction(p, voxelTerrain(p)) < 0.5 &&
+           blackFraction(p, voxelRightEnd(p)) < 0.5 && blackFraction(p, belowTerrain(p)) > 0.95 &&
+           hudShown(p);
+}
+
+bool windowIs(XSession& x, WindowId window, int width, int height)
+{
+    int w = 0, h = 0;
+    return x.windowSize(window, w, h) && w == width && h == height;
+}
+
+TEST_F(DemoTest, SizeOptionOpensThatWindowAndEveryPictureFillsIt)
+{
+    const std::string folder = logsFolder() + "/" + testName() + "-shots";
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--size", "1024x768", "--screenshots", folder}));
+    ASSERT_TRUE(windowIs(*x, window, 1024, 768));
+    const Picture polygons = waitForPicture("polygons", polygonsFill);
+    ASSERT_TRUE(polygonsFill(polygons)) << "the polygon picture does not fill the window";
+
+    ASSERT_TRUE(x->tapKey("F12"));
+    std::string path;
+    const bool printed = waitUntil(
+        [&] {
+            std::istringstream lines(demo->standardOutput());
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind(folder + "/tessara-", 0) == 0)
+                    path = line;
+            return !path.empty();
+        },
+        kPictureTimeout, Milliseconds(50));
+    ASSERT_TRUE(printed) << "no screenshot path on stdout:\n" << demo->standardOutput();
+    const Picture written = loadImage(path);
+    ASSERT_FALSE(written.empty()) << path;
+    EXPECT_EQ(written.width, 1024);
+    EXPECT_EQ(written.height, 768);
+    EXPECT_TRUE(polygonsFill(written)) << "the screenshot is not the whole window";
+
+    ASSERT_TRUE(x->tapKey("r"));
+    const Picture voxels = waitForPicture("voxels", voxelsFill);
+    EXPECT_TRUE(voxelsFill(voxels)) << "the voxel picture does not fill the window";
+}
+
+TEST_F(DemoTest, ResizedWindowKeepsThePictureFillingIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startDemo());
+    ASSERT_TRUE(windowIs(*x, window, 800, 600));
+    waitForFirstFrame("first");
+
+    // Wider than the first shape, then narrower: the aspect ratio changes
+    // both ways.
+    const int sizes[][2] = {{1000, 560}, {520, 700}};
+    for (const auto& size : sizes)
+    {
+        const std::string label = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        x->paintBackground(kUnpainted);
+        ASSERT_TRUE(x->resizeWindow(window, size[0], size[1]));
+        ASSERT_TRUE(waitUntil([&] { return windowIs(*x, window, size[0], size[1]); }, kWindowTimeout));
+        const Picture polygons = waitForPicture("polygons-" + label, polygonsFill);
+        EXPECT_TRUE(polygonsFill(polygons)) << label << ": the polygon picture does not fill the window";
+        ASSERT_TRUE(x->tapKey("r"));
+        const Picture voxels = waitForPicture("voxels-" + label, voxelsFill);
+        EXPECT_TRUE(voxelsFill(voxels)) << label << ": the voxel picture does not fill the window";
+        ASSERT_TRUE(x->tapKey("r"));
+        waitForPicture("back-" + label, polygonsFill);
+    }
+}
+
+TEST_F(DemoTest, FullscreenTakesTheScreensSize)
+{
+    ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--fullscreen"}));
+    ASSERT_TRUE(windowIs(*x, window, 1024, 768));
+    const Picture polygons = waitForPicture("polygons", polygonsFill);
+    EXPECT_TRUE(polygonsFill(polygons)) << "the polygon picture does not fill the screen";
+}
+
+TEST_F(DemoTest, SizeLargerThanTheScreenIsRefused)
+{
+    demo.reset(new TessaraProcess(testName()));
+    const std::string display = server->display();
+    ASSERT_TRUE(demo->start(&display, programFolder(), {"--size", "1280x800"}));
+    ASSERT_TRUE(demo->process().waitForExit(kExitTimeout));
+    const auto status = demo->process().status();
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_EQ(demo->standardError(), "tessara: --size 1280x800 is larger than the screen (1024x768)\n");
+}
+
+} // namespace
+} // namespace e2e
