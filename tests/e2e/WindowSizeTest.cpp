@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "DemoFixture.h"
 
@@ -126,6 +127,38 @@ TEST_F(DemoTest, SizeLargerThanTheScreenIsRefused)
     const auto status = demo->process().status();
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
     EXPECT_EQ(demo->standardError(), "tessara: --size 1280x800 is larger than the screen (1024x768)\n");
+}
+
+// Wrong usage of the window's options ends at once with status 2, the
+// reason and the usage, before any display is needed.
+TEST(WindowOptions, WrongUsageEndsWithStatusTwoAndTheUsage)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--size", "319x240"}, "--size needs WxH, whole numbers from 320x240 up, not \"319x240\""},
+        {{"--size", "800x"}, "--size needs WxH, whole numbers from 320x240 up, not \"800x\""},
+        {{"--size", "x600"}, "--size needs WxH, whole numbers from 320x240 up, not \"x600\""},
+        {{"--size"}, "--size needs a size WxH"},
+        {{"--size", "800x600", "--size", "800x600"}, "--size is given twice"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        TessaraProcess demo(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(demo.start(nullptr, programFolder(), c.args)) << demo.process().error();
+        ASSERT_TRUE(demo.process().waitForExit(kExitTimeout));
+        const auto status = demo.process().status();
+        EXPECT_TRUE(status.exited && status.code == 2) << describe(status);
+        const std::string error = demo.standardError();
+        EXPECT_EQ(error.substr(0, error.find('\n') + 1), "tessara: " + c.reason + "\n");
+        EXPECT_NE(error.find("\nusage: tessara"), std::string::npos) << error;
+        EXPECT_NE(error.find("--size WxH"), std::string::npos) << error;
+        EXPECT_NE(error.find("--fullscreen"), std::string::npos) << error;
+    }
 }
 
 } // namespace
