@@ -83,6 +83,21 @@ TEST_F(DemoTest, SizeOptionOpensThatWindowAndEveryPictureFillsIt)
     ASSERT_TRUE(x->tapKey("r"));
     const Picture voxels = waitForPicture("voxels", voxelsFill);
     EXPECT_TRUE(voxelsFill(voxels)) << "the voxel picture does not fill the window";
+
+    // The views' corners are the window's: the F3 legend's text at the
+    // lower right, the F1 overlay's at the lower left.
+    const Region lowerRight{1024 - 260, 768 - 50, 1024, 768};
+    const Region lowerLeft{0, 768 - 202, 372, 768};
+    ASSERT_TRUE(x->tapKey("F3"));
+    const Picture legend = waitForPicture("ray-cost", [&](const Picture& p) {
+        return countPixels(p, lowerRight, kWhite) > 100;
+    });
+    EXPECT_GT(countPixels(legend, lowerRight, kWhite), 100) << "no F3 legend at the lower right";
+    ASSERT_TRUE(x->tapKey("F1"));
+    const Picture overlay = waitForPicture("overlay", [&](const Picture& p) {
+        return countPixels(p, lowerLeft, kWhite) > 200;
+    });
+    EXPECT_GT(countPixels(overlay, lowerLeft, kWhite), 200) << "no F1 overlay at the lower left";
 }
 
 TEST_F(DemoTest, ResizedWindowKeepsThePictureFillingIt)
