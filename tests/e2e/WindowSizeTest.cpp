@@ -47,6 +47,25 @@ bool voxelsFill(const Picture& p)
            hudShown(p);
 }
 
+// The screenshot paths the program has printed so far, in order.
+std::vector<std::string> screenshotPaths(TessaraProcess& demo, const std::string& folder)
+{
+    std::vector<std::string> paths;
+    std::istringstream lines(demo.standardOutput());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(folder + "/tessara-", 0) == 0)
+            paths.push_back(line);
+    return paths;
+}
+
+// A fresh folder for a test's screenshots.
+std::string screenshotFolder(const std::string& test)
+{
+    const std::string folder = logsFolder() + "/" + test + "-shots";
+    std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
+    return folder;
+}
+
 bool windowIs(XSession& x, WindowId window, int width, int height)
 {
     int w = 0, h = 0;
@@ -55,25 +74,16 @@ bool windowIs(XSession& x, WindowId window, int width, int height)
 
 TEST_F(DemoTest, SizeOptionOpensThatWindowAndEveryPictureFillsIt)
 {
-    const std::string folder = logsFolder() + "/" + testName() + "-shots";
-    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string folder = screenshotFolder(testName());
     ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--size", "1024x768", "--screenshots", folder}));
     ASSERT_TRUE(windowIs(*x, window, 1024, 768));
     const Picture polygons = waitForPicture("polygons", polygonsFill);
     ASSERT_TRUE(polygonsFill(polygons)) << "the polygon picture does not fill the window";
 
     ASSERT_TRUE(x->tapKey("F12"));
-    std::string path;
-    const bool printed = waitUntil(
-        [&] {
-            std::istringstream lines(demo->standardOutput());
-            for (std::string line; std::getline(lines, line);)
-                if (line.rfind(folder + "/tessara-", 0) == 0)
-                    path = line;
-            return !path.empty();
-        },
-        kPictureTimeout, Milliseconds(50));
-    ASSERT_TRUE(printed) << "no screenshot path on stdout:\n" << demo->standardOutput();
+    ASSERT_TRUE(waitUntil([&] { return screenshotPaths(*demo, folder).size() == 1; }, kPictureTimeout))
+        << "no screenshot path on stdout:\n" << demo->standardOutput();
+    const std::string path = screenshotPaths(*demo, folder)[0];
     const Picture written = loadImage(path);
     ASSERT_FALSE(written.empty()) << path;
     EXPECT_EQ(written.width, 1024);
@@ -102,7 +112,8 @@ TEST_F(DemoTest, SizeOptionOpensThatWindowAndEveryPictureFillsIt)
 
 TEST_F(DemoTest, ResizedWindowKeepsThePictureFillingIt)
 {
-    ASSERT_NO_FATAL_FAILURE(startDemo());
+    const std::string folder = screenshotFolder(testName());
+    ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--screenshots", folder}));
     ASSERT_TRUE(windowIs(*x, window, 800, 600));
     waitForFirstFrame("first");
 
@@ -117,12 +128,55 @@ TEST_F(DemoTest, ResizedWindowKeepsThePictureFillingIt)
         ASSERT_TRUE(waitUntil([&] { return windowIs(*x, window, size[0], size[1]); }, kWindowTimeout));
         const Picture polygons = waitForPicture("polygons-" + label, polygonsFill);
         EXPECT_TRUE(polygonsFill(polygons)) << label << ": the polygon picture does not fill the window";
+        // F12 writes the window as it is now.
+        const size_t shotsBefore = screenshotPaths(*demo, folder).size();
+        ASSERT_TRUE(x->tapKey("F12"));
+        ASSERT_TRUE(waitUntil([&] { return screenshotPaths(*demo, folder).size() > shotsBefore; },
+                              kPictureTimeout))
+            << label << ": no screenshot path on stdout:\n" << demo->standardOutput();
+        const Picture written = loadImage(screenshotPaths(*demo, folder).back());
+        EXPECT_EQ(written.width, size[0]) << label;
+        EXPECT_EQ(written.height, size[1]) << label;
+        EXPECT_TRUE(polygonsFill(written)) << label << ": the screenshot is not the whole window";
         ASSERT_TRUE(x->tapKey("r"));
         const Picture voxels = waitForPicture("voxels-" + label, voxelsFill);
         EXPECT_TRUE(voxelsFill(voxels)) << label << ": the voxel picture does not fill the window";
         ASSERT_TRUE(x->tapKey("r"));
         waitForPicture("back-" + label, polygonsFill);
     }
+}
+
+// Without a window manager nothing holds the window to the smallest size
+// --size takes: the demo draws on at any size, down to one pixel, with
+// every view on, and fills the window again once it is large.
+TEST_F(DemoTest, TinyWindowsDrawOnWithEveryView)
+{
+    ASSERT_NO_FATAL_FAILURE(startDemo());
+    waitForFirstFrame("first");
+    ASSERT_TRUE(x->tapKey("F1"));
+    ASSERT_TRUE(x->tapKey("F2"));
+    const int sizes[][2] = {{1, 1}, {37, 5}, {5, 300}, {320, 240}};
+    for (const auto& size : sizes)
+    {
+        const std::string label = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        ASSERT_TRUE(x->resizeWindow(window, size[0], size[1]));
+        ASSERT_TRUE(waitUntil([&] { return windowIs(*x, window, size[0], size[1]); }, kWindowTimeout));
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(3, "polygons at " + label));
+        ASSERT_TRUE(x->tapKey("r"));
+        ASSERT_TRUE(x->tapKey("F3"));
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(3, "voxels at " + label));
+        ASSERT_TRUE(x->tapKey("F3"));
+        ASSERT_TRUE(x->tapKey("r"));
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(3, "polygons again at " + label));
+        shoot(label);
+    }
+    ASSERT_TRUE(x->tapKey("F1"));
+    ASSERT_TRUE(x->tapKey("F2"));
+    x->paintBackground(kUnpainted);
+    ASSERT_TRUE(x->resizeWindow(window, 900, 640));
+    const Picture large = waitForPicture("large-again", polygonsFill);
+    EXPECT_TRUE(polygonsFill(large)) << "the picture does not fill the window again";
+    EXPECT_TRUE(demo->process().running());
 }
 
 TEST_F(DemoTest, FullscreenTakesTheScreensSize)
