@@ -185,6 +185,10 @@ TEST_F(DemoTest, FullscreenTakesTheScreensSize)
     ASSERT_TRUE(windowIs(*x, window, 1024, 768));
     const Picture polygons = waitForPicture("polygons", polygonsFill);
     EXPECT_TRUE(polygonsFill(polygons)) << "the polygon picture does not fill the screen";
+    // The keys still reach it.
+    ASSERT_TRUE(x->tapKey("r"));
+    const Picture voxels = waitForPicture("voxels", voxelsFill);
+    EXPECT_TRUE(voxelsFill(voxels)) << "the voxel picture does not fill the screen";
 }
 
 TEST_F(DemoTest, SizeLargerThanTheScreenIsRefused)
