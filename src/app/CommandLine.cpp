@@ -6,14 +6,18 @@
 #include <cstring>
 #include <set>
 
+using irr::u32;
+
 const char* const kUsageText =
-    "usage: tessara [--data DIR] [--screenshots DIR]\n"
+    "usage: tessara [--data DIR] [--screenshots DIR] [--size WxH] [--fullscreen]\n"
     "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
     "       tessara --help\n"
     "\n"
     "options:\n"
     "  --data DIR         read the VXO files from DIR instead of data/\n"
     "  --screenshots DIR  write F12 screenshots into DIR (default: the working folder)\n"
+    "  --size WxH         window of W by H pixels, from 320x240 up to the screen (default 800x600)\n"
+    "  --fullscreen       the whole screen, at the screen's size (or at --size)\n"
     "  --benchmark        run a fixed tour of every map and mode, print a table, end\n"
     "  --frames N         frames per leg of the benchmark tour (default 600)\n"
     "  --csv FILE         with --benchmark: write every frame's stage times to FILE\n"
@@ -52,6 +56,23 @@ bool parseInt(const char* text, int low, int high, int& value)
     if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
         return false;
     value = int(parsed);
+    return true;
+}
+
+// "WxH": two whole numbers, each digits only, at least the smallest window
+// and below a bound no screen reaches (the screen itself is checked once
+// the display is open).
+bool parseSize(const std::string& text, u32& width, u32& height)
+{
+    const size_t cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    int w = 0, h = 0;
+    if (!parseInt(text.substr(0, cross).c_str(), int(kMinWindowWidth), 65535, w) ||
+        !parseInt(text.substr(cross + 1).c_str(), int(kMinWindowHeight), 65535, h))
+        return false;
+    width = u32(w);
+    height = u32(h);
     return true;
 }
 
@@ -103,6 +124,20 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
         {
             if (!takeValue("a folder", options.screenshotFolder))
                 return ParseResult::UsageError;
+        }
+        else if (option == "--fullscreen")
+            options.fullscreen = true;
+        else if (option == "--size")
+        {
+            std::string size;
+            if (!takeValue("a size WxH", size))
+                return ParseResult::UsageError;
+            if (!parseSize(size, options.windowWidth, options.windowHeight))
+            {
+                error = "--size needs WxH, whole numbers from 320x240 up, not \"" + size + "\"";
+                return ParseResult::UsageError;
+            }
+            options.windowSizeGiven = true;
         }
         else if (option == "--csv")
         {

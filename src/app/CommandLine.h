@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "voxel/DemoDimensions.h"
+
 struct CommandLine
 {
     std::string dataFolder = "data";   // where the twelve VXO files are read from
@@ -12,6 +14,10 @@ struct CommandLine
     int benchmarkFrames = 600;         // frames per leg of the tour
     std::string csvPath;               // empty: no per-frame CSV
     std::string screenshotFolder = ".";// where F12 writes its PNG files
+    irr::u32 windowWidth = kScreenWidth;   // the window's size in pixels
+    irr::u32 windowHeight = kScreenHeight;
+    bool windowSizeGiven = false;      // --size named it
+    bool fullscreen = false;           // the whole screen, at its own size unless --size
 };
 
 enum class ParseResult
@@ -25,6 +31,11 @@ enum class ParseResult
 // saying what was wrong (without the usage).
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& options,
                              std::string& error);
+
+// The smallest window --size takes; the largest is the screen, known only
+// once the display is open.
+const irr::u32 kMinWindowWidth = 320;
+const irr::u32 kMinWindowHeight = 240;
 
 // The usage: the options and every key, one per line.
 extern const char* const kUsageText;

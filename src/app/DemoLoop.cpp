@@ -4,6 +4,7 @@
 
 #include "app/DemoImages.h"
 #include "app/Hud.h"
+#include "app/ScreenSize.h"
 #include "app/TargetTexture.h"
 #include "particles/EmissionRate.h"
 #include "scene/VoxSceneNode.h"
@@ -20,7 +21,7 @@ const u32 kRateLabelMs = 2000;
 // Direct3D 9 first, OpenGL second; -1 ends the list.
 const s32 kDriverPreference[] = {video::EDT_DIRECT3D9, video::EDT_OPENGL, -1};
 
-IrrlichtDevice* createFirstDevice()
+IrrlichtDevice* createFirstDevice(const core::dimension2du& size, bool fullscreen)
 {
     for (const s32* driver = kDriverPreference; *driver != -1; ++driver)
     {
@@ -30,11 +31,14 @@ IrrlichtDevice* createFirstDevice()
         // cannot connect.
         if (!IrrlichtDevice::isDriverSupported(video::E_DRIVER_TYPE(*driver)))
             continue;
-        IrrlichtDevice* device = createDevice(video::E_DRIVER_TYPE(*driver),
-                                              core::dimension2du(kScreenWidth, kScreenHeight), 16,
-                                              false, false, false, nullptr);
-        if (device)
-            return device;
+        IrrlichtDevice* device = createDevice(video::E_DRIVER_TYPE(*driver), size, 16,
+                                              fullscreen, false, false, nullptr);
+        if (!device)
+            continue;
+        // At once, before the first frame: the engine maps the window anew.
+        if (!fullscreen)
+            device->setResizable(true);
+        return device;
     }
     return nullptr;
 }
@@ -44,7 +48,22 @@ IrrlichtDevice* createFirstDevice()
 bool startDemo(DemoLoop& loop)
 {
     loop.startUp.begun = std::chrono::steady_clock::now();
-    IrrlichtDevice* device = createFirstDevice();
+    IrrlichtDevice* device = nullptr;
+    if (!loop.windowSizeGiven && !loop.fullscreen)
+        device = createFirstDevice(loop.windowSize, false);
+    else
+    {
+        // The screen is looked at, and its connection held, only where the
+        // options need it.
+        const ScreenLook screen;
+        core::dimension2du size = loop.windowSize;
+        // Unknown (0 by 0): the usual size, on a screen of any size.
+        if (!loop.windowSizeGiven && screen.size().Width != 0)
+            size = screen.size();
+        if (!windowFitsScreen(size, screen.size(), loop.startError))
+            return false;
+        device = createFirstDevice(size, loop.fullscreen);
+    }
     loop.startUp.deviceCreated = std::chrono::steady_clock::now();
     return startDemoOn(loop, device);
 }
@@ -118,6 +137,17 @@ struct NoInspection
     u32 viewPrimitivesOfLastFrame() const { return 0; }
 };
 
+// The camera's aspect ratio follows the window when it is resized. Set only
+// on a change: the camera took the window's first shape when it was made.
+void followWindowShape(scene::ICameraSceneNode* camera, const core::dimension2du& screen)
+{
+    if (screen.Width == 0 || screen.Height == 0)
+        return;
+    const f32 aspect = f32(screen.Width) / f32(screen.Height);
+    if (camera->getAspectRatio() != aspect)
+        camera->setAspectRatio(aspect);
+}
+
 // The frame, with the inspector's calls between its stages.
 template <class Inspection>
 bool frame(DemoLoop& loop, Inspection& inspector)
@@ -148,6 +178,7 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     orbit.takeBack(loop.camera);
     node->updateCamera(loop.camera);
     orbit.layOver(loop.camera, scroll);
+    followWindowShape(loop.camera, driver->getScreenSize());
     if (keyDown[KEY_KEY_Q])
         return false;
     inspector.mark(Stage::Input);

@@ -9,6 +9,7 @@
 #include "app/EventReceiver.h"
 #include "app/FrameClock.h"
 #include "inspect/Inspector.h"
+#include "voxel/DemoDimensions.h"
 
 class VoxSceneNode;
 
@@ -24,6 +25,10 @@ struct StartUpMoments
 struct DemoLoop
 {
     std::string dataFolder = "data";               // where the scene's VXO files are read
+    irr::core::dimension2du windowSize{kScreenWidth, kScreenHeight}; // the window to open
+    bool windowSizeGiven = false;                  // named by the user: checked against the screen
+    bool fullscreen = false;                       // the whole screen, at its size unless given
+    std::string startError;                        // why startDemo refused, when it says
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;
@@ -41,9 +46,11 @@ struct DemoLoop
     Inspector inspector;                            // F1, F2, F3, F12 and the profile
 };
 
-// Opens the kScreenWidth by kScreenHeight window and builds the scene, the
-// camera, the receiver and the first camera placement. False when no
-// driver gives a device.
+// Opens the window (windowSize, or the whole screen) and builds the scene,
+// the camera, the receiver and the first camera placement. The window can
+// be resized; every view follows the size the driver reports. False when
+// no driver gives a device, or when a given size is larger than the screen
+// (startError says so).
 bool startDemo(DemoLoop& loop);
 
 // The same on a device made elsewhere (the benchmarks' null driver); the

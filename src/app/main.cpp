@@ -33,8 +33,15 @@ int main(int argc, char** argv)
 
     DemoLoop loop;
     loop.dataFolder = options.dataFolder;
+    loop.windowSize = irr::core::dimension2du(options.windowWidth, options.windowHeight);
+    loop.windowSizeGiven = options.windowSizeGiven;
+    loop.fullscreen = options.fullscreen;
     if (!startDemo(loop))
+    {
+        if (!loop.startError.empty())
+            std::fprintf(stderr, "tessara: %s\n", loop.startError.c_str());
         return 1;
+    }
     loop.inspector.screenshotFolder = options.screenshotFolder;
 
     if (options.benchmark)

@@ -176,3 +176,74 @@ TEST(CommandLine, NumbersPathsAndRepeatsFollowOneRuleEach)
         }
     }
 }
+
+// --size WxH: two whole numbers of digits only, at least 320 by 240, given
+// once; --fullscreen is a flag and may repeat. The screen's bound is not
+// the parser's: it is only known once the display is open.
+TEST(CommandLine, SizeAndFullscreen)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool accepted;
+        unsigned width, height;  // when accepted
+        bool sizeGiven, fullscreen;
+    };
+    const Case cases[] = {
+        {{}, true, 800, 600, false, false},
+        {{"--size", "1024x768"}, true, 1024, 768, true, false},
+        {{"--size", "320x240"}, true, 320, 240, true, false},
+        {{"--size", "0640x0480"}, true, 640, 480, true, false},
+        {{"--size", "3840x2160", "--fullscreen"}, true, 3840, 2160, true, true},
+        {{"--fullscreen"}, true, 800, 600, false, true},
+        {{"--fullscreen", "--fullscreen"}, true, 800, 600, false, true},
+        {{"--size", "800x600", "--benchmark"}, true, 800, 600, true, false},
+        {{"--size", "319x240"}, false, 0, 0, false, false},
+        {{"--size", "320x239"}, false, 0, 0, false, false},
+        {{"--size", "0x0"}, false, 0, 0, false, false},
+        {{"--size", "800x"}, false, 0, 0, false, false},
+        {{"--size", "x600"}, false, 0, 0, false, false},
+        {{"--size", "x"}, false, 0, 0, false, false},
+        {{"--size", "800"}, false, 0, 0, false, false},
+        {{"--size", "800X600"}, false, 0, 0, false, false},
+        {{"--size", "800*600"}, false, 0, 0, false, false},
+        {{"--size", "800x600x2"}, false, 0, 0, false, false},
+        {{"--size", "800xx600"}, false, 0, 0, false, false},
+        {{"--size", "+800x600"}, false, 0, 0, false, false},
+        {{"--size", "800x-600"}, false, 0, 0, false, false},
+        {{"--size", " 800x600"}, false, 0, 0, false, false},
+        {{"--size", "800 x 600"}, false, 0, 0, false, false},
+        {{"--size", "800.0x600"}, false, 0, 0, false, false},
+        {{"--size", "0x320x0x240"}, false, 0, 0, false, false},
+        {{"--size", "99999999999999999999x600"}, false, 0, 0, false, false},
+        {{"--size", ""}, false, 0, 0, false, false},
+        {{"--size"}, false, 0, 0, false, false},
+        {{"--size", "800x600", "--size", "800x600"}, false, 0, 0, false, false},
+        {{"--size", "800x600", "--size", "1024x768"}, false, 0, 0, false, false},
+        {{"--fullscreen=yes"}, false, 0, 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::string joined;
+        for (const char* arg : c.args)
+            joined += std::string("[") + arg + "]";
+        SCOPED_TRACE(joined);
+        CommandLine options;
+        std::string error;
+        const ParseResult result = parse(c.args, options, error);
+        if (c.accepted)
+        {
+            ASSERT_EQ(result, ParseResult::Run) << error;
+            EXPECT_EQ(options.windowWidth, c.width);
+            EXPECT_EQ(options.windowHeight, c.height);
+            EXPECT_EQ(options.windowSizeGiven, c.sizeGiven);
+            EXPECT_EQ(options.fullscreen, c.fullscreen);
+        }
+        else
+        {
+            EXPECT_EQ(result, ParseResult::UsageError);
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}

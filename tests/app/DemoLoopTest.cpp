@@ -249,3 +249,26 @@ TEST_F(DemoFrame, VoxelModeTracesIntoTheTargetAndHidesThePolygonScene)
 }
 
 } // namespace
+
+// The camera's aspect ratio follows the window the driver reports, from
+// the frame after a resize on; the first shape is the one it was made with.
+TEST_F(DemoFrame, CameraAspectFollowsTheResizedWindow)
+{
+    ASSERT_TRUE(frameAt(20));
+    const core::dimension2du first = loop.driver->getScreenSize();
+    EXPECT_EQ(loop.camera->getAspectRatio(), f32(first.Width) / f32(first.Height));
+
+    const core::dimension2du sizes[] = {{1000, 560}, {520, 700}, {1, 1}, {800, 600}};
+    u32 now = 40;
+    for (const core::dimension2du& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        loop.driver->OnResize(size);
+        ASSERT_TRUE(frameAt(now += 20));
+        EXPECT_EQ(loop.driver->getScreenSize(), size);
+        EXPECT_EQ(loop.camera->getAspectRatio(), f32(size.Width) / f32(size.Height));
+        const core::matrix4& projection = loop.camera->getProjectionMatrix();
+        // The projection's x scale is its y scale over the aspect ratio.
+        EXPECT_FLOAT_EQ(projection[0], projection[5] * f32(size.Height) / f32(size.Width));
+    }
+}

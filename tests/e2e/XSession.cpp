@@ -168,6 +168,15 @@ bool XSession::windowSize(WindowId window, int& width, int& height)
     return true;
 }
 
+bool XSession::resizeWindow(WindowId window, int width, int height)
+{
+    if (!display_ || width <= 0 || height <= 0)
+        return false;
+    XResizeWindow(display_, window, unsigned(width), unsigned(height));
+    XSync(display_, False);
+    return true;
+}
+
 Picture XSession::grab(WindowId window)
 {
     Picture picture;

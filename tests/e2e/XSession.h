@@ -41,6 +41,10 @@ public:
     std::vector<std::string> windowTitles();
     // False when the window does not exist (any more).
     bool windowSize(WindowId window, int& width, int& height);
+    // Resizes the window as a window manager does when the user drags its
+    // border (there is none here to do it); the program sees the new size
+    // in its next events.
+    bool resizeWindow(WindowId window, int width, int height);
 
     // The window's pixels as they are now; empty when it cannot be read.
     Picture grab(WindowId window);
