@@ -144,6 +144,10 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     orbit.takeBack(loop.camera);
     node->updateCamera(loop.camera);
     orbit.layOver(loop.camera, scroll);
+    // A turned or zoomed camera sees chunks from other sides than the
+    // fixed one: they build the faces seen from where it stands.
+    terrain.viewerMoved = !orbit.atRest();
+    terrain.viewer = loop.camera->getPosition();
     if (keyDown[KEY_KEY_Q])
         return false;
     inspector.mark(Stage::Input);
