@@ -77,20 +77,30 @@ TEST_F(DemoTest, TheTurnedTerrainIsClosedFromEveryAngle)
     const Picture rest = waitForFirstFrame("rest");
     ASSERT_LE(crackPixels(rest, kBelowHud), kCrackAllowance) << "cracks in the resting view";
 
-    for (int degrees : {90, 180, 270})
+    // Turned round, and turned half round then taken far out, where the
+    // window's cut edges at the back and the side face the camera.
+    struct View
     {
-        const std::string label = "turned-" + std::to_string(degrees);
+        int degrees;
+        int notchesOut;
+    };
+    for (const View view : {View{90, 0}, View{180, 0}, View{270, 0}, View{150, 8}})
+    {
+        const std::string label = "turned-" + std::to_string(view.degrees) + "-out-" +
+                                  std::to_string(view.notchesOut);
         ASSERT_TRUE(x->tapKey("c"));
         ASSERT_NO_FATAL_FAILURE(waitForFrames(3, "C"));
-        const int length = dragFor(degrees);
+        const int length = dragFor(view.degrees);
         const int from = (800 - length) / 2;
         ASSERT_TRUE(x->drag(window, from, 330, from + length, 330));
-        ASSERT_NO_FATAL_FAILURE(waitForFrames(5, "the drag of " + label));
+        for (int notch = 0; notch < view.notchesOut; ++notch)
+            ASSERT_TRUE(x->clickButton(5));
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(5, "the mouse of " + label));
         const Picture turned = waitForPicture(label, [&](const Picture& p) {
             return changedFraction(crop(rest, kBelowHud), crop(p, kBelowHud), kPixelTolerance) > 0.4;
         });
         EXPECT_LE(crackPixels(turned, kBelowHud), kCrackAllowance)
-            << "black cracks through the terrain turned by " << degrees << " degrees";
+            << "black cracks through the terrain in the view " << label;
     }
 }
 
