@@ -2,7 +2,7 @@
 // round the window, every step and crown facing the camera is drawn, so no
 // black shows through the ground between drawn faces.
 
-#include "DemoFixture.h"
+#include "HudFixture.h"
 
 namespace e2e {
 namespace {
@@ -69,13 +69,17 @@ int dragFor(int degrees)
 // chunks built for the fixed camera leave over 14000.
 const int kCrackAllowance = 600;
 
-TEST_F(DemoTest, TheTurnedTerrainIsClosedFromEveryAngle)
+TEST_F(HudTest, TheTurnedTerrainIsClosedFromEveryAngleAndTheSameAtRestAgain)
 {
     ASSERT_NO_FATAL_FAILURE(startDemo());
     // Paused, so no pit grows while the view turns.
     ASSERT_TRUE(x->tapKey("space"));
     const Picture rest = waitForFirstFrame("rest");
     ASSERT_LE(crackPixels(rest, kBelowHud), kCrackAllowance) << "cracks in the resting view";
+    ASSERT_NO_FATAL_FAILURE(waitForFrames(5, "the pause"));
+    const StatusFigures restFigures =
+        waitForStatus("rest-figures", [](const StatusFigures& f) { return f.complete; });
+    ASSERT_TRUE(restFigures.complete) << restFigures.text;
 
     // Turned round, and turned half round then taken far out, where the
     // window's cut edges at the back and the side face the camera.
@@ -102,6 +106,14 @@ TEST_F(DemoTest, TheTurnedTerrainIsClosedFromEveryAngle)
         EXPECT_LE(crackPixels(turned, kBelowHud), kCrackAllowance)
             << "black cracks through the terrain in the view " << label;
     }
+
+    // Back at rest the chunks build the fixed camera's faces again: the
+    // very same polygons as before the mouse.
+    ASSERT_TRUE(x->tapKey("c"));
+    const StatusFigures again = waitForStatus("rest-again", [&](const StatusFigures& f) {
+        return f.complete && f.polygons == restFigures.polygons;
+    });
+    EXPECT_EQ(again.polygons, restFigures.polygons) << again.text;
 }
 
 } // namespace
