@@ -10,6 +10,8 @@
 #include <vector>
 #include <irrlicht.h>
 
+#include "inspect/BenchmarkReport.h"
+#include "scene/CameraOrbit.h"
 #include "scene/VoxSceneNode.h"
 #include "voxel/DataFile.h"
 #include "voxel/PaletteMerge.h"
@@ -314,5 +316,72 @@ void BM_Scroll(benchmark::State& state)
     state.counters["frames_over_2ms"] = double(slowFrames);
 }
 BENCHMARK(BM_Scroll)->Arg(0)->Arg(1)->ArgName("alongZ")->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The polygon frame of the benchmark tour on one heightmap (range 0, 1 to
+// 4): the window sweeps the map in x and then in z, one cell a frame,
+// with the camera at rest (range 1 = 0) or turned by 90 degrees (1). Each
+// frame places the camera, lays the orbit over it and renders the scene
+// through the null driver: the chunks coming into view are meshed with
+// the faces the camera sees. Reports the mean and worst frame and the
+// triangles drawn a frame.
+void BM_PolygonFrame(benchmark::State& state)
+{
+    REQUIRE_DATA(state);
+    const s32 map = s32(state.range(0));
+    const bool turned = state.range(1) == 1;
+    const int frames = 240;
+    BenchScene scene;
+    scene.makeNode();
+    while (scene.node->mapIndex != map)
+        scene.node->loadScene();
+    scene.node->loadScene();  // reads hm<map>
+    CameraOrbit orbit;
+    if (turned)
+        orbit.turn(90.0f, 0.0f);
+    VoxelMapObject& terrain = scene.node->mapObject;
+    video::IVideoDriver* driver = scene.smgr->getVideoDriver();
+    const auto frame = [&](int x, int z) {
+        scene.node->scrollPosition.set(f32(x), 0, f32(z));
+        orbit.takeBack(scene.camera);
+        scene.node->updateCamera(scene.camera);
+        orbit.layOver(scene.camera, scene.node->scrollPosition);
+        terrain.viewerMoved = !orbit.atRest();
+        terrain.viewer = scene.camera->getPosition();
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        scene.node->render();
+        driver->endScene();
+        return driver->getPrimitiveCountDrawn(0);
+    };
+    const int rangeX = std::max(0, int(terrain.sizeX) - 128);
+    const int rangeZ = std::max(0, int(terrain.sizeZ) - 128);
+    double worst = 0, total = 0, triangles = 0;
+    long counted = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        terrain.buildTree();
+        frame(0, 0);
+        state.ResumeTiming();
+        for (int i = 0; i < frames; ++i)
+        {
+            int x = 0, z = 0;
+            tourScroll(i, frames, rangeX, rangeZ, x, z);
+            const Clock::time_point start = Clock::now();
+            triangles += double(frame(x, z));
+            const double ms = millisecondsSince(start);
+            worst = std::max(worst, ms);
+            total += ms;
+            ++counted;
+        }
+    }
+    state.counters["mean_frame_ms"] = counted ? total / double(counted) : 0.0;
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["triangles"] = counted ? triangles / double(counted) : 0.0;
+}
+BENCHMARK(BM_PolygonFrame)
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"map", "turned"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace

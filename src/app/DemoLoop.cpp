@@ -179,6 +179,10 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     node->updateCamera(loop.camera);
     orbit.layOver(loop.camera, scroll);
     followWindowShape(loop.camera, driver->getScreenSize());
+    // A turned or zoomed camera sees chunks from other sides than the
+    // fixed one: they build the faces seen from where it stands.
+    terrain.viewerMoved = !orbit.atRest();
+    terrain.viewer = loop.camera->getPosition();
     if (keyDown[KEY_KEY_Q])
         return false;
     inspector.mark(Stage::Input);

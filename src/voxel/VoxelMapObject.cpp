@@ -1,4 +1,5 @@
 #include "voxel/VoxelMapObject.h"
+#include "voxel/ChunkFaces.h"
 #include "voxel/DemoDimensions.h"
 
 #include <cstring>
@@ -9,10 +10,6 @@ namespace {
 
 // Largest chunk: 16 cells wide and deep, 32 high.
 const s32 kLeafX = 16, kLeafY = 32, kLeafZ = 16;
-
-// Half the width of the band around the view's middle in which a chunk
-// shows both of its side faces.
-const f32 kSideBand = 8.0f;
 
 // The cut depth recorded for a build that was not cut at the window's
 // front: a cut at depth 0 reads the same cells but also shows the front of
@@ -150,12 +147,8 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
     cutAtFront = f32(originZ) <= frontEdge;
     const s32 cutDepth = cutAtFront ? s32(frontEdge - f32(originZ)) : 0;
 
-    u32 mask = FACE_TOP | FACE_FRONT;
-    const f32 centreX = bounds.getCenter().X;
-    if (centreX > cx - kSideBand)
-        mask |= FACE_LEFT;
-    if (centreX < cx + kSideBand)
-        mask |= FACE_RIGHT;
+    const u32 mask = owner->viewerMoved ? facesSeenFrom(bounds, owner->viewer)
+                                        : restingFaces(bounds.getCenter().X, cx);
     // A cut chunk is read over its full depth from the window's front
     // edge on; the part of that beyond the terrain reads as empty.
     const s32 readZ = originZ + cutDepth;
@@ -285,7 +278,7 @@ void VoxelMapObjectNode::resetCutNodes()
 }
 
 VoxelMapObject::VoxelMapObject()
-    : root(nullptr), meshWatch(nullptr)
+    : root(nullptr), meshWatch(nullptr), viewerMoved(false)
 {
 }
 

@@ -100,4 +100,9 @@ public:
     ChunkMeshWatch* meshWatch; // not owned; null: nobody watches the builds
     MeshStoragePool meshStorage;  // buffers of the chunks that left the view
     CubeMeshBuffer sideScratch;   // left faces built alone, before they join a chunk's mesh
+    // Set while the camera stands elsewhere than its fixed place: the
+    // chunks then build the faces seen from viewer (its position, in
+    // cells) instead of the fixed camera's.
+    bool viewerMoved;
+    irr::core::vector3df viewer;
 };
