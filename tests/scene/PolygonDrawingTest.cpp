@@ -139,10 +139,12 @@ TEST_F(PolygonDrawing, RowPositionsDoNotWrapAroundForTheWidestModels)
 
 TEST_F(PolygonDrawing, ModelsStandOnTheGroundAtDepth64)
 {
-    // Drawn only while the model's centre, ground + half its height rounded
-    // down, is within the window's height of 64.
+    // Drawn while some of the model is within the window's height of 64,
+    // however far its centre (ground + half its height rounded down) or
+    // its top stands above it.
     const struct { s32 ground; s32 height; bool drawn; } cases[] = {
-        {57, 15, true}, {58, 15, false}, {56, 16, true}, {57, 16, false}, {40, 15, true}};
+        {57, 15, true}, {58, 15, true}, {56, 16, true}, {57, 16, true}, {40, 15, true},
+        {30, 80, true}, {63, 200, true}};
     for (const auto& c : cases)
     {
         fillFlatTerrain(node->mapObject, 256, 64, 256, c.ground);
