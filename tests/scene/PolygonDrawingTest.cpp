@@ -1,6 +1,9 @@
 #include "SceneHarness.h"
 
+#include <algorithm>
 #include <set>
+#include <sstream>
+#include <string>
 
 using namespace irr;
 
@@ -168,6 +171,43 @@ TEST_F(PolygonDrawing, ModelOverASolidColumnStandsAtMinusOne)
     EXPECT_EQ(drawnSlots().count(0), 0u);
     setModel(0, 20, 2);  // centre 0: on its floor
     EXPECT_EQ(drawnSlots().count(0), 1u);
+}
+
+TEST_F(PolygonDrawing, OddSizedModelsAreDrawnOrNamedOnce)
+{
+    // A single cell first, a model wider than the whole terrain window
+    // second (its turning circle clear of the cell puts it at 168), then
+    // the 4-wide ones, which it pushes past the 256-wide terrain.
+    node->models[0].allocateVolume(1, 1, 1, 1);
+    fillBox(node->models[0], 0, 0, 0, 1, 1, 1, 1);
+    setModel(1, 256, 4);
+    setModel(2, 4, 4);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(drawnSlots(), (std::set<int>{0}));
+    node->scrollPosition.set(128, 0, 0);
+    EXPECT_EQ(drawnSlots(), (std::set<int>{1}));
+    node->render();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    const auto linesWith = [&](const std::string& a, const std::string& b) {
+        int count = 0;
+        std::istringstream in(errors);
+        std::string line;
+        while (std::getline(in, line))
+            count += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        return count;
+    };
+    // The wide one is larger than the window: named once, drawn cut.
+    EXPECT_EQ(linesWith("data/artilery.vxo (256x4x2)", "larger than the 128x64x128 window"), 1)
+        << errors;
+    // The six after it stand beyond the terrain (0 to 255), once each.
+    for (int slot = 2; slot < 8; ++slot)
+        EXPECT_EQ(linesWith(std::string("data/") + kModelFiles[slot] + " stands at x ",
+                            "beyond the terrain (0 to 255)"),
+                  1)
+            << errors;
+    EXPECT_EQ(linesWith("data/cavity.vxo", ""), 0) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 7) << errors;
 }
 
 TEST_F(PolygonDrawing, EachRenderTurnsTheModelsHalfADegree)
