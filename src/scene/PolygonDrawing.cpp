@@ -39,19 +39,27 @@ std::vector<ModelFootprint> VoxSceneNode::rowFootprints() const
     return footprints;
 }
 
+bool VoxSceneNode::standsBeyondTerrain(s64 x) const
+{
+    const bool terrainLoaded = mapObject.sizeX > 0 && mapObject.sizeZ > 0;
+    return terrainLoaded && (x > s64(mapObject.sizeX) - 1 || kRowZ > mapObject.sizeZ - 1);
+}
+
 void VoxSceneNode::reportPlacement(size_t slot, s64 x)
 {
     const VoxelObject& model = models[slot];
-    if (model.sizeX <= 0 || model.sizeY <= 0 || model.sizeZ <= 0 || mapObject.sizeX <= 0)
+    if (model.sizeX <= 0 || model.sizeY <= 0 || model.sizeZ <= 0 || mapObject.sizeX <= 0 ||
+        mapObject.sizeZ <= 0)
         return;
-    const std::string name = dataFolder + "/" + kModelFiles[slot];
-    if (!reportedBeyondTerrain[slot] && x > s64(mapObject.sizeX) - 1)
+    if (!reportedBeyondTerrain[slot] && standsBeyondTerrain(x))
     {
         reportedBeyondTerrain[slot] = true;
         std::fprintf(stderr,
-                     "tessara: model %s stands at x %lld in the row, beyond the terrain (0 to %d): "
-                     "it is not shown\n",
-                     name.c_str(), static_cast<long long>(x), mapObject.sizeX - 1);
+                     "tessara: model %s/%s stands at x %lld, z %d in the row, beyond the %d by %d "
+                     "terrain: it is not shown\n",
+                     dataFolder.c_str(), kModelFiles[slot], static_cast<long long>(x), kRowZ,
+                     mapObject.sizeX, mapObject.sizeZ);
+        std::fflush(stderr);
     }
     const f32 windowHeight = box.MaxEdge.Y - box.MinEdge.Y;
     const bool fitsSomewhere = model.sizeX <= kWindowSide && model.sizeZ <= kWindowSide &&
@@ -60,12 +68,12 @@ void VoxSceneNode::reportPlacement(size_t slot, s64 x)
     {
         reportedTooLarge[slot] = true;
         std::fprintf(stderr,
-                     "tessara: model %s (%dx%dx%d) is larger than the %dx%gx%d window: "
+                     "tessara: model %s/%s (%dx%dx%d) is larger than the %dx%gx%d window: "
                      "only its part inside the window is shown\n",
-                     name.c_str(), model.sizeX, model.sizeY, model.sizeZ, kWindowSide,
-                     f64(windowHeight), kWindowSide);
+                     dataFolder.c_str(), kModelFiles[slot], model.sizeX, model.sizeY, model.sizeZ,
+                     kWindowSide, f64(windowHeight), kWindowSide);
+        std::fflush(stderr);
     }
-    std::fflush(stderr);
 }
 
 void VoxSceneNode::render()
@@ -89,7 +97,7 @@ void VoxSceneNode::render()
     // The row's positions are in 64 bits: eight widths of up to 2^31 - 1
     // cells add up past what 32 bits hold. A model standing past the
     // window's far edge is not drawn, and every later one stands further
-    // still. A model is drawn while its spot on the ground is inside the
+    // still. A model is drawn while its spot on the terrain is inside the
     // window and some of it is inside the box, cut to the box.
     const std::vector<s64> rowX = modelRowX(rowFootprints());
     for (size_t slot = 0; slot < rowX.size(); ++slot)
@@ -106,7 +114,7 @@ void VoxSceneNode::render()
         const core::aabbox3df modelBox = turningModelBox(model, position);
         const bool spotInWindow = position.X >= box.MinEdge.X && position.X <= box.MaxEdge.X &&
                                   position.Z >= box.MinEdge.Z && position.Z <= box.MaxEdge.Z;
-        if (spotInWindow && box.intersectsWithBox(modelBox))
+        if (spotInWindow && !standsBeyondTerrain(x) && box.intersectsWithBox(modelBox))
             drawModelInBox(driver, model, position, core::vector3df(0, modelAngle, 0), box,
                            modelBox);
     }

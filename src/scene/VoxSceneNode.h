@@ -80,6 +80,9 @@ private:
     // Reads path into the terrain and builds its chunk tree.
     void loadHeightmap(const char* path);
 
+    // Whether a model at row position x stands off the loaded terrain; with
+    // no terrain loaded, nowhere is (PolygonDrawing.cpp).
+    bool standsBeyondTerrain(irr::s64 x) const;
     // The footprints of the models, in slot order (PolygonDrawing.cpp).
     std::vector<ModelFootprint> rowFootprints() const;
     // Says once per slot on standard error that the model stands beyond

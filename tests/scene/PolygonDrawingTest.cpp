@@ -200,14 +200,30 @@ TEST_F(PolygonDrawing, OddSizedModelsAreDrawnOrNamedOnce)
     // The wide one is larger than the window: named once, drawn cut.
     EXPECT_EQ(linesWith("data/artilery.vxo (256x4x2)", "larger than the 128x64x128 window"), 1)
         << errors;
-    // The six after it stand beyond the terrain (0 to 255), once each.
+    // The six after it stand beyond the terrain, once each.
     for (int slot = 2; slot < 8; ++slot)
         EXPECT_EQ(linesWith(std::string("data/") + kModelFiles[slot] + " stands at x ",
-                            "beyond the terrain (0 to 255)"),
+                            ", z 64 in the row, beyond the 256 by 256 terrain"),
                   1)
             << errors;
     EXPECT_EQ(linesWith("data/cavity.vxo", ""), 0) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 7) << errors;
+}
+
+TEST_F(PolygonDrawing, ATerrainNotReachingTheRowsDepthIsNamedForEveryModel)
+{
+    // 256 wide but 48 deep: the row at z 64 stands beyond it.
+    fillFlatTerrain(node->mapObject, 256, 64, 48, 10);
+    node->mapObject.buildTree();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(drawnSlots(), (std::set<int>{}));
+    node->render();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_NE(errors.find(std::string("data/") + kModelFiles[slot] + " stands at x "),
+                  std::string::npos)
+            << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 8) << errors;
 }
 
 TEST_F(PolygonDrawing, EachRenderTurnsTheModelsHalfADegree)
