@@ -213,8 +213,8 @@ TEST_F(ModelSizesTest, EveryModelInTheWindowShowsOnEveryShippedMap)
     for (const char* fits : {"cavity.vxo", "soldier1.vxo", "tank1.vxo"})
         EXPECT_EQ(lines(fits, "larger than"), 0) << fits << "\n" << errors;
     for (const char* beyond : {"tank3.vxo", "artilery2.vxo", "balista.vxo"})
-        EXPECT_EQ(lines(beyond, "beyond the terrain"), 1) << beyond << "\n" << errors;
-    EXPECT_EQ(lines("tank2.vxo", "beyond the terrain"), 0) << errors;
+        EXPECT_EQ(lines(beyond, ", beyond the 256 by 256 terrain"), 1) << beyond << "\n" << errors;
+    EXPECT_EQ(lines("tank2.vxo", "beyond the"), 0) << errors;
 }
 
 } // namespace e2e
