@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+
+#include "scene/ModelClipping.h"
+#include "scene/ModelRow.h"
 
 using namespace irr;
 
 namespace {
-
-// Where the row of models begins, the gap between two models and the depth
-// the whole row stands at, in terrain cells.
-const s32 kRowStartX = 30;
-const s32 kRowGap = 8;
-const s32 kRowZ = 64;
 
 // Where the voxel text stands in the window, and how far it leans back
 // (degrees about x) to face the camera.
@@ -33,6 +31,51 @@ s32 getGroundHeight(const VoxelObject& volume, s32 x, s32 z)
     return -1;
 }
 
+std::vector<ModelFootprint> VoxSceneNode::rowFootprints() const
+{
+    std::vector<ModelFootprint> footprints;
+    for (const VoxelObject& model : models)
+        footprints.push_back(ModelFootprint{model.sizeX, model.sizeZ});
+    return footprints;
+}
+
+bool VoxSceneNode::standsBeyondTerrain(s64 x) const
+{
+    const bool terrainLoaded = mapObject.sizeX > 0 && mapObject.sizeZ > 0;
+    return terrainLoaded && (x > s64(mapObject.sizeX) - 1 || kRowZ > mapObject.sizeZ - 1);
+}
+
+void VoxSceneNode::reportPlacement(size_t slot, s64 x)
+{
+    const VoxelObject& model = models[slot];
+    if (model.sizeX <= 0 || model.sizeY <= 0 || model.sizeZ <= 0 || mapObject.sizeX <= 0 ||
+        mapObject.sizeZ <= 0)
+        return;
+    if (!reportedBeyondTerrain[slot] && standsBeyondTerrain(x))
+    {
+        reportedBeyondTerrain[slot] = true;
+        std::fprintf(stderr,
+                     "tessara: model %s/%s stands at x %lld, z %d in the row, beyond the %d by %d "
+                     "terrain: it is not shown\n",
+                     dataFolder.c_str(), kModelFiles[slot], static_cast<long long>(x), kRowZ,
+                     mapObject.sizeX, mapObject.sizeZ);
+        std::fflush(stderr);
+    }
+    const f32 windowHeight = box.MaxEdge.Y - box.MinEdge.Y;
+    const bool fitsSomewhere = model.sizeX <= kWindowSide && model.sizeZ <= kWindowSide &&
+                               f32(model.sizeY) <= windowHeight;
+    if (!reportedTooLarge[slot] && !fitsSomewhere)
+    {
+        reportedTooLarge[slot] = true;
+        std::fprintf(stderr,
+                     "tessara: model %s/%s (%dx%dx%d) is larger than the %dx%gx%d window: "
+                     "only its part inside the window is shown\n",
+                     dataFolder.c_str(), kModelFiles[slot], model.sizeX, model.sizeY, model.sizeZ,
+                     kWindowSide, f64(windowHeight), kWindowSide);
+        std::fflush(stderr);
+    }
+}
+
 void VoxSceneNode::render()
 {
     if (!IsVisible || !SceneManager->getActiveCamera())
@@ -51,19 +94,29 @@ void VoxSceneNode::render()
     for (VoxelObject& model : models)
         model.material.Wireframe = mapObject.material.Wireframe;
 
-    // The row's positions in 64 bits: eight widths of up to 2^31 - 1 cells
-    // add up past what 32 bits hold. A model standing past the window's far
-    // edge is not drawn, and every later one stands further still.
+    // The row's positions are in 64 bits: eight widths of up to 2^31 - 1
+    // cells add up past what 32 bits hold. A model standing past the
+    // window's far edge is not drawn, and every later one stands further
+    // still. A model is drawn while its spot on the terrain is inside the
+    // window and some of it is inside the box, cut to the box.
+    const std::vector<s64> rowX = modelRowX(rowFootprints());
+    for (size_t slot = 0; slot < rowX.size(); ++slot)
+        reportPlacement(slot, rowX[slot]);
     const s64 farthestX = s64(std::min(f64(box.MaxEdge.X), f64(INT32_MAX)));
-    s64 x = kRowStartX;
-    for (VoxelObject& model : models)
+    for (size_t slot = 0; slot < rowX.size(); ++slot)
     {
+        const s64 x = rowX[slot];
         if (x > farthestX)
             break;
+        VoxelObject& model = models[slot];
         const s32 ground = getGroundHeight(mapObject, s32(x), kRowZ);
         const core::vector3df position(f32(x), f32(ground + model.sizeY / 2), f32(kRowZ));
-        model.drawAt(driver, position, core::vector3df(0, modelAngle, 0), box);
-        x += s64(model.sizeX) + kRowGap;
+        const core::aabbox3df modelBox = turningModelBox(model, position);
+        const bool spotInWindow = position.X >= box.MinEdge.X && position.X <= box.MaxEdge.X &&
+                                  position.Z >= box.MinEdge.Z && position.Z <= box.MaxEdge.Z;
+        if (spotInWindow && !standsBeyondTerrain(x) && box.intersectsWithBox(modelBox))
+            drawModelInBox(driver, model, position, core::vector3df(0, modelAngle, 0), box,
+                           modelBox);
     }
 
     mapObject.render(driver, box);

@@ -6,11 +6,13 @@
 // directly.
 
 #include <string>
+#include <vector>
 #include <irrlicht.h>
 
 #include "particles/ParticleAffectors.h"
 #include "particles/ParticleSystem.h"
 #include "raycast/VoxelRaycaster.h"
+#include "scene/ModelRow.h"
 #include "voxel/DemoDimensions.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
@@ -77,4 +79,17 @@ public:
 private:
     // Reads path into the terrain and builds its chunk tree.
     void loadHeightmap(const char* path);
+
+    // Whether a model at row position x stands off the loaded terrain; with
+    // no terrain loaded, nowhere is (PolygonDrawing.cpp).
+    bool standsBeyondTerrain(irr::s64 x) const;
+    // The footprints of the models, in slot order (PolygonDrawing.cpp).
+    std::vector<ModelFootprint> rowFootprints() const;
+    // Says once per slot on standard error that the model stands beyond
+    // the terrain at row position x, and once that it is larger than the
+    // window in every placement (PolygonDrawing.cpp).
+    void reportPlacement(size_t slot, irr::s64 x);
+
+    bool reportedBeyondTerrain[8] = {};
+    bool reportedTooLarge[8] = {};
 };

@@ -120,6 +120,7 @@ struct Hostile
     int invalidOnce = 0;               // "invalid file" lines of the one load of a heightmap
     int imagesRefused = 0;             // the font sheet and the target texture refused at start
     std::string cutFile = std::string();  // a VXO file that ends early, named on standard error each load
+    int modelsBeyond = 0;              // models of the row standing beyond a terrain, named once each
 };
 
 void PrintTo(const Hostile& c, std::ostream* out)
@@ -254,6 +255,12 @@ Hostile withOnce(Hostile c, int invalidOnce, int imagesRefused)
     return c;
 }
 
+Hostile withModelsBeyond(Hostile c, int modelsBeyond)
+{
+    c.modelsBeyond = modelsBeyond;
+    return c;
+}
+
 Hostile cutShort(Hostile c, const std::string& cutFile)
 {
     c.cutFile = cutFile;
@@ -273,24 +280,29 @@ std::vector<Hostile> hostileCases()
         cases.push_back(Hostile{std::string("TwoTo30Cells_") + model, {}, announceTwoTo30Cells(file), 0, 1, true});
     }
     // 200 by 50 by 170 cells: no size a multiple of 16; the first load and
-    // every fourth M show it.
-    cases.push_back(Hostile{"HeightmapNotMultipleOf16", {},
-                            [](const std::string& folder) {
-                                const std::string path = folder + "/data/hm1.vxo";
-                                const Bytes whole = readBytes(path);
-                                return whole.size() > kHeaderBytes &&
-                                       writeBytes(path, corner(whole, 200, 50, 170));
-                            },
-                            0, 0, true});
+    // every fourth M show it. Cut to 192 wide, it ends before the last two
+    // models of the row.
+    cases.push_back(withModelsBeyond(Hostile{"HeightmapNotMultipleOf16", {},
+                                             [](const std::string& folder) {
+                                                 const std::string path = folder + "/data/hm1.vxo";
+                                                 const Bytes whole = readBytes(path);
+                                                 return whole.size() > kHeaderBytes &&
+                                                        writeBytes(path, corner(whole, 200, 50, 170));
+                                             },
+                                             0, 0, true},
+                                     2));
     cases.push_back(Hostile{"GlyphVolume64x16x1", {},
                             [](const std::string& folder) {
                                 return writeBytes(folder + "/data/font.vxo", smallGlyphVolume());
                             },
                             0, 0, true});
-    // Row positions that pass 2^31: the third model would wrap back into view.
-    cases.push_back(Hostile{"ModelWidth2To31", {},
-                            writeModels({"data/cavity.vxo", "data/artilery.vxo"}, 2147483647),
-                            0, 0, true});
+    // Row positions that pass 2^31: the third model would wrap back into
+    // view. The six after the two wide ones stand beyond the terrain.
+    cases.push_back(withModelsBeyond(Hostile{"ModelWidth2To31", {},
+                                             writeModels({"data/cavity.vxo", "data/artilery.vxo"},
+                                                         2147483647),
+                                             0, 0, true},
+                                     6));
     {
         std::vector<std::string> all;
         for (const char* model : kModels)
@@ -409,14 +421,16 @@ TEST_P(HostileDataTest, KeepsRunningThroughEveryKeyAndQuitsWithStatusZero)
     EXPECT_EQ(countOutputLines(output, "invalid file"), invalid) << output;
     EXPECT_EQ(countOutputLines(output, "not a VXO file"), c.notVxoPerLoad * loads) << output;
     // Each file it could not use is named on standard error, with the
-    // working folder, and a file that ends early with what it lacks;
-    // nothing else is written there.
+    // working folder, a file that ends early with what it lacks, and each
+    // model standing beyond the terrain once; nothing else is written there.
     const std::string errors = demo->standardError();
     const int cutLines = c.cutFile.empty() ? 0 : loads;
     EXPECT_EQ(countLinesStartingWith(errors, "tessara: cannot use "), invalid + c.imagesRefused) << errors;
     EXPECT_EQ(countLinesStartingWith(errors, "tessara: " + c.cutFile + ": file ends inside the cells ("),
               cutLines) << errors;
-    EXPECT_EQ(countLinesStartingWith(errors, ""), invalid + c.imagesRefused + cutLines) << errors;
+    EXPECT_EQ(countLinesStartingWith(errors, "tessara: model "), c.modelsBeyond) << errors;
+    EXPECT_EQ(countLinesStartingWith(errors, ""), invalid + c.imagesRefused + cutLines + c.modelsBeyond)
+        << errors;
     EXPECT_EQ(countLinesEndingWith(errors, " (working folder " + folder.path() + ")"),
               invalid + c.imagesRefused) << errors;
 }

@@ -99,10 +99,12 @@ long ReferenceScene::polygons()
 core::vector3df ReferenceScene::modelCentre(int slot) const
 {
     // The row's layout: from x = 30, each model its width and 8 cells past
-    // the one before; all at z = 64, standing on the ground.
-    s32 x = 30;
-    for (int i = 0; i < slot; ++i)
-        x += node->models[i].sizeX + 8;
+    // the one before unless their footprints would meet; all at z = 64,
+    // standing on the ground.
+    std::vector<ModelFootprint> footprints;
+    for (const VoxelObject& model : node->models)
+        footprints.push_back(ModelFootprint{model.sizeX, model.sizeZ});
+    const s32 x = s32(modelRowX(footprints)[size_t(slot)]);
     const s32 ground = getGroundHeight(node->mapObject, x, 64);
     return core::vector3df(f32(x), f32(ground + node->models[slot].sizeY / 2), 64.0f);
 }

@@ -1,8 +1,10 @@
 #include "ModelRow.h"
 
 #include <cstring>
+#include <vector>
 
 #include "FuzzSupport.h"
+#include "scene/ModelRow.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -10,9 +12,6 @@ using namespace irr;
 namespace {
 
 VoxSceneNode* gNode = nullptr;
-
-// Where the scene puts the row: from x 30, 8 cells apart.
-const s64 kRowStartX = 30, kRowGap = 8;
 
 void copyVolume(const VoxelObject& from, VoxelObject& to)
 {
@@ -50,11 +49,16 @@ void drawModelRow(const s32 widths[8], f32 scrollX, const VoxelObject* solid, u3
     // A model is meshed only when drawn, and drawn only with its place
     // (x along the row, depth 64) inside the window.
     const core::aabbox3df& box = gNode->getBoundingBox();
-    s64 x = kRowStartX;
+    std::vector<ModelFootprint> footprints;
     for (const VoxelObject& model : gNode->models)
+        footprints.push_back(ModelFootprint{model.sizeX, model.sizeZ});
+    const std::vector<s64> row = modelRowX(footprints);
+    for (size_t i = 0; i < row.size(); ++i)
     {
-        if (model.primitiveCount > 0 && (f64(x) < box.MinEdge.X || f64(x) > box.MaxEdge.X))
+        if (i > 0 && row[i] < row[i - 1] + s64(footprints[i - 1].sizeX) + kRowGap)
+            broken("a model closer to the one before it than the row's step");
+        const f64 x = f64(row[i]);
+        if (gNode->models[i].primitiveCount > 0 && (x < box.MinEdge.X || x > box.MaxEdge.X))
             broken("a model drawn away from its place in the row");
-        x += s64(model.sizeX) + kRowGap;
     }
 }

@@ -1,6 +1,9 @@
 #include "SceneHarness.h"
 
+#include <algorithm>
 #include <set>
+#include <sstream>
+#include <string>
 
 using namespace irr;
 
@@ -139,10 +142,12 @@ TEST_F(PolygonDrawing, RowPositionsDoNotWrapAroundForTheWidestModels)
 
 TEST_F(PolygonDrawing, ModelsStandOnTheGroundAtDepth64)
 {
-    // Drawn only while the model's centre, ground + half its height rounded
-    // down, is within the window's height of 64.
+    // Drawn while some of the model is within the window's height of 64,
+    // however far its centre (ground + half its height rounded down) or
+    // its top stands above it.
     const struct { s32 ground; s32 height; bool drawn; } cases[] = {
-        {57, 15, true}, {58, 15, false}, {56, 16, true}, {57, 16, false}, {40, 15, true}};
+        {57, 15, true}, {58, 15, true}, {56, 16, true}, {57, 16, true}, {40, 15, true},
+        {30, 80, true}, {63, 200, true}};
     for (const auto& c : cases)
     {
         fillFlatTerrain(node->mapObject, 256, 64, 256, c.ground);
@@ -166,6 +171,59 @@ TEST_F(PolygonDrawing, ModelOverASolidColumnStandsAtMinusOne)
     EXPECT_EQ(drawnSlots().count(0), 0u);
     setModel(0, 20, 2);  // centre 0: on its floor
     EXPECT_EQ(drawnSlots().count(0), 1u);
+}
+
+TEST_F(PolygonDrawing, OddSizedModelsAreDrawnOrNamedOnce)
+{
+    // A single cell first, a model wider than the whole terrain window
+    // second (its turning circle clear of the cell puts it at 168), then
+    // the 4-wide ones, which it pushes past the 256-wide terrain.
+    node->models[0].allocateVolume(1, 1, 1, 1);
+    fillBox(node->models[0], 0, 0, 0, 1, 1, 1, 1);
+    setModel(1, 256, 4);
+    setModel(2, 4, 4);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(drawnSlots(), (std::set<int>{0}));
+    node->scrollPosition.set(128, 0, 0);
+    EXPECT_EQ(drawnSlots(), (std::set<int>{1}));
+    node->render();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    const auto linesWith = [&](const std::string& a, const std::string& b) {
+        int count = 0;
+        std::istringstream in(errors);
+        std::string line;
+        while (std::getline(in, line))
+            count += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        return count;
+    };
+    // The wide one is larger than the window: named once, drawn cut.
+    EXPECT_EQ(linesWith("data/artilery.vxo (256x4x2)", "larger than the 128x64x128 window"), 1)
+        << errors;
+    // The six after it stand beyond the terrain, once each.
+    for (int slot = 2; slot < 8; ++slot)
+        EXPECT_EQ(linesWith(std::string("data/") + kModelFiles[slot] + " stands at x ",
+                            ", z 64 in the row, beyond the 256 by 256 terrain"),
+                  1)
+            << errors;
+    EXPECT_EQ(linesWith("data/cavity.vxo", ""), 0) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 7) << errors;
+}
+
+TEST_F(PolygonDrawing, ATerrainNotReachingTheRowsDepthIsNamedForEveryModel)
+{
+    // 256 wide but 48 deep: the row at z 64 stands beyond it.
+    fillFlatTerrain(node->mapObject, 256, 64, 48, 10);
+    node->mapObject.buildTree();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(drawnSlots(), (std::set<int>{}));
+    node->render();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_NE(errors.find(std::string("data/") + kModelFiles[slot] + " stands at x "),
+                  std::string::npos)
+            << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 8) << errors;
 }
 
 TEST_F(PolygonDrawing, EachRenderTurnsTheModelsHalfADegree)
