@@ -269,14 +269,26 @@ struct GridCase
 {
     s32 sizeX, sizeY, sizeZ;
     double density;
+    // Blocks alternately empty and solid like a chessboard in 3D: every
+    // block left empty borders solid ones, so a skip that lands one cell
+    // off (at a tie between axes) hits a different cell.
+    bool chequered = false;
 };
+
+void chequerBlocks(Grid& grid)
+{
+    for (s32 y = 0; y < grid.sizeY; ++y)
+        for (s32 z = 0; z < grid.sizeZ; ++z)
+            for (s32 x = 0; x < grid.sizeX; ++x)
+                grid.at(x, y, z) = ((x >> 2) + (y >> 2) + (z >> 2)) % 2;
+}
 
 TEST(GridWalkTest, MatchesTheReferenceWalkWithAndWithoutSkipping)
 {
     const GridCase cases[] = {
         {1, 1, 1, 0.0},   {1, 1, 1, 1.0},     {16, 1, 16, 0.05}, {128, 64, 128, 0.0005},
         {128, 64, 128, 0.0}, {7, 13, 5, 0.1}, {33, 9, 17, 0.02}, {5, 40, 3, 0.01},
-        {64, 64, 64, 0.3},
+        {64, 64, 64, 0.3},    {24, 24, 24, 0.0, true}, {13, 9, 22, 0.0, true},
     };
     std::mt19937 random(28);
     for (const GridCase& c : cases)
@@ -287,6 +299,8 @@ TEST(GridWalkTest, MatchesTheReferenceWalkWithAndWithoutSkipping)
         fillRandomly(grid, random, c.density);
         if (c.density == 0.0)
             std::fill(grid.cells.begin(), grid.cells.end(), 0);
+        if (c.chequered)
+            chequerBlocks(grid);
         OccupancyLevel level;
         level.rebuild(grid.view());
         for (const auto& ray : raysFor(grid, random))
