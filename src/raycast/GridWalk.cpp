@@ -103,12 +103,13 @@ WalkStart startWalk(const GridView& grid, const core::vector3df& origin,
 }
 
 // The axis of the nearest of three face distances, x before y before z on
-// a tie.
+// a tie; written with selects rather than branches, which the walk could
+// not predict.
 s32 nearestAxis(const f32* leave)
 {
-    if (leave[0] <= leave[1] && leave[0] <= leave[2])
-        return 0;
-    return leave[1] <= leave[2] ? 1 : 2;
+    const s32 xy = leave[1] < leave[0] ? 1 : 0;
+    const f32 nearestXY = xy ? leave[1] : leave[0];
+    return leave[2] < nearestXY ? 2 : xy;
 }
 
 // Distance tb on axis b comes before distance te on axis e in the walk's
@@ -171,35 +172,45 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const core::vect
     f32 leave[3] = {axis[0].leave(c[0]), axis[1].leave(c[1]), axis[2].leave(c[2])};
     f32 distance = start.distance;
     s32 faceAxis = start.entryAxis;
-    const bool moving = (axis[0].step | axis[1].step | axis[2].step) != 0;
-    s32 steps = 0;
-    for (;;)
+    if ((axis[0].step | axis[1].step | axis[2].step) == 0)
     {
-        ++steps;
-        if (Skip && !level->solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
+        // A ray that does not move sees only its own cell.
+        result.steps = 1;
+        result.hit = grid.at(c[0], c[1], c[2]) != 0;
+    }
+    else
+    {
+        // The level is looked at only on entering a block.
+        bool newBlock = Skip;
+        s32 steps = 0;
+        for (;;)
         {
-            if (!moving)
-                break;
-            faceAxis = passBlock(axis, c, leave, distance);
-        }
-        else
-        {
+            ++steps;
+            if (Skip && newBlock &&
+                !level->solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
+            {
+                faceAxis = passBlock(axis, c, leave, distance);
+                if (u32(c[faceAxis]) >= u32(axis[faceAxis].size))
+                    break;
+                continue;
+            }
             if (grid.at(c[0], c[1], c[2]) != 0)
             {
                 result.hit = true;
                 break;
             }
-            if (!moving)
-                break;
             faceAxis = nearestAxis(leave);
+            const s32 from = c[faceAxis];
             distance = leave[faceAxis];
             c[faceAxis] += axis[faceAxis].step;
             leave[faceAxis] = axis[faceAxis].leave(c[faceAxis]);
+            if (u32(c[faceAxis]) >= u32(axis[faceAxis].size))
+                break;
+            if (Skip)
+                newBlock = ((from ^ c[faceAxis]) >> kBlockShift) != 0;
         }
-        if (u32(c[faceAxis]) >= u32(axis[faceAxis].size))
-            break;
+        result.steps = steps;
     }
-    result.steps = steps;
     if (result.hit)
     {
         result.x = c[0];
