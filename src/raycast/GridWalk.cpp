@@ -55,7 +55,6 @@ WalkStart startWalk(const GridView& grid, const core::vector3df& origin,
         if (!(std::isfinite(o[a]) && std::isfinite(d[a])))
             return start;
         WalkAxis& axis = start.axis[a];
-        axis.size = size[a];
         if (d[a] == 0.0f)
         {
             if (o[a] < 0.0f || o[a] >= f32(size[a]))
@@ -93,7 +92,10 @@ WalkStart startWalk(const GridView& grid, const core::vector3df& origin,
         {
             // The cell the ray moves into from this point, also where the
             // point lies on a face between two cells.
-            const f32 p = o[a] + d[a] * start.distance;
+            // Held to the box before it becomes an integer: from far away
+            // the product may round out of it, or overflow.
+            f32 p = o[a] + d[a] * start.distance;
+            p = p > 0.0f ? (p < f32(size[a]) ? p : f32(size[a])) : 0.0f;
             c = axis.step < 0 ? s32(std::ceil(p)) - 1 : s32(std::floor(p));
             c = c < 0 ? 0 : (c >= size[a] ? size[a] - 1 : c);
         }

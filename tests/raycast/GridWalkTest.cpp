@@ -337,6 +337,10 @@ TEST(GridWalkTest, ReportsTheCellFaceDistanceAndSteps)
     // Missing the box, and pointing away from it: no step at all.
     EXPECT_EQ(walkGrid(grid.view(), vector3df(-2, 9, 3.5f), direction).steps, 0);
     EXPECT_EQ(walkGrid(grid.view(), origin, vector3df(-1, 0, 0)).steps, 0);
+    // From very far away, toward the cell and nearly along x.
+    const GridHit far = walkGrid(grid.view(), vector3df(-1e30f, 2.5f, 3.5f), vector3df(1, 1e-38f, 0));
+    EXPECT_TRUE(far.hit);
+    EXPECT_EQ(Cell({far.x, far.y, far.z}), Cell({5, 2, 3}));
     // Starting in the solid cell: hit at once, no face.
     const GridHit inside = walkGrid(grid.view(), vector3df(5.5f, 2.5f, 3.5f), vector3df(0, 1, 0));
     EXPECT_TRUE(inside.hit);
