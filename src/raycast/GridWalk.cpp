@@ -1,0 +1,241 @@
+#include "raycast/GridWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace irr;
+
+namespace {
+
+const f32 kInfinity = std::numeric_limits<f32>::infinity();
+
+// One axis of the ray as the walk steps along it. The distance to the face
+// that leaves cell c is always worked out afresh from c, never summed, so
+// that it is the same number whichever way the walk reached c.
+struct WalkAxis
+{
+    // Distance at which the ray leaves cell c along this axis; infinite
+    // when the ray does not move along it.
+    f32 leave(s32 c) const { return (f32(c + ahead) - origin) * inverse; }
+
+    s32 step;       // +1, -1 or 0
+    s32 ahead;      // 1 when stepping up (the face ahead is c + 1), else 0
+    s32 size;       // cells along the axis
+    f32 origin;     // -infinity when still, so that leave() is +infinity
+    f32 inverse;    // 1 / direction, +infinity when still
+};
+
+// The ray cut to the grid's box: where and in which cell the walk starts.
+struct WalkStart
+{
+    bool inBox = false;
+    s32 cell[3] = {0, 0, 0};
+    s32 entryAxis = -1;  // the axis of the box face entered through, -1 when starting inside
+    f32 distance = 0.0f;
+    WalkAxis axis[3];
+};
+
+// Ray (origin, direction) against the box 0 .. size: the part of the ray
+// inside the box is distances enter .. leave, with the ray starting at 0.
+WalkStart startWalk(const GridView& grid, const core::vector3df& origin,
+                    const core::vector3df& direction)
+{
+    WalkStart start;
+    const f32 o[3] = {origin.X, origin.Y, origin.Z};
+    const f32 d[3] = {direction.X, direction.Y, direction.Z};
+    const s32 size[3] = {grid.sizeX, grid.sizeY, grid.sizeZ};
+    if (!grid.cells || size[0] <= 0 || size[1] <= 0 || size[2] <= 0)
+        return start;
+
+    f32 enter = -kInfinity, leave = kInfinity;
+    s32 entryAxis = -1;
+    for (s32 a = 0; a < 3; ++a)
+    {
+        if (!(std::isfinite(o[a]) && std::isfinite(d[a])))
+            return start;
+        WalkAxis& axis = start.axis[a];
+        if (d[a] == 0.0f)
+        {
+            if (o[a] < 0.0f || o[a] >= f32(size[a]))
+                return start;
+            axis = WalkAxis{0, 0, size[a], -kInfinity, kInfinity};
+            continue;
+        }
+        const f32 inverse = 1.0f / d[a];
+        axis = WalkAxis{d[a] > 0.0f ? 1 : -1, d[a] > 0.0f ? 1 : 0, size[a], o[a], inverse};
+        f32 nearFace = (0.0f - o[a]) * inverse;
+        f32 farFace = (f32(size[a]) - o[a]) * inverse;
+        if (nearFace > farFace)
+            std::swap(nearFace, farFace);
+        if (nearFace > enter)
+        {
+            enter = nearFace;
+            entryAxis = a;
+        }
+        if (farFace < leave)
+            leave = farFace;
+    }
+    if (enter > leave || leave < 0.0f)
+        return start;
+
+    start.inBox = true;
+    start.entryAxis = enter > 0.0f ? entryAxis : -1;
+    start.distance = enter > 0.0f ? enter : 0.0f;
+    for (s32 a = 0; a < 3; ++a)
+    {
+        const WalkAxis& axis = start.axis[a];
+        s32 c;
+        if (a == start.entryAxis)
+            c = axis.step > 0 ? 0 : size[a] - 1;
+        else
+        {
+            // The cell the ray moves into from this point, also where the
+            // point lies on a face between two cells.
+            // Held to the box before it becomes an integer: from far away
+            // the product may round out of it, or overflow.
+            f32 p = o[a] + d[a] * start.distance;
+            p = p > 0.0f ? (p < f32(size[a]) ? p : f32(size[a])) : 0.0f;
+            c = axis.step < 0 ? s32(std::ceil(p)) - 1 : s32(std::floor(p));
+            c = c < 0 ? 0 : (c >= size[a] ? size[a] - 1 : c);
+        }
+        start.cell[a] = c;
+    }
+    return start;
+}
+
+// The axis of the nearest of three face distances, x before y before z on
+// a tie; written with selects rather than branches, which the walk could
+// not predict.
+s32 nearestAxis(const f32* leave)
+{
+    const s32 xy = leave[1] < leave[0] ? 1 : 0;
+    const f32 nearestXY = xy ? leave[1] : leave[0];
+    return leave[2] < nearestXY ? 2 : xy;
+}
+
+// Distance tb on axis b comes before distance te on axis e in the walk's
+// order.
+bool before(f32 tb, s32 b, f32 te, s32 e)
+{
+    return tb < te || (tb == te && b < e);
+}
+
+void setFace(GridHit& result, const WalkStart& start, s32 faceAxis)
+{
+    if (faceAxis < 0)
+        return;
+    const s32 normal = -start.axis[faceAxis].step;
+    result.normalX = faceAxis == 0 ? normal : 0;
+    result.normalY = faceAxis == 1 ? normal : 0;
+    result.normalZ = faceAxis == 2 ? normal : 0;
+}
+
+// Moves the walk from cell c, in an empty block, to the first cell past the
+// block: each axis takes the steps the cell-by-cell walk would take before
+// the ray leaves the block. Returns the axis of the face left through.
+s32 passBlock(const WalkAxis* axis, s32* c, f32* leave, f32& distance)
+{
+    s32 last[3];
+    f32 blockLeave[3];
+    for (s32 a = 0; a < 3; ++a)
+    {
+        const s32 blockEnd = axis[a].step > 0 ? (c[a] | (kBlockSide - 1))
+                                              : (c[a] & ~(kBlockSide - 1));
+        last[a] = axis[a].step == 0 ? c[a] : (blockEnd < axis[a].size ? blockEnd : axis[a].size - 1);
+        blockLeave[a] = axis[a].leave(last[a]);
+    }
+    const s32 exitAxis = nearestAxis(blockLeave);
+    const f32 exitDistance = blockLeave[exitAxis];
+    for (s32 b = 0; b < 3; ++b)
+        if (b != exitAxis)
+            while (c[b] != last[b] && before(leave[b], b, exitDistance, exitAxis))
+            {
+                c[b] += axis[b].step;
+                leave[b] = axis[b].leave(c[b]);
+            }
+    c[exitAxis] = last[exitAxis] + axis[exitAxis].step;
+    leave[exitAxis] = axis[exitAxis].leave(c[exitAxis]);
+    distance = exitDistance;
+    return exitAxis;
+}
+
+template <bool Skip>
+GridHit walk(const GridView& grid, const OccupancyLevel* level, const core::vector3df& origin,
+             const core::vector3df& direction)
+{
+    GridHit result;
+    const WalkStart start = startWalk(grid, origin, direction);
+    if (!start.inBox)
+        return result;
+
+    const WalkAxis* axis = start.axis;
+    s32 c[3] = {start.cell[0], start.cell[1], start.cell[2]};
+    f32 leave[3] = {axis[0].leave(c[0]), axis[1].leave(c[1]), axis[2].leave(c[2])};
+    f32 distance = start.distance;
+    s32 faceAxis = start.entryAxis;
+    if ((axis[0].step | axis[1].step | axis[2].step) == 0)
+    {
+        // A ray that does not move sees only its own cell.
+        result.steps = 1;
+        result.hit = grid.at(c[0], c[1], c[2]) != 0;
+    }
+    else
+    {
+        // The level is looked at only on entering a block.
+        bool newBlock = Skip;
+        s32 steps = 0;
+        for (;;)
+        {
+            ++steps;
+            if (Skip && newBlock &&
+                !level->solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
+            {
+                faceAxis = passBlock(axis, c, leave, distance);
+                if (u32(c[faceAxis]) >= u32(axis[faceAxis].size))
+                    break;
+                continue;
+            }
+            if (grid.at(c[0], c[1], c[2]) != 0)
+            {
+                result.hit = true;
+                break;
+            }
+            faceAxis = nearestAxis(leave);
+            const s32 from = c[faceAxis];
+            distance = leave[faceAxis];
+            c[faceAxis] += axis[faceAxis].step;
+            leave[faceAxis] = axis[faceAxis].leave(c[faceAxis]);
+            if (u32(c[faceAxis]) >= u32(axis[faceAxis].size))
+                break;
+            if (Skip)
+                newBlock = ((from ^ c[faceAxis]) >> kBlockShift) != 0;
+        }
+        result.steps = steps;
+    }
+    if (result.hit)
+    {
+        result.x = c[0];
+        result.y = c[1];
+        result.z = c[2];
+        result.distance = distance;
+        setFace(result, start, faceAxis);
+    }
+    return result;
+}
+
+} // namespace
+
+GridHit walkGrid(const GridView& grid, const core::vector3df& origin,
+                 const core::vector3df& direction)
+{
+    return walk<false>(grid, nullptr, origin, direction);
+}
+
+GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level,
+                         const core::vector3df& origin, const core::vector3df& direction)
+{
+    if (level.sizeX != grid.sizeX || level.sizeY != grid.sizeY || level.sizeZ != grid.sizeZ)
+        return walkGrid(grid, origin, direction);
+    return walk<true>(grid, &level, origin, direction);
+}

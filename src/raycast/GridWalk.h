@@ -1,0 +1,39 @@
+#pragma once
+// A ray walk through a voxel grid from any origin in any direction, cell by
+// cell in the order the ray passes through them (a 3D DDA): the ray is cut
+// to the grid's box first, so a ray from outside starts where it enters and
+// a ray that misses the box takes no step.
+//
+// Grid space: cell (x, y, z) covers x .. x + 1, y .. y + 1, z .. z + 1; the
+// box is 0 .. size on each axis. Where the ray crosses two or three cell
+// faces at the same distance it steps along x first, then y, then z.
+
+#include <irrlicht.h>
+
+#include "raycast/GridView.h"
+#include "raycast/OccupancyLevel.h"
+
+struct GridHit
+{
+    bool hit = false;
+    irr::s32 x = 0, y = 0, z = 0;  // the first solid cell on the ray
+    // Outward normal of the face the ray entered the cell through; all 0
+    // when the ray starts inside the cell.
+    irr::s32 normalX = 0, normalY = 0, normalZ = 0;
+    // Where the ray enters the cell, in lengths of the direction given.
+    irr::f32 distance = 0.0f;
+    // Cells looked at, plus empty blocks passed over by the skipping walk;
+    // 0 for a ray that misses the box.
+    irr::s32 steps = 0;
+};
+
+// Walks every cell from the ray's start in the box to the first solid cell
+// or out of the box.
+GridHit walkGrid(const GridView& grid, const irr::core::vector3df& origin,
+                 const irr::core::vector3df& direction);
+
+// The same walk, passing over each empty block of level (built for grid) in
+// one step: the same hit, face and distance, in fewer steps.
+GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level,
+                         const irr::core::vector3df& origin,
+                         const irr::core::vector3df& direction);
