@@ -143,7 +143,7 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     CameraOrbit& orbit = loop.receiver.mouse.orbit;
     orbit.takeBack(loop.camera);
     node->updateCamera(loop.camera);
-    orbit.layOver(loop.camera, scroll);
+    orbit.layOver(loop.camera, scroll, node->cameraLift());
     if (keyDown[KEY_KEY_Q])
         return false;
     inspector.mark(Stage::Input);

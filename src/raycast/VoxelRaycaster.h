@@ -41,6 +41,13 @@ public:
     // every ray's direction and its stretch of steps through the grid.
     void setupRays(bool diagonalView);
 
+    // Gives the grid height layers (its width and depth stay), a one-colour
+    // palette and no solid cell, and builds the current view's rays for it
+    // with the eye as high over the grid's top as over the usual grid's.
+    // The usual height is the specified grid; a grid already that high is
+    // left as it is, palette and all.
+    void fitGridHeight(irr::s32 height);
+
     // Traces every usable ray through the grid and writes the picture into
     // pixels (kTextureSide * kTextureSide ARGB values, all overwritten);
     // rayCount and traceCount count this frame's work.
@@ -59,7 +66,7 @@ public:
     // cell (x, y, z) whose neighbour is empty or outside the grid.
     irr::s32 computeFaceFlags(irr::s32 x, irr::s32 y, irr::s32 z) const;
 
-    VoxelObject* grid;       // kGridSizeX by kGridSizeY by kGridSizeZ cells; shares the terrain's palette
+    VoxelObject* grid;       // kGridSizeX by (kGridSizeY or fitGridHeight's) by kGridSizeZ cells; shares the terrain's palette
     VoxelRay* rays;          // raysWide * raysHigh rays, row after row
     irr::s32 raysWide;       // rays per row
     irr::s32 raysHigh;       // rows of rays
