@@ -36,6 +36,19 @@ void VoxelRaycaster::fitGridHeight(s32 height)
     setupRays(diagonalView);
 }
 
+s32 gridHeightFor(s32 terrainHeight)
+{
+    if (terrainHeight == kGridSizeY)
+        return kGridSizeY;
+    return std::max(kGridSizeY, terrainHeight + kGridHeadroom);
+}
+
+void VoxelRaycaster::fitTerrainHeight(s32 terrainHeight)
+{
+    fitGridHeight(gridHeightFor(terrainHeight));
+    shadingHeight = terrainHeight > 0 ? terrainHeight : kGridSizeY;
+}
+
 VoxelRaycaster::~VoxelRaycaster()
 {
     delete[] rays;
@@ -167,13 +180,13 @@ bool hasFixedSize(const VoxelObject& grid)
     return grid.sizeX == kGridSizeX && grid.sizeY == kGridSizeY && grid.sizeZ == kGridSizeZ;
 }
 
-// The brightening per cell of height: 0.035 over the usual grid's 64
-// layers, spread over the grid's own layers otherwise, so a low terrain's
+// The brightening per cell of height: 0.035 over the usual 64 layers,
+// spread over the terrain's own layers otherwise, so a low terrain's
 // top is as bright as a high one's. For 64 layers the factor is 0.035 to
 // the bit (64 is a power of two).
-f64 heightShadeOf(const VoxelObject& grid)
+f64 heightShadeOf(s32 shadingHeight)
 {
-    const s32 layers = grid.sizeY > 0 ? grid.sizeY : kGridSizeY;
+    const s32 layers = shadingHeight > 0 ? shadingHeight : kGridSizeY;
     return 0.035 * f64(kGridSizeY) / f64(layers);
 }
 
@@ -303,7 +316,7 @@ template <typename Grid, typename RayDone>
 void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
 {
     FaceShades shades(*grid);
-    const f64 heightShade = heightShadeOf(*grid);
+    const f64 heightShade = heightShadeOf(shadingHeight);
     s32 raysTraced = 0;
     s32 stepsTaken = 0;
 
@@ -333,7 +346,7 @@ void VoxelRaycaster::traceRay(VoxelRay& ray)
     const s32 start = startStep(ray, rays, raysWide);
     ++rayCount;
     FaceShades shades(*grid);
-    const f64 heightShade = heightShadeOf(*grid);
+    const f64 heightShade = heightShadeOf(shadingHeight);
     if (hasFixedSize(*grid))
         traceCount += marchRay(ray, start, GridCells<true>(*grid), shades, heightShade);
     else

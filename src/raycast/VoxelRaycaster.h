@@ -14,6 +14,17 @@
 #include "voxel/DemoDimensions.h"
 #include "voxel/VoxelObject.h"
 
+// Empty layers a grid keeps above a terrain of another height than the
+// usual one. A walk ends where it leaves the grid's top, so the tops of
+// columns in the top layer could only be seen from the front; a few layers
+// above them let the rays come down onto them.
+const irr::s32 kGridHeadroom = 16;
+
+// The grid's height for a terrain of terrainHeight layers: the usual grid
+// for the usual height and for any terrain that fits below it with room
+// above, else the terrain's height and the headroom.
+irr::s32 gridHeightFor(irr::s32 terrainHeight);
+
 struct VoxelRay
 {
     irr::core::vector3df origin;     // the eye, in cells
@@ -48,6 +59,10 @@ public:
     // left as it is, palette and all.
     void fitGridHeight(irr::s32 height);
 
+    // Fits the grid to show a terrain of terrainHeight layers whole
+    // (gridHeightFor) and spreads the shading by height over its layers.
+    void fitTerrainHeight(irr::s32 terrainHeight);
+
     // Traces every usable ray through the grid and writes the picture into
     // pixels (kTextureSide * kTextureSide ARGB values, all overwritten);
     // rayCount and traceCount count this frame's work.
@@ -74,6 +89,9 @@ public:
     irr::s32 rayCount;       // rays traced in the latest frame
     irr::s32 traceCount;     // steps taken in the latest frame
     bool diagonalView;       // the view set up last
+    // The layers the shading by height spreads over: a hit this high is as
+    // bright as one at 64 in the usual grid. The terrain's height.
+    irr::s32 shadingHeight = kGridSizeY;
 
 private:
     // Fills the entry and exit steps of the rays of one row from their

@@ -90,7 +90,7 @@ void VoxSceneNode::loadHeightmap(const char* path)
 void VoxSceneNode::fitWindowToTerrain()
 {
     windowHeight = mapObject.sizeY > 0 ? mapObject.sizeY : kWindowHeight;
-    raycaster.fitGridHeight(windowHeight);
+    raycaster.fitTerrainHeight(windowHeight);
     mapObject.builder.shadingHeight = windowHeight;
 }
 
