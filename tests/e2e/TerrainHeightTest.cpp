@@ -186,7 +186,7 @@ TEST_F(TerrainHeightTest, A256HighMapIsShownWholeInBothModes)
         return topShows(p) && wholeTerrain(p, below);
     });
     EXPECT_GT(countWhere(polygons, polygons.whole(), isTowerTop), 30);
-    EXPECT_LT(blackInsideTerrain(polygons, below[0]), 0.03);
+    EXPECT_LT(blackInsideTerrain(polygons, below[0]), 0.02);
 
     ASSERT_TRUE(x->tapKey("r"));
     const Picture voxels = waitForPicture("voxels", [&](const Picture& p) {
@@ -194,7 +194,7 @@ TEST_F(TerrainHeightTest, A256HighMapIsShownWholeInBothModes)
     });
     EXPECT_GT(changedFraction(polygons, voxels, 8), 0.15) << "R did not change the picture";
     EXPECT_GT(countWhere(voxels, voxels.whole(), isTowerTop), 30);
-    EXPECT_LT(blackInsideTerrain(voxels, voxelBelow[0]), 0.03);
+    EXPECT_LT(blackInsideTerrain(voxels, voxelBelow[0]), 0.02);
 
     ASSERT_TRUE(x->tapKey("p"));
     const Picture diagonal = waitForPicture("voxels-diagonal", [&](const Picture& p) {
