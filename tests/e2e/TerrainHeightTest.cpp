@@ -78,7 +78,7 @@ int countWhere(const Picture& picture, Region region, bool (*test)(Rgb))
 
 // The share of black pixels inside the terrain's outline: from the first
 // row of region that the ground fills (its pixels that are not black span
-// a quarter of its width with no more than a tenth black between them:
+// a quarter of its width with no more than 1 in 100 black between them:
 // below a lone column's top and the ragged horizon) down to its bottom,
 // each row between its first and its last pixel that is not black, and a
 // row that is black all through counted whole. A terrain cut off by the
@@ -112,7 +112,7 @@ double blackInsideTerrain(const Picture& picture, Region region)
         for (int x = first; x <= last; ++x)
             blackInRow += picture.at(x, y) == kBlack ? 1 : 0;
         const int span = last - first + 1;
-        if (!begun && (span * 4 < region.right - region.left || blackInRow * 10 > span))
+        if (!begun && (span * 4 < region.right - region.left || blackInRow * 100 > span))
             continue;
         begun = true;
         black += blackInRow;
