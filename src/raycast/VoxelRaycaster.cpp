@@ -243,7 +243,7 @@ s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceSha
         ray.hitStep = k;
         ray.faceFlags = grid.faceFlags(ix, iy, iz);
         // Faces toward the eye darker than the sides; then nearer and higher
-        // cells brighter, by the height within the grid's own height.
+        // cells brighter, by the height within the terrain's own height.
         u32 colour = shades.colour(value, ray.faceFlags);
         const f32 height = f32(heightShade * py + 0.25);
         const f32 brightness = f32((1.2f - 0.0075 * k) + height);

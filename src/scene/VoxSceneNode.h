@@ -76,9 +76,9 @@ public:
     VoxelTextObject textObject;          // the voxel text
     std::string heightmapFile;           // the file the terrain was last read from
     irr::s32 mapIndex = 1;               // the heightmap (1 to 4) the next loadScene reads
-    // Height of the view box and of the ray caster's grid, in cells: the
-    // terrain's own height (after its crop to whole chunks), or the usual
-    // kWindowHeight while the terrain has no layer.
+    // Height of the view box, in cells, which the ray caster's grid and the
+    // shading fit: the terrain's own height (after its crop to whole
+    // chunks), or the usual kWindowHeight while the terrain has no layer.
     irr::s32 windowHeight = kWindowHeight;
     // Turn of every model about the vertical axis, in degrees; grows by 0.5
     // with each drawn frame.
