@@ -177,7 +177,7 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     CameraOrbit& orbit = loop.receiver.mouse.orbit;
     orbit.takeBack(loop.camera);
     node->updateCamera(loop.camera);
-    orbit.layOver(loop.camera, scroll);
+    orbit.layOver(loop.camera, scroll, node->cameraLift());
     followWindowShape(loop.camera, driver->getScreenSize());
     // A turned or zoomed camera sees chunks from other sides than the
     // fixed one: they build the faces seen from where it stands.

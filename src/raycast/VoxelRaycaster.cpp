@@ -14,6 +14,9 @@ namespace {
 // Distance from the eye to the plane the rays are aimed through.
 const f32 kImagePlane = 128.0f;
 
+// Height of the eye over the usual grid's floor.
+const s32 kEyeHeight = 100;
+
 } // namespace
 
 VoxelRaycaster::VoxelRaycaster()
@@ -23,6 +26,27 @@ VoxelRaycaster::VoxelRaycaster()
     grid->allocateVolume(kGridSizeX, kGridSizeY, kGridSizeZ, 1);
     rays = new VoxelRay[raysWide * raysHigh];
     setupRays(false);
+}
+
+void VoxelRaycaster::fitGridHeight(s32 height)
+{
+    if (height < 1 || height == grid->sizeY)
+        return;
+    grid->allocateVolume(kGridSizeX, height, kGridSizeZ, 1);
+    setupRays(diagonalView);
+}
+
+s32 gridHeightFor(s32 terrainHeight)
+{
+    if (terrainHeight == kGridSizeY)
+        return kGridSizeY;
+    return std::max(kGridSizeY, terrainHeight + kGridHeadroom);
+}
+
+void VoxelRaycaster::fitTerrainHeight(s32 terrainHeight)
+{
+    fitGridHeight(gridHeightFor(terrainHeight));
+    shadingHeight = terrainHeight > 0 ? terrainHeight : kGridSizeY;
 }
 
 VoxelRaycaster::~VoxelRaycaster()
@@ -35,7 +59,10 @@ void VoxelRaycaster::setupRays(bool diagonal)
 {
     diagonalView = diagonal;
     eyeX = diagonal ? 0 : 64;
-    eyeY = 100;
+    // A grid higher than the usual one lifts the eye with its top, so both
+    // views see the terrain's top as they do there; a lower grid is seen
+    // whole from the usual eye.
+    eyeY = kEyeHeight + std::max(0, grid->sizeY - kGridSizeY);
     eyeZ = -80;
     // Looking along +z, tilted 60 degrees down; the diagonal view is also
     // turned 30 degrees toward +x.
@@ -153,6 +180,16 @@ bool hasFixedSize(const VoxelObject& grid)
     return grid.sizeX == kGridSizeX && grid.sizeY == kGridSizeY && grid.sizeZ == kGridSizeZ;
 }
 
+// The brightening per cell of height: 0.035 over the usual 64 layers,
+// spread over the terrain's own layers otherwise, so a low terrain's
+// top is as bright as a high one's. For 64 layers the factor is 0.035 to
+// the bit (64 is a power of two).
+f64 heightShadeOf(s32 shadingHeight)
+{
+    const s32 layers = shadingHeight > 0 ? shadingHeight : kGridSizeY;
+    return 0.035 * f64(kGridSizeY) / f64(layers);
+}
+
 // Two steps before the hit of the ray below: the terrain seen by
 // neighbouring rows is rarely far apart. For rows that enter the front slab
 // above the grid this is the only way to reach the terrain.
@@ -172,7 +209,8 @@ s32 startStep(const VoxelRay& ray, const VoxelRay* rays, s32 raysWide)
 // the steps taken. Everything the walk changes lives in locals, so nothing
 // is stored per step.
 template <bool FixedSize>
-s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceShades& shades)
+s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceShades& shades,
+             f64 heightShade)
 {
     const core::vector3df direction = ray.direction;
     const core::vector3df p = ray.origin + direction * f32(start);
@@ -205,9 +243,9 @@ s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceSha
         ray.hitStep = k;
         ray.faceFlags = grid.faceFlags(ix, iy, iz);
         // Faces toward the eye darker than the sides; then nearer and higher
-        // cells brighter.
+        // cells brighter, by the height within the terrain's own height.
         u32 colour = shades.colour(value, ray.faceFlags);
-        const f32 height = f32(0.035 * py + 0.25);
+        const f32 height = f32(heightShade * py + 0.25);
         const f32 brightness = f32((1.2f - 0.0075 * k) + height);
         // Darkening by 1 or more gives the colour back unchanged, and most
         // hits are that bright: skip the work.
@@ -278,6 +316,7 @@ template <typename Grid, typename RayDone>
 void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
 {
     FaceShades shades(*grid);
+    const f64 heightShade = heightShadeOf(shadingHeight);
     s32 raysTraced = 0;
     s32 stepsTaken = 0;
 
@@ -293,7 +332,7 @@ void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
         if (ray.entryStep != 0)
         {
             ++raysTraced;
-            steps = marchRay(ray, startStep(ray, rays, raysWide), cells, shades);
+            steps = marchRay(ray, startStep(ray, rays, raysWide), cells, shades, heightShade);
             stepsTaken += steps;
         }
         rayDone(ray, steps);
@@ -307,10 +346,11 @@ void VoxelRaycaster::traceRay(VoxelRay& ray)
     const s32 start = startStep(ray, rays, raysWide);
     ++rayCount;
     FaceShades shades(*grid);
+    const f64 heightShade = heightShadeOf(shadingHeight);
     if (hasFixedSize(*grid))
-        traceCount += marchRay(ray, start, GridCells<true>(*grid), shades);
+        traceCount += marchRay(ray, start, GridCells<true>(*grid), shades, heightShade);
     else
-        traceCount += marchRay(ray, start, GridCells<false>(*grid), shades);
+        traceCount += marchRay(ray, start, GridCells<false>(*grid), shades, heightShade);
 }
 
 s32 VoxelRaycaster::computeFaceFlags(s32 x, s32 y, s32 z) const

@@ -14,6 +14,17 @@
 #include "voxel/DemoDimensions.h"
 #include "voxel/VoxelObject.h"
 
+// Empty layers a grid keeps above a terrain of another height than the
+// usual one. A walk ends where it leaves the grid's top, so the tops of
+// columns in the top layer could only be seen from the front; a few layers
+// above them let the rays come down onto them.
+const irr::s32 kGridHeadroom = 16;
+
+// The grid's height for a terrain of terrainHeight layers: the usual grid
+// for the usual height and for any terrain that fits below it with room
+// above, else the terrain's height and the headroom.
+irr::s32 gridHeightFor(irr::s32 terrainHeight);
+
 struct VoxelRay
 {
     irr::core::vector3df origin;     // the eye, in cells
@@ -41,6 +52,17 @@ public:
     // every ray's direction and its stretch of steps through the grid.
     void setupRays(bool diagonalView);
 
+    // Gives the grid height layers (its width and depth stay), a one-colour
+    // palette and no solid cell, and builds the current view's rays for it
+    // with the eye as high over the grid's top as over the usual grid's.
+    // The usual height is the specified grid; a grid already that high is
+    // left as it is, palette and all.
+    void fitGridHeight(irr::s32 height);
+
+    // Fits the grid to show a terrain of terrainHeight layers whole
+    // (gridHeightFor) and spreads the shading by height over its layers.
+    void fitTerrainHeight(irr::s32 terrainHeight);
+
     // Traces every usable ray through the grid and writes the picture into
     // pixels (kTextureSide * kTextureSide ARGB values, all overwritten);
     // rayCount and traceCount count this frame's work.
@@ -59,7 +81,7 @@ public:
     // cell (x, y, z) whose neighbour is empty or outside the grid.
     irr::s32 computeFaceFlags(irr::s32 x, irr::s32 y, irr::s32 z) const;
 
-    VoxelObject* grid;       // kGridSizeX by kGridSizeY by kGridSizeZ cells; shares the terrain's palette
+    VoxelObject* grid;       // kGridSizeX by (kGridSizeY or fitGridHeight's) by kGridSizeZ cells; shares the terrain's palette
     VoxelRay* rays;          // raysWide * raysHigh rays, row after row
     irr::s32 raysWide;       // rays per row
     irr::s32 raysHigh;       // rows of rays
@@ -67,6 +89,9 @@ public:
     irr::s32 rayCount;       // rays traced in the latest frame
     irr::s32 traceCount;     // steps taken in the latest frame
     bool diagonalView;       // the view set up last
+    // The layers the shading by height spreads over: a hit this high is as
+    // bright as one at 64 in the usual grid. The terrain's height.
+    irr::s32 shadingHeight = kGridSizeY;
 
 private:
     // Fills the entry and exit steps of the rays of one row from their

@@ -16,7 +16,8 @@ void VoxSceneNode::updateCamera(scene::ICameraSceneNode* camera)
     if (f32(mapObject.sizeZ) < scroll.Z + kWindowSide)
         scroll.Z = f32(mapObject.sizeZ) - kWindowSide;
 
-    const core::vector3df wanted(scroll.X + kWindowSide / 2, kCameraHeight, scroll.Z - kCameraBack);
+    const core::vector3df wanted(scroll.X + kWindowSide / 2, kCameraHeight + cameraLift(),
+                                 scroll.Z - kCameraBack);
     const core::vector3df current = camera->getPosition();
     if (current.equals(wanted))
         return;

@@ -66,9 +66,9 @@ f32 orbitNearestDistance(f32 yawDegrees, f32 pitchDegrees)
     return exit + kOrbitClearance;
 }
 
-core::vector3df orbitPivot(const core::vector3df& scroll)
+core::vector3df orbitPivot(const core::vector3df& scroll, f32 lift)
 {
-    return core::vector3df(scroll.X + kWindowSide / 2, kPivotHeight, scroll.Z + kWindowSide / 2);
+    return core::vector3df(scroll.X + kWindowSide / 2, kPivotHeight + lift, scroll.Z + kWindowSide / 2);
 }
 
 core::vector3df orbitPosition(const core::vector3df& pivot, f32 yawDegrees, f32 pitchDegrees,
@@ -114,7 +114,7 @@ void CameraOrbit::takeBack(scene::ICameraSceneNode* camera)
     laidOver = false;
 }
 
-void CameraOrbit::layOver(scene::ICameraSceneNode* camera, const core::vector3df& scroll)
+void CameraOrbit::layOver(scene::ICameraSceneNode* camera, const core::vector3df& scroll, f32 lift)
 {
     if (atRest())
         return;
@@ -122,7 +122,7 @@ void CameraOrbit::layOver(scene::ICameraSceneNode* camera, const core::vector3df
     placedTarget = camera->getTarget();
     laidOver = true;
 
-    const core::vector3df pivot = orbitPivot(scroll);
+    const core::vector3df pivot = orbitPivot(scroll, lift);
     const f32 standOff = std::max(distance, orbitNearestDistance(yawDegrees, pitchDegrees));
     camera->setPosition(orbitPosition(pivot, yawDegrees, pitchDegrees, standOff));
     camera->setTarget(pivot);

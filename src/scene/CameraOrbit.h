@@ -32,8 +32,11 @@ irr::f32 orbitFarthestDistance();
 // clearance.
 irr::f32 orbitNearestDistance(irr::f32 yawDegrees, irr::f32 pitchDegrees);
 
-// The pivot for the window whose near left corner is scroll.
-irr::core::vector3df orbitPivot(const irr::core::vector3df& scroll);
+// The pivot for the window whose near left corner is scroll, lift cells
+// higher for a window whose camera updateCamera lifts (a terrain higher
+// than the usual window). The box the nearest distance keeps out of rises
+// with it, so that distance does not change.
+irr::core::vector3df orbitPivot(const irr::core::vector3df& scroll, irr::f32 lift = 0.0f);
 // The camera's position on the orbit: yaw 0 is in front of the window (on
 // the -z side); a positive yaw moves it round toward +x.
 irr::core::vector3df orbitPosition(const irr::core::vector3df& pivot, irr::f32 yawDegrees,
@@ -61,7 +64,8 @@ public:
     // placed it (so that updateCamera compares with its own placement),
     // run updateCamera, then lay the orbit over its placement.
     void takeBack(irr::scene::ICameraSceneNode* camera);
-    void layOver(irr::scene::ICameraSceneNode* camera, const irr::core::vector3df& scroll);
+    void layOver(irr::scene::ICameraSceneNode* camera, const irr::core::vector3df& scroll,
+                 irr::f32 lift = 0.0f);
 
     irr::f32 yawDegrees;
     irr::f32 pitchDegrees;

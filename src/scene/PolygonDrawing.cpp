@@ -86,7 +86,7 @@ void VoxSceneNode::render()
     driver->setMaterial(material);
 
     box.reset(scrollPosition);
-    box.addInternalPoint(scrollPosition.X + kWindowSide, kWindowHeight,
+    box.addInternalPoint(scrollPosition.X + kWindowSide, f32(windowHeight),
                          scrollPosition.Z + kWindowSide);
 
     modelAngle += 0.5f;
@@ -131,7 +131,7 @@ void VoxSceneNode::render()
     {
         driver->clearZBuffer();
         textObject.drawAt(driver,
-                          core::vector3df(scrollPosition.X + kTextInsetX, kTextHeight,
+                          core::vector3df(scrollPosition.X + kTextInsetX, kTextHeight + cameraLift(),
                                           scrollPosition.Z + kTextDepth),
                           core::vector3df(kTextLean, 0, 0), box);
     }

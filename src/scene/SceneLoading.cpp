@@ -27,6 +27,9 @@ bool loadInto(VoxelObject& object, const char* path)
     return object.loadVXO(stream, path);
 }
 
+// The terrain is cropped to whole chunks of this many cells on every side.
+const s32 kChunkCells = 16;
+
 } // namespace
 
 void VoxSceneNode::loadScene()
@@ -67,8 +70,31 @@ void VoxSceneNode::reloadHeightmap()
 void VoxSceneNode::loadHeightmap(const char* path)
 {
     mapObject.builder.heightShading = true;
-    if (loadInto(mapObject, path))
+    const bool read = loadInto(mapObject, path);
+    if (read)
         heightmapFile = path;
+    const core::vector3di readSize(mapObject.sizeX, mapObject.sizeY, mapObject.sizeZ);
     // Also after a failed read: the tree then covers what the terrain still holds.
     mapObject.buildTree();
+    fitWindowToTerrain();
+    // A terrain that does not fill one chunk along some axis keeps nothing
+    // after the crop: say so rather than show an empty window unexplained.
+    const bool croppedAway = mapObject.sizeX == 0 || mapObject.sizeY == 0 || mapObject.sizeZ == 0;
+    if (read && croppedAway)
+        std::fprintf(stderr,
+                     "%s: a terrain of %d by %d by %d cells is under %d cells on some side: "
+                     "nothing of it can be shown\n",
+                     path, readSize.X, readSize.Y, readSize.Z, kChunkCells);
+}
+
+void VoxSceneNode::fitWindowToTerrain()
+{
+    windowHeight = mapObject.sizeY > 0 ? mapObject.sizeY : kWindowHeight;
+    raycaster.fitTerrainHeight(windowHeight);
+    mapObject.builder.shadingHeight = windowHeight;
+}
+
+f32 VoxSceneNode::cameraLift() const
+{
+    return windowHeight > kWindowHeight ? f32(windowHeight - kWindowHeight) : 0.0f;
 }

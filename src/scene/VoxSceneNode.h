@@ -59,6 +59,12 @@ public:
     // the window (Camera.cpp).
     void updateCamera(irr::scene::ICameraSceneNode* camera);
 
+    // How much higher than over the usual 64-layer window the camera and
+    // the ray caster's eye stand: the layers the terrain has beyond 64, or
+    // 0 for a terrain no higher than that, which the usual placement
+    // already shows whole.
+    irr::f32 cameraLift() const;
+
     std::string dataFolder;              // where the models and heightmaps are read
     irr::core::aabbox3df box;            // the view box of the last render
     irr::video::SMaterial material;      // engine defaults, never changed
@@ -72,12 +78,17 @@ public:
     VoxelTextObject textObject;          // the voxel text
     std::string heightmapFile;           // the file the terrain was last read from
     irr::s32 mapIndex = 1;               // the heightmap (1 to 4) the next loadScene reads
+    // Height of the view box, in cells, which the ray caster's grid and the
+    // shading fit: the terrain's own height (after its crop to whole
+    // chunks), or the usual kWindowHeight while the terrain has no layer.
+    irr::s32 windowHeight = kWindowHeight;
     // Turn of every model about the vertical axis, in degrees; grows by 0.5
     // with each drawn frame.
     irr::f32 modelAngle = 0.0f;
 
 private:
-    // Reads path into the terrain and builds its chunk tree.
+    // Reads path into the terrain and builds its chunk tree; the window and
+    // the grid take the terrain's height.
     void loadHeightmap(const char* path);
 
     // Whether a model at row position x stands off the loaded terrain; with
@@ -92,4 +103,7 @@ private:
 
     bool reportedBeyondTerrain[8] = {};
     bool reportedTooLarge[8] = {};
+    // The view box's and the grid's height and the terrain's shading
+    // follow the terrain's height.
+    void fitWindowToTerrain();
 };

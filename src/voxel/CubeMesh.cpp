@@ -106,7 +106,8 @@ void CubeMeshBuffer::draw(video::IVideoDriver* driver)
 }
 
 CubeMeshBuilder::CubeMeshBuilder()
-    : cubeSize(1.0f), centred(false), keepFrontSlice(false), heightShading(false)
+    : cubeSize(1.0f), centred(false), keepFrontSlice(false), heightShading(false),
+      shadingHeight(kUsualShadingHeight)
 {
 }
 

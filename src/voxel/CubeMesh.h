@@ -55,6 +55,11 @@ public:
     irr::core::aabbox3df boundingBox;    // grown by addCube only
 };
 
+// The terrain height the shipped maps have, over which height shading
+// runs from a quarter of the colour at the floor to the full colour half-way
+// up. A terrain of another height spreads the same ramp over its own.
+const irr::s32 kUsualShadingHeight = 64;
+
 class CubeMeshBuilder
 {
 public:
@@ -97,6 +102,7 @@ public:
     bool centred;           // addVolume centres the region on its world origin
     bool keepFrontSlice;    // the next addVolume keeps the front faces of its first z slice
     bool heightShading;     // darken faces toward black with decreasing height
+    irr::s32 shadingHeight; // the height the shading spreads over (kUsualShadingHeight)
 
     MesherScratch scratch;  // addVolume's and addSlice's tables, this builder's alone
 };

@@ -11,11 +11,13 @@ const irr::u32 kScreenWidth = 800;
 const irr::u32 kScreenHeight = 600;
 
 // The terrain window, in cells: its width (x) and depth (z), and the
-// height of the view box (y).
+// height of the view box (y) for the shipped 64-layer maps. A terrain of
+// another height gets a view box of its own height (the scene node's
+// windowHeight) and a grid fitted to it (VoxelRaycaster::fitTerrainHeight).
 const irr::s32 kWindowSide = 128;
 const irr::s32 kWindowHeight = 64;
 
-// The ray caster's grid holds the terrain window.
+// The ray caster's grid holds the terrain window (of a shipped map).
 const irr::s32 kGridSizeX = kWindowSide;
 const irr::s32 kGridSizeY = kWindowHeight;
 const irr::s32 kGridSizeZ = kWindowSide;

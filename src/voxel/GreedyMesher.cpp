@@ -112,6 +112,7 @@ struct SliceJob
     core::vector3df world;  // mesh position of the centre of the clipped region's first cell
     f32 h;                  // half the cube size
     bool heightShading;
+    f32 shadePerCell;       // height shading's brightening per cell of height
     bool keepFrontSlice;    // the front faces of requested slice 0 are all kept
     const FaceColours* colours;
     CubeMeshBuffer* mesh;
@@ -210,6 +211,9 @@ SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColour
     job.world.Z += f32(region.skipped[2]);
     job.h = builder.cubeSize * 0.5f;
     job.heightShading = builder.heightShading;
+    // From a quarter at the floor to full brightness half-way up the
+    // shading height: 1 / 32 per cell for the usual 64 layers, exactly.
+    job.shadePerCell = 2.0f / f32(builder.shadingHeight > 0 ? builder.shadingHeight : kUsualShadingHeight);
     job.keepFrontSlice = builder.keepFrontSlice;
     job.colours = &colours;
     job.mesh = &mesh;
@@ -1037,7 +1041,7 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
     {
         upper = lower = colours.top[entry];
         if (job.heightShading)
-            upper = lower = job.scratch->blends.towardBlack(upper, first.Y * 0.03125f + 0.25f);
+            upper = lower = job.scratch->blends.towardBlack(upper, first.Y * job.shadePerCell + 0.25f);
     }
     else
     {
@@ -1047,8 +1051,8 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
         if (job.heightShading)
         {
             BlendMemory& blends = job.scratch->blends;
-            upper = blends.towardBlack(base, (first.Y + height) * 0.03125f + 0.25f);
-            lower = blends.towardBlack(base, first.Y * 0.03125f + 0.25f);
+            upper = blends.towardBlack(base, (first.Y + height) * job.shadePerCell + 0.25f);
+            lower = blends.towardBlack(base, first.Y * job.shadePerCell + 0.25f);
         }
     }
     const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};

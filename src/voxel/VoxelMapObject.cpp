@@ -329,8 +329,17 @@ void VoxelMapObject::render(video::IVideoDriver* driver, core::aabbox3df viewBox
     clear();
     CubeMeshBuilder walls;
     walls.cubeSize = f32(kWindowSide);
-    walls.addCube(centre.X, centre.Y, centre.Z - 2.0f, video::SColor(0xFF000000), *this,
-                  FACE_LEFT | FACE_RIGHT | FACE_BACK);
+    // One cube reaches half its size above and below the window's middle,
+    // which covers a window up to a cube high; a higher window gets a stack
+    // of cubes from its floor up.
+    const f32 windowHeight = viewBox.MaxEdge.Y - viewBox.MinEdge.Y;
+    if (windowHeight <= walls.cubeSize)
+        walls.addCube(centre.X, centre.Y, centre.Z - 2.0f, video::SColor(0xFF000000), *this,
+                      FACE_LEFT | FACE_RIGHT | FACE_BACK);
+    else
+        for (f32 floor = viewBox.MinEdge.Y; floor < viewBox.MaxEdge.Y; floor += walls.cubeSize)
+            walls.addCube(centre.X, floor + walls.cubeSize * 0.5f, centre.Z - 2.0f,
+                          video::SColor(0xFF000000), *this, FACE_LEFT | FACE_RIGHT | FACE_BACK);
     // Drawn from inside only: the walls are faces of a box around the
     // window, and a camera turned round to look in from outside sees
     // through the near ones, as it sees through the open front.

@@ -229,6 +229,40 @@ TEST(GreedyMesherExact, HeightShadingDarkensTopsByLayerAndSidesByTheirEdges)
     }
 }
 
+// A terrain 16 layers high shades a face at a quarter of its height as the
+// usual 64 layers shade a face at a quarter of theirs: the ramp spreads over
+// the shading height, so a low terrain is not left in the dark half of it.
+TEST(GreedyMesherExact, HeightShadingSpreadsOverTheShadingHeight)
+{
+    TinyVolume volume(1, 1, 1, 1);
+    volume.palette[0] = video::SColor(0xFF808080);
+    volume.set(0, 0, 0, 1);
+    struct Case
+    {
+        s32 shadingHeight;
+        f32 worldY;
+    };
+    const Case cases[2] = {{16, 1.5f}, {64, 6.0f}};
+    std::vector<MeshQuad> quads[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        CubeMeshBuilder builder;
+        builder.heightShading = true;
+        builder.shadingHeight = cases[c].shadingHeight;
+        CubeMeshBuffer out;
+        mesh(builder, volume, vector3di(0, 0, 0), vector3df(0, cases[c].worldY, 0), volume.size(),
+             FACE_TOP | FACE_FRONT, out);
+        quads[c] = quadsOf(out);
+        ASSERT_EQ(quads[c].size(), 2u);
+    }
+    // Top at 6 / 32 + 0.25, as in the usual shading; the front's lower edge
+    // at the same share of the height.
+    EXPECT_EQ(quads[1][0].corner[0].Color.color, 0xFF383838u);
+    EXPECT_EQ(quads[0][0].corner[0].Color.color, quads[1][0].corner[0].Color.color);
+    EXPECT_EQ(quads[0][1].corner[2].Color.color, quads[1][1].corner[2].Color.color);
+    EXPECT_EQ(CubeMeshBuilder().shadingHeight, 64);
+}
+
 TEST(GreedyMesherExact, CentredMovesTheFirstCellBackByHalfTheRegion)
 {
     TinyVolume volume(15, 10, 7, 1);
