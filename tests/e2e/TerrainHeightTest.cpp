@@ -274,9 +274,21 @@ TEST_F(TerrainHeightTest, TerrainsTooSmallForAChunkAreReportedAndTheProgramRunsO
             [&] { return demo->standardError().find(name) != std::string::npos; }, kPictureTimeout);
         EXPECT_TRUE(named) << demo->standardError();
         ASSERT_NO_FATAL_FAILURE(quit());
+        // One line for the terrain; the rest name the models, whose spots
+        // in the row all lie beyond so small a terrain.
         const std::string errors = demo->standardError();
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-        EXPECT_NE(errors.find("data/hm1.vxo"), std::string::npos) << errors;
+        int terrainLines = 0, otherLines = 0;
+        size_t start = 0;
+        for (size_t end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1)
+        {
+            const std::string line = errors.substr(start, end - start);
+            if (line.find("data/hm1.vxo") != std::string::npos && line.find(name) != std::string::npos)
+                ++terrainLines;
+            else if (line.find("in the row, beyond the") == std::string::npos)
+                ++otherLines;
+        }
+        EXPECT_EQ(terrainLines, 1) << errors;
+        EXPECT_EQ(otherLines, 0) << errors;
     }
 }
 
