@@ -15,10 +15,11 @@ u32 restingFaces(f32 chunkCentreX, f32 viewCentreX)
 
 u32 facesSeenFrom(const core::aabbox3df& chunk, const core::vector3df& viewer)
 {
-    // No bottoms: the mesher builds the five other directions only.
     u32 mask = 0;
     if (viewer.Y > chunk.MinEdge.Y)
         mask |= FACE_TOP;
+    if (viewer.Y < chunk.MaxEdge.Y)
+        mask |= FACE_UNDERSIDE;
     if (viewer.Z < chunk.MaxEdge.Z)
         mask |= FACE_FRONT;
     if (viewer.Z > chunk.MinEdge.Z)

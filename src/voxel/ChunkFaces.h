@@ -17,6 +17,7 @@ irr::u32 restingFaces(irr::f32 chunkCentreX, irr::f32 viewCentreX);
 
 // The faces of the chunk's box seen from viewer: a face toward +x lies at
 // a plane x above the box's low x edge, so it can be seen only from a
-// viewer beyond that edge, and so on for every direction. A viewer inside
-// the box sees every direction.
+// viewer beyond that edge, and so on for every direction (bottoms, as
+// FACE_UNDERSIDE, from below the box's top). A viewer inside the box sees
+// every direction.
 irr::u32 facesSeenFrom(const irr::core::aabbox3df& chunk, const irr::core::vector3df& viewer);

@@ -15,7 +15,8 @@ enum CubeFace
     FACE_LEFT = 8,    // -x
     FACE_RIGHT = 16,  // +x
     FACE_BACK = 32,   // +z
-    FACE_BOTTOM = 64  // -y
+    FACE_BOTTOM = 64,    // -y, built by addCube alone: addVolume leaves it out
+    FACE_UNDERSIDE = 128 // -y, the bottoms addVolume and addSlice build
 };
 
 class CubeMeshBuffer
@@ -94,9 +95,10 @@ public:
                   irr::s32 paletteSize);
 
     // Where addVolume put each direction's quads: the mesh's vertex count
-    // when it came to top, front, back, left and right faces, in that order
-    // (the order the directions are built in), whether asked for or not.
-    irr::u32 faceStart[5];
+    // when it came to top, front, back, underside, left and right faces, in
+    // that order (the order the directions are built in), whether asked for
+    // or not. The sides come last so that they can be cut out or added alone.
+    irr::u32 faceStart[6];
 
     irr::f32 cubeSize;      // edge length; faces lie cubeSize / 2 from a cube's centre
     bool centred;           // addVolume centres the region on its world origin

@@ -5,7 +5,7 @@
 // Visibility is decided a whole row at a time. addVolume first turns the
 // solid cells of the region, and of a one-cell border around it, into rows
 // of bits along x (regionBits). A face is visible where a cell is solid and
-// its neighbour across the face is not, so a row of visible top, front or
+// its neighbour across the face is not, so a row of visible top, bottom, front or
 // back faces is one row of bits AND-NOT the neighbouring row, and a row of
 // visible left or right faces is a row AND-NOT itself shifted by one cell.
 // Left and right slices run across these rows (their mask rows lie along
@@ -96,12 +96,12 @@ struct Region
 };
 
 // Colours of the values 0 to colourCount - 1 before height shading: top
-// faces, front and back faces, left and right faces. Values from
+// faces, front and back faces, left and right faces, bottoms. Values from
 // colourCount - 1 on share the last entry, the colour of a value beyond
 // the palette.
 struct FaceColours
 {
-    video::SColor top[257], frontBack[257], leftRight[257];
+    video::SColor top[257], frontBack[257], leftRight[257], underside[257];
     s32 colourCount;
 };
 
@@ -154,8 +154,8 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
         FaceColours colours;
         prepareColours(colours, palette, paletteSize, faces, scratch.blends);
         const SliceJob job = jobFor(*this, region, colours, origin, mesh);
-        const CubeFace order[5] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_RIGHT};
-        for (int i = 0; i < 5; ++i)
+        const CubeFace order[6] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_UNDERSIDE, FACE_LEFT, FACE_RIGHT};
+        for (int i = 0; i < 6; ++i)
         {
             const CubeFace direction = order[i];
             faceStart[i] = mesh.vertexCount;
@@ -240,6 +240,7 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
         case FACE_TOP:   visible = visible || sliceHasVisibleFace<FACE_TOP>(region, local); break;
         case FACE_FRONT: visible = visible || sliceHasVisibleFace<FACE_FRONT>(region, local); break;
         case FACE_BACK:  visible = visible || sliceHasVisibleFace<FACE_BACK>(region, local); break;
+        case FACE_UNDERSIDE: visible = visible || sliceHasVisibleFace<FACE_UNDERSIDE>(region, local); break;
         case FACE_LEFT:  visible = visible || sliceHasVisibleFace<FACE_LEFT>(region, local); break;
         case FACE_RIGHT: visible = visible || sliceHasVisibleFace<FACE_RIGHT>(region, local); break;
         default: break;
@@ -251,10 +252,19 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
         case FACE_TOP:   meshSliceByRows<FACE_TOP>(job, local, false); break;
         case FACE_FRONT: meshSliceByRows<FACE_FRONT>(job, local, keepFront); break;
         case FACE_BACK:  meshSliceByRows<FACE_BACK>(job, local, false); break;
+        case FACE_UNDERSIDE: meshSliceByRows<FACE_UNDERSIDE>(job, local, false); break;
         case FACE_LEFT:  meshSliceByRows<FACE_LEFT>(job, local, false); break;
         case FACE_RIGHT: meshSliceByRows<FACE_RIGHT>(job, local, false); break;
         default: break;
         }
+        return;
+    }
+    // The tables hold no layer below the region: the bottoms of its first
+    // layer are read from the cells, which gives the same quads in the
+    // same order.
+    if (direction == FACE_UNDERSIDE && local == 0)
+    {
+        meshSliceByRows<FACE_UNDERSIDE>(job, local, false);
         return;
     }
     if (direction == FACE_LEFT || direction == FACE_RIGHT)
@@ -264,6 +274,7 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
     case FACE_TOP:   meshSliceFromTables<FACE_TOP>(job, local, false); break;
     case FACE_FRONT: meshSliceFromTables<FACE_FRONT>(job, local, keepFront); break;
     case FACE_BACK:  meshSliceFromTables<FACE_BACK>(job, local, false); break;
+    case FACE_UNDERSIDE: meshSliceFromTables<FACE_UNDERSIDE>(job, local, false); break;
     case FACE_LEFT:  meshSliceFromTables<FACE_LEFT>(job, local, false); break;
     case FACE_RIGHT: meshSliceFromTables<FACE_RIGHT>(job, local, false); break;
     default: break;
@@ -275,6 +286,7 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
 // the face is one cell along the slice axis in direction step.
 template <u32 Face> struct FaceAxes;
 template <> struct FaceAxes<FACE_TOP>   { static constexpr int column = 0, row = 2, slice = 1, step = +1; };
+template <> struct FaceAxes<FACE_UNDERSIDE> { static constexpr int column = 0, row = 2, slice = 1, step = -1; };
 template <> struct FaceAxes<FACE_FRONT> { static constexpr int column = 0, row = 1, slice = 2, step = -1; };
 template <> struct FaceAxes<FACE_BACK>  { static constexpr int column = 0, row = 1, slice = 2, step = +1; };
 template <> struct FaceAxes<FACE_LEFT>  { static constexpr int column = 2, row = 1, slice = 0, step = -1; };
@@ -629,18 +641,19 @@ void findVisibleSlices(Region& region, s32 s)
         const s32 v = region.first[A::slice] + localSlice + A::step;
         return v >= 0 && v < region.volumeSize[A::slice];
     };
-    if constexpr (Face == FACE_TOP)
+    if constexpr (Face == FACE_TOP || Face == FACE_UNDERSIDE)
     {
+        const ptrdiff_t toNeighbour = A::step * ptrdiff_t(layer);
         for (s32 y = first; y < last; ++y)
         {
             if (rowsEmpty(region, y, 0, nz, 0, nx))
                 continue;
-            const bool above = inside(y);
+            const bool across = inside(y);
             for (s32 z = 0; z < nz && !marked(y); ++z)
             {
                 const u8* row = region.cellAt(0, y, z);
                 for (s32 x = 0; x < nx; ++x)
-                    if (row[x] != 0 && (!above || row[x + layer] == 0))
+                    if (row[x] != 0 && (!across || row[x + toNeighbour] == 0))
                     {
                         mark(y);
                         break;
@@ -859,6 +872,17 @@ SliceLayout layoutOf(const Region& region, s32 s)
         layout.cellRowStep = sizeX;
         layout.cellStep = 1;
     }
+    else if constexpr (Face == FACE_UNDERSIDE)
+    {
+        // Slice 0, whose layer below the tables lack, is meshed by rows.
+        layout.words = region.rowWords;
+        layout.solid = region.solidRow(s, 0);
+        layout.rowStep = region.rowWords;
+        layout.neighbour = region.solidRow(s - 1, 0) - layout.solid;
+        layout.cells = region.cellAt(0, s, 0);
+        layout.cellRowStep = sizeX;
+        layout.cellStep = 1;
+    }
     else if constexpr (Face == FACE_FRONT || Face == FACE_BACK)
     {
         layout.words = region.rowWords;
@@ -914,15 +938,15 @@ QuadAppender::~QuadAppender()
 // The two triangles of the quad whose first vertex is base, each wound
 // outward: (b - a) x (c - a) points along the face's normal. writeQuad lays
 // the corners of the top, back and left faces round one way (0 2 3 and
-// 0 3 1) and those of the front and right faces round the other (0 3 2 and
-// 0 1 3). The second pattern is the first with each triangle's last two
+// 0 3 1) and those of the front, right and bottom faces round the other
+// (0 3 2 and 0 1 3). The second pattern is the first with each triangle's last two
 // vertices swapped: every triangle keeps the vertex it starts from, and the
 // software rasterizer draws the very same pixels as before (swapping the
 // first two instead moved a few pixels where triangles are clipped).
 template <u32 Face>
 MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
 {
-    constexpr bool turned = Face == FACE_FRONT || Face == FACE_RIGHT;
+    constexpr bool turned = Face == FACE_FRONT || Face == FACE_RIGHT || Face == FACE_UNDERSIDE;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i first = _mm_set1_epi32(s32(base));
     const __m128i head = turned ? _mm_setr_epi32(0, 3, 2, 0) : _mm_setr_epi32(0, 2, 3, 0);
@@ -1005,13 +1029,15 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
     const f32 up = h + height - 1;     // far edge across the rows
     core::vector3df q[4];
     core::vector3df normal;
-    if constexpr (Face == FACE_TOP)
+    if constexpr (Face == FACE_TOP || Face == FACE_UNDERSIDE)
     {
-        q[0].set(-h, h, -h);
-        q[1].set(across, h, -h);
-        q[2].set(-h, h, up);
-        q[3].set(across, h, up);
-        normal.set(0, 1, 0);
+        // The corners of a bottom lie as those of a top, half a cell lower.
+        const f32 d = Face == FACE_TOP ? h : -h;
+        q[0].set(-h, d, -h);
+        q[1].set(across, d, -h);
+        q[2].set(-h, d, up);
+        q[3].set(across, d, up);
+        normal.set(0, Face == FACE_TOP ? 1.f : -1.f, 0);
     }
     else if constexpr (Face == FACE_FRONT || Face == FACE_BACK)
     {
@@ -1033,13 +1059,14 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
     }
 
     // Height shading darkens by the height of cell centres: the face's layer
-    // on top, the lower and the upper edge of the quad on the sides.
+    // on top and bottom, the lower and the upper edge of the quad on the
+    // sides.
     const FaceColours& colours = *job.colours;
     const s32 entry = s32(value) < colours.colourCount ? s32(value) : colours.colourCount - 1;
     video::SColor upper, lower;
-    if constexpr (Face == FACE_TOP)
+    if constexpr (Face == FACE_TOP || Face == FACE_UNDERSIDE)
     {
-        upper = lower = colours.top[entry];
+        upper = lower = Face == FACE_TOP ? colours.top[entry] : colours.underside[entry];
         if (job.heightShading)
             upper = lower = job.scratch->blends.towardBlack(upper, first.Y * job.shadePerCell + 0.25f);
     }
@@ -1059,8 +1086,10 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
     storeQuad(vertex, corner, normal, upper, lower);
 }
 
-// The palette's colours, and the side faces' darkened ones, for the values
-// 1 to the palette's size, and one more entry for every value beyond it.
+// The palette's colours, and the side faces' and bottoms' darkened ones,
+// for the values 1 to the palette's size, and one more entry for every
+// value beyond it. Each direction turned further from the light above is
+// darker: front and back, then left and right, then the bottoms.
 void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces,
                     BlendMemory& blends)
 {
@@ -1074,16 +1103,19 @@ void prepareColours(FaceColours& colours, const video::SColor* palette, s32 pale
             colours.frontBack[value] = blends.towardBlack(colour, 0.9f);
         if (faces & (FACE_LEFT | FACE_RIGHT))
             colours.leftRight[value] = blends.towardBlack(colour, 0.7f);
+        if (faces & FACE_UNDERSIDE)
+            colours.underside[value] = blends.towardBlack(colour, 0.5f);
     }
 }
 
-// The axis a face direction's slices are cut along; -1 for the bottom,
-// which is never built.
+// The axis a face direction's slices are cut along; -1 for FACE_BOTTOM,
+// which the mesher never builds.
 int sliceAxisOf(CubeFace direction)
 {
     switch (direction)
     {
-    case FACE_TOP:   return FaceAxes<FACE_TOP>::slice;
+    case FACE_TOP:
+    case FACE_UNDERSIDE: return FaceAxes<FACE_TOP>::slice;
     case FACE_FRONT:
     case FACE_BACK:  return FaceAxes<FACE_FRONT>::slice;
     case FACE_LEFT:

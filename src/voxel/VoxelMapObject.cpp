@@ -170,8 +170,8 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
             if (owner->meshWatch)
                 owner->meshWatch->chunkMeshingBegins();
             buildFaces(mask, readZ, *this);
-            leftStart = owner->builder.faceStart[3];
-            rightStart = owner->builder.faceStart[4];
+            leftStart = owner->builder.faceStart[4];
+            rightStart = owner->builder.faceStart[5];
             meshCutDepth = readCut;
             if (owner->meshWatch)
                 owner->meshWatch->chunkMeshed(*this);
@@ -209,7 +209,7 @@ void VoxelMapObjectNode::changeFaces(u32 mask, s32 readCut, s32 readZ)
         return;
 
     // Each direction's quads depend on nothing but the cells and the
-    // settings, and a build lays them out top, front, left, right: the
+    // settings, and a build lays the sides out last, left then right: their
     // sections are cut out or built alone in their place.
     if (owner->meshWatch)
         owner->meshWatch->chunkMeshingBegins();

@@ -33,13 +33,16 @@ TEST(ChunkFaces, ViewerSeesTheDirectionsWhosePlanesItStandsBeyond)
         {"front left corner", {0, 80, 0}, FACE_TOP | FACE_FRONT | FACE_LEFT},
         {"back right corner", {40, 80, 60}, FACE_TOP | FACE_BACK | FACE_RIGHT},
         {"above the middle", {24, 80, 40}, kAllSides},
-        {"inside", {20, 10, 40}, kAllSides},
+        {"inside", {20, 10, 40}, kAllSides | FACE_UNDERSIDE},
         // On a plane of the box: the faces turned away from that side all
         // lie on or behind the viewer's plane, so none of them is seen.
         {"on the low x plane", {16, 80, 40}, FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT},
         {"on the high z plane", {24, 80, 48}, FACE_TOP | FACE_BACK | FACE_LEFT | FACE_RIGHT},
-        {"level with the floor", {24, 0, -50}, FACE_FRONT | FACE_LEFT | FACE_RIGHT},
-        {"below the floor", {24, -5, -50}, FACE_FRONT | FACE_LEFT | FACE_RIGHT},
+        // Below the top plane the bottoms of the box's cells can be seen.
+        {"below the top", {24, 20, -50}, FACE_TOP | FACE_UNDERSIDE | FACE_FRONT | FACE_LEFT | FACE_RIGHT},
+        {"on the top plane", {24, 32, -50}, FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT},
+        {"level with the floor", {24, 0, -50}, FACE_UNDERSIDE | FACE_FRONT | FACE_LEFT | FACE_RIGHT},
+        {"below the floor", {24, -5, -50}, FACE_UNDERSIDE | FACE_FRONT | FACE_LEFT | FACE_RIGHT},
     };
     for (const ViewerCase& c : cases)
         EXPECT_EQ(facesSeenFrom(chunk, c.viewer), c.faces) << c.where;
@@ -64,6 +67,7 @@ u32 facesInMesh(const CubeMeshBuffer& mesh)
     {
         const core::vector3df& n = v[i].Normal;
         if (n.Y > 0.5f) faces |= FACE_TOP;
+        if (n.Y < -0.5f) faces |= FACE_UNDERSIDE;
         if (n.Z < -0.5f) faces |= FACE_FRONT;
         if (n.Z > 0.5f) faces |= FACE_BACK;
         if (n.X < -0.5f) faces |= FACE_LEFT;
@@ -133,6 +137,49 @@ TEST_F(TurnedViewer, ChunksBuildTheFacesSeenFromTheViewerAndBackAtRestTheFixedOn
     map.viewerMoved = false;
     draw();
     EXPECT_EQ(leaf->faceMask, resting);
+    ASSERT_EQ(leaf->primitiveCount, restingTriangles);
+    const std::vector<video::S3DVertex> again = verticesOf(*leaf);
+    ASSERT_EQ(again.size(), restingMesh.size());
+    for (size_t i = 0; i < again.size(); ++i)
+        ASSERT_TRUE(again[i] == restingMesh[i]) << "vertex " << i;
+}
+
+TEST_F(TurnedViewer, ALowTurnedViewerSeesTheUndersideOfAnOverhangAndTheRestingCameraDoesNot)
+{
+    ASSERT_NE(leaf, nullptr);
+    // A roof over the pillar, reaching out past it on every side.
+    fillBox(map, 66, 20, 66, 78, 22, 78, 1);
+    map.root->invalidateBox(core::aabbox3df(66, 20, 66, 78, 22, 78));
+    draw();
+    const u32 restingTriangles = leaf->primitiveCount;
+    const std::vector<video::S3DVertex> restingMesh = verticesOf(*leaf);
+    EXPECT_EQ(facesInMesh(*leaf) & FACE_UNDERSIDE, 0u);
+
+    // In front of the roof, under its height and above the ground.
+    map.viewerMoved = true;
+    map.viewer.set(72, 14, 20);
+    draw();
+    EXPECT_EQ(leaf->faceMask, u32(FACE_TOP | FACE_UNDERSIDE | FACE_FRONT | FACE_LEFT | FACE_RIGHT));
+    EXPECT_EQ(facesInMesh(*leaf), u32(FACE_TOP | FACE_UNDERSIDE | FACE_FRONT | FACE_LEFT | FACE_RIGHT));
+    // The roof's underside, a ring round the pillar at y 19.5, and the
+    // ground's at the terrain's lower edge: no bottom inside the ground.
+    u32 roofBottomCorners = 0;
+    for (const video::S3DVertex& v : verticesOf(*leaf))
+        if (v.Normal.Y < -0.5f)
+        {
+            EXPECT_TRUE(v.Pos.Y == 19.5f || v.Pos.Y == -0.5f) << "a bottom at y " << v.Pos.Y;
+            roofBottomCorners += v.Pos.Y == 19.5f ? 1 : 0;
+        }
+    EXPECT_GE(roofBottomCorners, 16u);  // no ring of less than four quads
+
+    // Above the chunk's top no bottom can be seen.
+    map.viewer.set(72, 40, 20);
+    draw();
+    EXPECT_EQ(facesInMesh(*leaf) & FACE_UNDERSIDE, 0u);
+
+    // At rest again: the very mesh of before, without bottoms.
+    map.viewerMoved = false;
+    draw();
     ASSERT_EQ(leaf->primitiveCount, restingTriangles);
     const std::vector<video::S3DVertex> again = verticesOf(*leaf);
     ASSERT_EQ(again.size(), restingMesh.size());

@@ -44,10 +44,10 @@ void expectWellFormed(const CubeMeshBuffer& m)
     ASSERT_EQ(m.vertexCount / 4 * 2, m.primitiveCount);
     for (const MeshQuad& q : quadsOf(m))
     {
-        // The front and right faces' corners run round the other way: their
-        // triangles take their last two corners in swapped order.
+        // The front, right and bottom faces' corners run round the other
+        // way: their triangles take their last two corners in swapped order.
         const u32 face = faceOfNormal(q.corner[0].Normal);
-        const bool turned = face == FACE_FRONT || face == FACE_RIGHT;
+        const bool turned = face == FACE_FRONT || face == FACE_RIGHT || face == FACE_BOTTOM;
         const u32 straight[6] = {0, 2, 3, 0, 3, 1}, swapped[6] = {0, 3, 2, 0, 1, 3};
         const u32* pattern = turned ? swapped : straight;
         for (int i = 0; i < 6; ++i)
@@ -390,6 +390,54 @@ TEST(GreedyMesherExact, NothingVisibleAppendsNothing)
     EXPECT_EQ(out.vertexCount, 4u);
     EXPECT_EQ(out.primitiveCount, 2u);
     expectWellFormed(out);
+}
+
+// A floor, a step on it and a slab above a gap: the bottoms are the
+// floor's underside at the volume's edge and the slab's over the gap; the
+// step's lies on the floor. A region that starts at the step finds the
+// floor below it outside the region and hides the step's bottom all the
+// same. The tables and the row-by-row meshing give the very same quads.
+TEST(GreedyMesherExact, BottomsFaceDownOnlyWhereTheCellBelowIsEmpty)
+{
+    TinyVolume volume(4, 5, 3, 1);
+    volume.palette[0] = video::SColor(kOrange);
+    volume.fill(0, 0, 0, 4, 1, 3, 1);
+    volume.fill(0, 1, 0, 2, 2, 3, 1);
+    volume.fill(0, 3, 0, 4, 4, 3, 1);
+    struct Case
+    {
+        const char* what;
+        s32 firstLayer;
+        std::vector<f32> bottomHeights;
+    };
+    const Case cases[] = {{"whole volume", 0, {-0.5f, 2.5f}}, {"from the step up", 1, {2.5f}}};
+    const video::SColor shade = video::SColor(kOrange).getInterpolated(video::SColor(0xFF000000), 0.5f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CubeMeshBuffer fromTables, byRows;
+        CubeMeshBuilder tables, rows;
+        rows.scratch.tableLimit = 0;
+        const vector3di read(0, c.firstLayer, 0), region(4, 5 - c.firstLayer, 3);
+        const vector3df world(0, f32(c.firstLayer), 0);
+        mesh(tables, volume, read, world, region, FACE_UNDERSIDE, fromTables);
+        mesh(rows, volume, read, world, region, FACE_UNDERSIDE, byRows);
+        expectWellFormed(fromTables);
+        const std::vector<MeshQuad> quads = quadsOf(fromTables), rowQuads = quadsOf(byRows);
+        ASSERT_EQ(quads.size(), c.bottomHeights.size());
+        ASSERT_EQ(rowQuads.size(), quads.size());
+        for (size_t i = 0; i < quads.size(); ++i)
+        {
+            EXPECT_EQ(quads[i].corner[0].Normal, vector3df(0, -1, 0));
+            EXPECT_EQ(quads[i].corner[0].Pos, vector3df(-0.5f, c.bottomHeights[i], -0.5f));
+            EXPECT_EQ(quads[i].corner[3].Pos, vector3df(3.5f, c.bottomHeights[i], 2.5f));
+            for (int k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ(quads[i].corner[k].Color, shade);
+                EXPECT_TRUE(quads[i].corner[k] == rowQuads[i].corner[k]) << "quad " << i;
+            }
+        }
+    }
 }
 
 TEST(GreedyMesherExact, AppendsAfterWhatTheMeshHolds)

@@ -25,7 +25,7 @@ using core::vector3di;
 
 namespace {
 
-const u32 kAllFaces = FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT;
+const u32 kAllFaces = FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT | FACE_UNDERSIDE;
 
 // The value of the cell whose centre is at whole coordinates (x, y, z).
 using CellAt = std::function<u32(s32 x, s32 y, s32 z)>;
@@ -108,9 +108,11 @@ void addRegion(const TinyVolume& volume, std::mt19937& random, CubeMeshBuffer& o
     builder.scratch.tableLimit = tableLimit;
     builder.keepFrontSlice = pick(0, 1) == 1;
     builder.heightShading = pick(0, 1) == 1;
+    const u32 sides = u32(pick(1, 31)) << 1;
+    const u32 faces = pick(0, 1) == 1 ? sides | FACE_UNDERSIDE : sides;
     const vector3df origin(f32(read.X), f32(read.Y), f32(read.Z));
     builder.addVolume(origin, origin, region, volume.size(), volume.cells.data(),
-                      volume.palette.data(), out, u32(pick(1, 31)) << 1, s32(volume.palette.size()));
+                      volume.palette.data(), out, faces, s32(volume.palette.size()));
 }
 
 const MeshingPath kPaths[] = {
@@ -133,9 +135,9 @@ const MeshingPath kPaths[] = {
      [](const TinyVolume& volume, std::mt19937&, CubeMeshBuffer& out) {
          CubeMeshBuilder builder;
          const vector3df origin(0, 0, 0);
-         for (const CubeFace face : {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_LEFT, FACE_RIGHT})
+         for (const CubeFace face : {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_UNDERSIDE, FACE_LEFT, FACE_RIGHT})
          {
-             const s32 slices = face == FACE_TOP ? volume.sizeY
+             const s32 slices = face == FACE_TOP || face == FACE_UNDERSIDE ? volume.sizeY
                                 : face == FACE_FRONT || face == FACE_BACK ? volume.sizeZ
                                                                           : volume.sizeX;
              for (s32 s = 0; s < slices; ++s)
@@ -192,6 +194,7 @@ TEST(MeshWindingOfCubes, EveryFaceOfACubeFacesOutward)
     CubeMeshBuilder builder;
     CubeMeshBuffer mesh;
     builder.addCube(0, 0, 0, video::SColor(255, 200, 100, 50), mesh, kAllFaces | FACE_BOTTOM);
+    // addCube knows the bottom as FACE_BOTTOM alone: six faces.
     ASSERT_EQ(mesh.primitiveCount, 12u);
     expectWoundOutward(mesh, cellsOf(one));
 }
@@ -244,6 +247,28 @@ TEST(MeshWindingOfTerrain, ChunksStayWoundOutwardThroughScrollingAndCuts)
             meshed += leaf->primitiveCount > 0 ? 1 : 0;
         }
         ASSERT_GT(meshed, 0u);
+    }
+
+    // A camera turned low, below the chunks' tops: they add the bottoms of
+    // the holes' roofs.
+    map.viewerMoved = true;
+    for (const vector3df& viewer : {vector3df(100, 4, -40), vector3df(250, 10, 260)})
+    {
+        SCOPED_TRACE(::testing::Message() << "turned camera at " << viewer.X << ", " << viewer.Z);
+        map.viewer = viewer;
+        null.driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        map.root->drawVisible(null.driver, core::aabbox3df(3, 0, 0, 131, 64, 128));
+        null.driver->endScene();
+        u32 bottoms = 0;
+        for (const VoxelMapObjectNode* leaf : terrainLeaves(map))
+        {
+            expectWoundOutward(*leaf, cellsOf(map));
+            if (HasFatalFailure())
+                return;
+            for (const MeshQuad& q : quadsOf(*leaf))
+                bottoms += q.corner[0].Normal.Y < -0.5f ? 1 : 0;
+        }
+        ASSERT_GT(bottoms, 0u);
     }
 }
 
