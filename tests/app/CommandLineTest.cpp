@@ -16,6 +16,15 @@ ParseResult parse(std::vector<const char*> args, CommandLine& options, std::stri
     return parseCommandLine(int(args.size()), args.data(), options, error);
 }
 
+// The arguments as [one][two], for a trace that shows empty and spaced ones.
+std::string bracketed(const std::vector<const char*>& args)
+{
+    std::string joined;
+    for (const char* arg : args)
+        joined += std::string("[") + arg + "]";
+    return joined;
+}
+
 } // namespace
 
 TEST(CommandLine, NoOptionsKeepsTheDefaults)
@@ -156,10 +165,7 @@ TEST(CommandLine, NumbersPathsAndRepeatsFollowOneRuleEach)
     };
     for (const Case& c : cases)
     {
-        std::string joined;
-        for (const char* arg : c.args)
-            joined += std::string("[") + arg + "]";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(bracketed(c.args));
         CommandLine options;
         std::string error;
         const ParseResult result = parse(c.args, options, error);
@@ -224,10 +230,7 @@ TEST(CommandLine, SizeAndFullscreen)
     };
     for (const Case& c : cases)
     {
-        std::string joined;
-        for (const char* arg : c.args)
-            joined += std::string("[") + arg + "]";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(bracketed(c.args));
         CommandLine options;
         std::string error;
         const ParseResult result = parse(c.args, options, error);

@@ -22,16 +22,6 @@ bool isLight(Rgb c)
     return c != kWhite && std::min({red(c), green(c), blue(c)}) >= 150;
 }
 
-int countIf(const Picture& picture, Region region, bool (*test)(Rgb))
-{
-    region = clip(picture, region);
-    int count = 0;
-    for (int y = region.top; y < region.bottom; ++y)
-        for (int x = region.left; x < region.right; ++x)
-            count += test(picture.at(x, y)) ? 1 : 0;
-    return count;
-}
-
 // White pixels of the region with a neighbour (of eight) that is neither
 // white nor dark: text whose edge melts into the ground behind it.
 int unframedWhite(const Picture& picture, Region region)
@@ -68,10 +58,10 @@ TEST_F(DemoTest, HudTextKeepsADarkOutlineOverTheSnow)
 
     ASSERT_TRUE(x->tapKey("m"));
     const Picture map2 = waitForPicture("map2", [&](const Picture& p) {
-        return changedFraction(start, p, kPixelTolerance) > 0.3 && countIf(p, kHudArea, isLight) > 2000;
+        return changedFraction(start, p, kPixelTolerance) > 0.3 && countPixelsWhere(p, kHudArea, isLight) > 2000;
     });
     // The test means something only with light ground behind the text.
-    ASSERT_GT(countIf(map2, kHudArea, isLight), 2000) << "no snow behind the HUD on map 2";
+    ASSERT_GT(countPixelsWhere(map2, kHudArea, isLight), 2000) << "no snow behind the HUD on map 2";
     ASSERT_GT(countPixels(map2, kHudArea, kWhite), 1000) << "no HUD text";
     EXPECT_EQ(unframedWhite(map2, kHudArea), 0);
     EXPECT_TRUE(demo->process().running());

@@ -110,12 +110,7 @@ Region projectedBox(ReferenceScene& reference, int slot)
 
 int pixelsOfHue(const Picture& picture, Region region, Hue hue)
 {
-    region = clip(picture, region);
-    int count = 0;
-    for (int y = region.top; y < region.bottom; ++y)
-        for (int x = region.left; x < region.right; ++x)
-            count += hasHue(picture.at(x, y), hue) ? 1 : 0;
-    return count;
+    return countPixelsWhere(picture, region, [hue](Rgb c) { return hasHue(c, hue); });
 }
 
 class ModelSizesTest : public HudTest

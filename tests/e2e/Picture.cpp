@@ -73,11 +73,16 @@ Picture crop(const Picture& picture, Region region)
 
 int countPixels(const Picture& picture, Region region, Rgb colour)
 {
+    return countPixelsWhere(picture, region, [colour](Rgb c) { return c == colour; });
+}
+
+int countPixelsWhere(const Picture& picture, Region region, const std::function<bool(Rgb)>& test)
+{
     region = clip(picture, region);
     int count = 0;
     for (int y = region.top; y < region.bottom; ++y)
         for (int x = region.left; x < region.right; ++x)
-            count += picture.at(x, y) == colour;
+            count += test(picture.at(x, y)) ? 1 : 0;
     return count;
 }
 

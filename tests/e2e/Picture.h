@@ -3,6 +3,7 @@
 // pictures by. Pixels are 0xRRGGBB (no alpha), row 0 at the top.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ Region clip(const Picture& picture, Region region);
 Picture crop(const Picture& picture, Region region);
 
 int countPixels(const Picture& picture, Region region, Rgb colour);
+// The pixels of region (clipped to the picture) for which test holds.
+int countPixelsWhere(const Picture& picture, Region region, const std::function<bool(Rgb)>& test);
 int distinctColours(const Picture& picture, Region region);
 // Share of the region's pixels that are pure black, 0 for an empty region.
 double blackFraction(const Picture& picture, Region region);

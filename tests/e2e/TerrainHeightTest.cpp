@@ -66,16 +66,6 @@ PlainVolume flatTerrain(s32 sizeX, s32 sizeY, s32 sizeZ)
 // The lightened yellow; the HUD's text is white, grey or red.
 bool isTowerTop(Rgb c) { return red(c) > 150 && green(c) > 150 && blue(c) + 60 < red(c); }
 
-int countWhere(const Picture& picture, Region region, bool (*test)(Rgb))
-{
-    region = clip(picture, region);
-    int count = 0;
-    for (int y = region.top; y < region.bottom; ++y)
-        for (int x = region.left; x < region.right; ++x)
-            count += test(picture.at(x, y)) ? 1 : 0;
-    return count;
-}
-
 // The share of black pixels inside the terrain's outline: from the first
 // row of region that the ground fills (its pixels that are not black span
 // a quarter of its width with no more than 1 in 100 black between them:
@@ -180,12 +170,12 @@ TEST_F(TerrainHeightTest, A256HighMapIsShownWholeInBothModes)
     auto wholeTerrain = [](const Picture& p, const Region* regions) {
         return blackInsideTerrain(p, regions[0]) < 0.02;
     };
-    auto topShows = [](const Picture& p) { return countWhere(p, p.whole(), isTowerTop) > 30; };
+    auto topShows = [](const Picture& p) { return countPixelsWhere(p, p.whole(), isTowerTop) > 30; };
 
     const Picture polygons = waitForPicture("polygons", [&](const Picture& p) {
         return topShows(p) && wholeTerrain(p, below);
     });
-    EXPECT_GT(countWhere(polygons, polygons.whole(), isTowerTop), 30);
+    EXPECT_GT(countPixelsWhere(polygons, polygons.whole(), isTowerTop), 30);
     EXPECT_LT(blackInsideTerrain(polygons, below[0]), 0.02);
 
     ASSERT_TRUE(x->tapKey("r"));
@@ -193,7 +183,7 @@ TEST_F(TerrainHeightTest, A256HighMapIsShownWholeInBothModes)
         return changedFraction(polygons, p, 8) > 0.15 && topShows(p) && wholeTerrain(p, voxelBelow);
     });
     EXPECT_GT(changedFraction(polygons, voxels, 8), 0.15) << "R did not change the picture";
-    EXPECT_GT(countWhere(voxels, voxels.whole(), isTowerTop), 30);
+    EXPECT_GT(countPixelsWhere(voxels, voxels.whole(), isTowerTop), 30);
     EXPECT_LT(blackInsideTerrain(voxels, voxelBelow[0]), 0.02);
 
     ASSERT_TRUE(x->tapKey("p"));
@@ -201,7 +191,7 @@ TEST_F(TerrainHeightTest, A256HighMapIsShownWholeInBothModes)
         return changedFraction(voxels, p, 8) > 0.15 && topShows(p);
     });
     EXPECT_GT(changedFraction(voxels, diagonal, 8), 0.15) << "P did not change the picture";
-    EXPECT_GT(countWhere(diagonal, diagonal.whole(), isTowerTop), 30);
+    EXPECT_GT(countPixelsWhere(diagonal, diagonal.whole(), isTowerTop), 30);
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 
