@@ -8,6 +8,7 @@
 #include "HudFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,26 @@ bool writeSolidModel(const std::string& path, const SizeCase& c)
     volume.cells.assign(size_t(c.sizeX) * size_t(c.sizeY) * size_t(c.sizeZ), 1);
     volume.palette = {storedColour(c.hue)};
     return writeVxoFile(path.c_str(), volume);
+}
+
+// A map 128 cells high: ground from 88 to 112 in long waves, brown below a
+// layer of grey-green, colours near grey like the shipped terrains'.
+PlainVolume highGround()
+{
+    PlainVolume volume;
+    volume.sizeX = 256;
+    volume.sizeY = 128;
+    volume.sizeZ = 256;
+    volume.cells.assign(size_t(256) * 128 * 256, 0);
+    volume.palette = {irr::video::SColor(255, 120, 100, 80), irr::video::SColor(255, 110, 120, 95)};
+    for (int z = 0; z < 256; ++z)
+        for (int x = 0; x < 256; ++x)
+        {
+            const int top = 100 + int(12 * std::sin(x / 20.0) * std::cos(z / 25.0));
+            for (int y = 0; y <= top; ++y)
+                volume.at(x, y, z) = y == top ? 2 : 1;
+        }
+    return volume;
 }
 
 // The screen rectangle of the model's turning box cut to the window, or an
@@ -153,6 +174,33 @@ protected:
             RecordProperty(label + "_slot" + std::to_string(c.slot), pixels);
         }
     }
+
+    // Both ends of the row on the map shown: the end the window is at, then
+    // the other one after a scroll there. The scroll position stays when M
+    // loads the next map, so atRight carries over.
+    void expectEachShowsAtBothEnds(ReferenceScene& reference, const std::string& map, bool& atRight)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            const std::string label = map + (atRight ? "-right" : "-left");
+            reference.scrollTo(atRight ? 100000 : 0, 0);
+            ASSERT_NO_FATAL_FAILURE(expectEachShows(reference, label));
+            if (side == 0)
+            {
+                atRight = !atRight;
+                ASSERT_TRUE(x->holdKey(atRight ? "Right" : "Left", Milliseconds(2600)));
+            }
+        }
+    }
+
+    // The data folder's models made of kSizes; false when one cannot be written.
+    static bool writeSizeModels(const RunFolderCopy& folder)
+    {
+        for (const SizeCase& c : kSizes)
+            if (!writeSolidModel(folder.path() + "/data/" + kModelFiles[c.slot], c))
+                return false;
+        return true;
+    }
 };
 
 } // namespace
@@ -161,14 +209,11 @@ TEST_F(ModelSizesTest, EveryModelInTheWindowShowsOnEveryShippedMap)
 {
     RunFolderCopy folder({});
     ASSERT_TRUE(folder.ready()) << folder.error();
-    for (const SizeCase& c : kSizes)
-        ASSERT_TRUE(writeSolidModel(folder.path() + "/data/" + kModelFiles[c.slot], c)) << c.slot;
+    ASSERT_TRUE(writeSizeModels(folder));
     ReferenceScene reference(folder.path());
     ASSERT_TRUE(reference.ready());
 
     ASSERT_NO_FATAL_FAILURE(startDemo(folder.path()));
-    // Left and right ends of the row, alternately: the scroll position
-    // stays when M loads the next map.
     bool atRight = false;
     for (int map = 1; map <= 4; ++map)
     {
@@ -178,17 +223,7 @@ TEST_F(ModelSizesTest, EveryModelInTheWindowShowsOnEveryShippedMap)
             reference.loadNextMap();
             ASSERT_NO_FATAL_FAILURE(waitForFrames(2, "M"));
         }
-        for (int side = 0; side < 2; ++side)
-        {
-            const std::string label = "map" + std::to_string(map) + (atRight ? "-right" : "-left");
-            reference.scrollTo(atRight ? 100000 : 0, 0);
-            ASSERT_NO_FATAL_FAILURE(expectEachShows(reference, label));
-            if (side == 0)
-            {
-                atRight = !atRight;
-                ASSERT_TRUE(x->holdKey(atRight ? "Right" : "Left", Milliseconds(2600)));
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectEachShowsAtBothEnds(reference, "map" + std::to_string(map), atRight));
     }
     ASSERT_TRUE(quitWithStatusZero());
 
@@ -210,6 +245,23 @@ TEST_F(ModelSizesTest, EveryModelInTheWindowShowsOnEveryShippedMap)
     for (const char* beyond : {"tank3.vxo", "artilery2.vxo", "balista.vxo"})
         EXPECT_EQ(lines(beyond, ", beyond the 256 by 256 terrain"), 1) << beyond << "\n" << errors;
     EXPECT_EQ(lines("tank2.vxo", "beyond the"), 0) << errors;
+}
+
+// The same models on a map 128 high, whose ground lies above the shipped
+// window's top: the window rises with the terrain and every model shows.
+TEST_F(ModelSizesTest, EveryModelInTheWindowShowsOnAMap128High)
+{
+    RunFolderCopy folder({});
+    ASSERT_TRUE(folder.ready()) << folder.error();
+    ASSERT_TRUE(writeSizeModels(folder));
+    ASSERT_TRUE(writeVxoFile((folder.path() + "/data/hm1.vxo").c_str(), highGround()));
+    ReferenceScene reference(folder.path());
+    ASSERT_TRUE(reference.ready());
+
+    ASSERT_NO_FATAL_FAILURE(startDemo(folder.path()));
+    bool atRight = false;
+    ASSERT_NO_FATAL_FAILURE(expectEachShowsAtBothEnds(reference, "high", atRight));
+    ASSERT_TRUE(quitWithStatusZero());
 }
 
 } // namespace e2e
