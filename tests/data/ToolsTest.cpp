@@ -364,33 +364,13 @@ TEST(VxoTool, MakesATerrainFromAHeightmapImage)
                                dir + "tessara_hm_bad.png", dir + "tessara_x.vxo");
 }
 
-// A folder of its own for the files of one test process, removed with the object.
-struct ProcessFolder
-{
-    ProcessFolder()
-    {
-        std::string pattern = ::testing::TempDir() + "tessara-tools-XXXXXX";
-        if (mkdtemp(&pattern[0]))
-            path = pattern + "/";
-    }
-    ~ProcessFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 // The image's header is checked before the engine decodes it: sizes whose
 // 4 w h wraps at 32 bits (which made the engine's loader write rows past
 // its buffer), a header announcing gigabytes, and a header cut short are
 // each refused with one line; 4096 on a side is taken, 4097 refused.
 TEST(VxoTool, RefusesHeightmapHeadersBeforeDecoding)
 {
-    ProcessFolder folder;
-    ASSERT_FALSE(folder.path.empty());
-    const std::string dir = folder.path;
+    const std::string dir = freshFolderForThisTest("headers") + "/";
     const Bytes good = pngFile(2, 2, 0, 8, {1, 2, 3, 4});
     const std::string tooLarge = " pixels, more than 4096 on a side";
     const struct { const char* name; Bytes png; std::string why; } refused[] = {
