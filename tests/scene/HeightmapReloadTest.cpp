@@ -21,9 +21,7 @@ class HeightmapReload : public SceneHarness
 protected:
     void writeFiles(const std::vector<int>& heightmaps)
     {
-        for (const char* model : kModelFiles)
-            dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
-        dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
+        writeSmallModelsAndFont();
         for (int n : heightmaps)
             dir.writeDataFile("hm" + std::to_string(n) + ".vxo",
                               makeFlatTerrainVolume(heightmapWidth(n), 32, 160, n + 2));

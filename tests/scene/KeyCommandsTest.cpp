@@ -12,9 +12,7 @@ class KeyCommands : public SceneHarness
 protected:
     void SetUp() override
     {
-        for (const char* model : kModelFiles)
-            dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
-        dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
+        writeSmallModelsAndFont();
         dir.writeDataFile("hm1.vxo", makeFlatTerrainVolume(32, 32, 32, 4));
         dir.writeDataFile("hm2.vxo", makeFlatTerrainVolume(48, 32, 32, 4));
         makeNode();

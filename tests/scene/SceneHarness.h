@@ -33,6 +33,15 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
 
+    // Eight 3-cell cubes as the models and a small font, for tests whose
+    // concern is the terrain.
+    void writeSmallModelsAndFont()
+    {
+        for (const char* model : kModelFiles)
+            dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
+        dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
+    }
+
     irr::scene::ICameraSceneNode* addCamera()
     {
         return null.smgr->addCameraSceneNode(nullptr, irr::core::vector3df(0, 0, 0),

@@ -35,9 +35,7 @@ class SharedPalette : public SceneHarness
 protected:
     void SetUp() override
     {
-        for (const char* model : kModelFiles)
-            dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
-        dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
+        writeSmallModelsAndFont();
         dir.writeDataFile("hm1.vxo", hm1);
         dir.writeDataFile("hm2.vxo", hm2);
         dir.writeDataFile("hm3.vxo", hm1);

@@ -15,9 +15,7 @@ class TwoScenes : public SceneHarness
 protected:
     void SetUp() override
     {
-        for (const char* model : kModelFiles)
-            dir.writeDataFile(model, makeBlockVolume(3, 3, 3));
-        dir.writeDataFile("font.vxo", makeBlockVolume(128, 48, 2));
+        writeSmallModelsAndFont();
         // Ground up to layer 24 below both emitter points (y 32).
         dir.writeDataFile("hm1.vxo", makeFlatTerrainVolume(128, 32, 128, 24));
         makeNode();

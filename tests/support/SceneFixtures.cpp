@@ -75,3 +75,20 @@ void fillFlatTerrain(VoxelObject& object, s32 sizeX, s32 sizeY, s32 sizeZ, s32 h
     object.palette[0] = video::SColor(0xFF80C050);
     fillBox(object, 0, 0, 0, sizeX, height, sizeZ, 1);
 }
+
+irr::u32 facesInMesh(const CubeMeshBuffer& mesh)
+{
+    irr::u32 faces = 0;
+    const irr::video::S3DVertex* v = static_cast<const irr::video::S3DVertex*>(mesh.vertexBuffer->pointer());
+    for (irr::u32 i = 0; i < mesh.vertexCount; ++i)
+    {
+        const irr::core::vector3df& n = v[i].Normal;
+        if (n.Y > 0.5f) faces |= FACE_TOP;
+        if (n.Y < -0.5f) faces |= FACE_UNDERSIDE;
+        if (n.Z < -0.5f) faces |= FACE_FRONT;
+        if (n.Z > 0.5f) faces |= FACE_BACK;
+        if (n.X < -0.5f) faces |= FACE_LEFT;
+        if (n.X > 0.5f) faces |= FACE_RIGHT;
+    }
+    return faces;
+}

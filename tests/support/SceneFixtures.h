@@ -40,3 +40,7 @@ PlainVolume makeFlatTerrainVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ
 // one palette entry.
 void fillFlatTerrain(VoxelObject& object, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ,
                      irr::s32 height);
+
+// Which face directions the mesh holds, as CubeFace bits read from its
+// normals (FACE_UNDERSIDE for faces looking down).
+irr::u32 facesInMesh(const CubeMeshBuffer& mesh);

@@ -58,24 +58,6 @@ TEST(ChunkFaces, RestingFacesAreTopFrontAndTheSidesTowardTheMiddle)
     EXPECT_EQ(restingFaces(56.5f, 64), u32(FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT));
 }
 
-// Which face directions the mesh holds, read from its normals.
-u32 facesInMesh(const CubeMeshBuffer& mesh)
-{
-    u32 faces = 0;
-    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(mesh.vertexBuffer->pointer());
-    for (u32 i = 0; i < mesh.vertexCount; ++i)
-    {
-        const core::vector3df& n = v[i].Normal;
-        if (n.Y > 0.5f) faces |= FACE_TOP;
-        if (n.Y < -0.5f) faces |= FACE_UNDERSIDE;
-        if (n.Z < -0.5f) faces |= FACE_FRONT;
-        if (n.Z > 0.5f) faces |= FACE_BACK;
-        if (n.X < -0.5f) faces |= FACE_LEFT;
-        if (n.X > 0.5f) faces |= FACE_RIGHT;
-    }
-    return faces;
-}
-
 std::vector<video::S3DVertex> verticesOf(const CubeMeshBuffer& mesh)
 {
     const video::S3DVertex* v = static_cast<const video::S3DVertex*>(mesh.vertexBuffer->pointer());

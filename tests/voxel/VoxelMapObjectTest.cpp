@@ -57,23 +57,6 @@ core::aabbox3df windowAt(f32 x, f32 z)
     return core::aabbox3df(x, 0, z, x + 128, 64, z + 128);
 }
 
-// Which face directions the mesh holds, as CubeFace bits read from its normals.
-u32 facesInMesh(const CubeMeshBuffer& mesh)
-{
-    u32 faces = 0;
-    const video::S3DVertex* v = static_cast<const video::S3DVertex*>(mesh.vertexBuffer->pointer());
-    for (u32 i = 0; i < mesh.vertexCount; ++i)
-    {
-        const core::vector3df& n = v[i].Normal;
-        if (n.Y > 0.5f) faces |= FACE_TOP;
-        if (n.Z < -0.5f) faces |= FACE_FRONT;
-        if (n.Z > 0.5f) faces |= FACE_BACK;
-        if (n.X < -0.5f) faces |= FACE_LEFT;
-        if (n.X > 0.5f) faces |= FACE_RIGHT;
-    }
-    return faces;
-}
-
 class MapObjectDrawing : public ::testing::Test
 {
 protected:
