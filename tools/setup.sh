@@ -12,7 +12,8 @@ build=${TESSARA_BUILD_DIR:-$root/build}
 
 packages=(build-essential cmake pkg-config libirrlicht-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth libx11-dev libxtst-dev xdotool
-          clang-14 libclang-rt-14-dev valgrind)
+          clang-14 libclang-rt-14-dev valgrind
+          libtinygltf-dev libgif-dev assimp-utils)
 
 install_missing_packages "${packages[@]}"
 
