@@ -9,12 +9,19 @@
 using irr::u32;
 
 const char* const kUsageText =
-    "usage: tessara [--data DIR] [--screenshots DIR] [--size WxH] [--fullscreen]\n"
+    "usage: tessara [--data DIR] [--model FILE]... [--map FILE]... [--map-height H]\n"
+    "               [--screenshots DIR] [--size WxH] [--fullscreen]\n"
     "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
     "       tessara --help\n"
     "\n"
     "options:\n"
-    "  --data DIR         read the VXO files from DIR instead of data/\n"
+    "  --data DIR         read the VXO files from DIR instead of data/; a file DIR lacks\n"
+    "                     comes from the shipped data (a model also as NAME.vox)\n"
+    "  --model FILE       a model of the row (.vxo or .vox); up to 8, in row order from\n"
+    "                     the first slot; the other slots keep their usual models\n"
+    "  --map FILE         a map (.vxo, .vox or a PNG heightmap); up to 4, which M steps\n"
+    "                     through in order instead of the usual four\n"
+    "  --map-height H     cells high (1 to 256) of a map made from a PNG (default 64)\n"
     "  --screenshots DIR  write F12 screenshots into DIR (default: the working folder)\n"
     "  --size WxH         window of W by H pixels, from 320x240 up to the screen (default 800x600)\n"
     "  --fullscreen       the whole screen, at the screen's size (or at --size)\n"
@@ -109,7 +116,24 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
             return true;
         };
 
+        // An option that may be given again appends its value each time.
+        auto takeRepeated = [&](const char* what, std::vector<std::string>& values, int most) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            {
+                error = option + " needs " + what;
+                return false;
+            }
+            if (int(values.size()) >= most)
+            {
+                error = option + " is given more than " + std::to_string(most) + " times";
+                return false;
+            }
+            values.push_back(argv[++i]);
+            return true;
+        };
+
         std::string frames;
+        std::string height;
         if (option == "--help" || option == "-h")
             return ParseResult::Help;
         else if (option == "--benchmark")
@@ -119,6 +143,27 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
             if (!takeValue("a folder", options.dataFolder))
                 return ParseResult::UsageError;
             options.dataFolderGiven = true;
+        }
+        else if (option == "--model")
+        {
+            if (!takeRepeated("a file", options.modelFiles, kMaxModelFiles))
+                return ParseResult::UsageError;
+        }
+        else if (option == "--map")
+        {
+            if (!takeRepeated("a file", options.mapFiles, kMaxMapFiles))
+                return ParseResult::UsageError;
+        }
+        else if (option == "--map-height")
+        {
+            if (!takeValue("a number", height))
+                return ParseResult::UsageError;
+            if (!parseInt(height.c_str(), 1, 256, options.mapHeight))
+            {
+                error = "--map-height needs a whole number from 1 to 256, not \"" + height + "\"";
+                return ParseResult::UsageError;
+            }
+            options.mapHeightGiven = true;
         }
         else if (option == "--screenshots")
         {
@@ -164,6 +209,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
     if ((framesGiven || !options.csvPath.empty()) && !options.benchmark)
     {
         error = "--frames and --csv need --benchmark";
+        return ParseResult::UsageError;
+    }
+    if (options.mapHeightGiven && options.mapFiles.empty())
+    {
+        error = "--map-height needs --map";
         return ParseResult::UsageError;
     }
     return ParseResult::Run;

@@ -3,6 +3,7 @@
 // Without options the demo runs interactively on data/.
 
 #include <string>
+#include <vector>
 
 #include "voxel/DemoDimensions.h"
 
@@ -10,6 +11,10 @@ struct CommandLine
 {
     std::string dataFolder = "data";   // where the twelve VXO files are read from
     bool dataFolderGiven = false;      // --data named it, so it must be a folder
+    std::vector<std::string> modelFiles;  // --model, in order: the first slots of the row
+    std::vector<std::string> mapFiles;    // --map, in order: the whole map cycle
+    int mapHeight = 64;                // --map-height: cells high of a terrain made from a PNG
+    bool mapHeightGiven = false;
     bool benchmark = false;            // run the fixed benchmark tour, then end
     int benchmarkFrames = 600;         // frames per leg of the tour
     std::string csvPath;               // empty: no per-frame CSV
@@ -31,6 +36,11 @@ enum class ParseResult
 // saying what was wrong (without the usage).
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& options,
                              std::string& error);
+
+// How many files --model and --map take at most: the row's slots, the
+// shipped data's heightmaps.
+const int kMaxModelFiles = 8;
+const int kMaxMapFiles = 4;
 
 // The smallest window --size takes; the largest is the screen, known only
 // once the display is open.

@@ -4,6 +4,7 @@
 
 #include "app/DemoImages.h"
 #include "app/Hud.h"
+#include "app/ProgramFolder.h"
 #include "app/ScreenSize.h"
 #include "app/TargetTexture.h"
 #include "particles/EmissionRate.h"
@@ -83,12 +84,14 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.guienv = loop.device->getGUIEnvironment();
     // The engine's image loaders trust the sizes a file states: a file they
     // could not read safely is no font (no HUD text) or no texture.
-    loop.font = loadHudFont(loop.device, "data/fontcourier.bmp");
+    loop.font = loadHudFont(loop.device, findProgramFile("data/fontcourier.bmp").c_str());
     loop.startUp.fontLoaded = Clock::now();
 
     // The root node keeps the scene node alive until the device is dropped;
     // the pointer stays valid for the whole run.
-    loop.node = new VoxSceneNode(loop.smgr->getRootSceneNode(), loop.smgr, loop.dataFolder);
+    scene::ISceneNode* root = loop.smgr->getRootSceneNode();
+    loop.node = loop.sceneFiles.maps.empty() ? new VoxSceneNode(root, loop.smgr, loop.dataFolder)
+                                             : new VoxSceneNode(root, loop.smgr, loop.sceneFiles);
     loop.node->drop();
     loop.startUp.sceneBuilt = Clock::now();
 
@@ -110,7 +113,7 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     // as outlines: the voxel picture and the HUD went black.
     const bool mipmaps = loop.driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
     loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-    loop.target = loadTargetTexture(loop.device, "target256x256.png");
+    loop.target = loadTargetTexture(loop.device, findProgramFile("target256x256.png").c_str());
     loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
     loop.startUp.textureLoaded = Clock::now();
     // Any other texture is still drawn, but never traced into.

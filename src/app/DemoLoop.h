@@ -9,6 +9,7 @@
 #include "app/EventReceiver.h"
 #include "app/FrameClock.h"
 #include "inspect/Inspector.h"
+#include "scene/SceneFiles.h"
 #include "voxel/DemoDimensions.h"
 
 class VoxSceneNode;
@@ -25,6 +26,7 @@ struct StartUpMoments
 struct DemoLoop
 {
     std::string dataFolder = "data";               // where the scene's VXO files are read
+    SceneFiles sceneFiles;                         // when it names maps, read instead of dataFolder's
     irr::core::dimension2du windowSize{kScreenWidth, kScreenHeight}; // the window to open
     bool windowSizeGiven = false;                  // named by the user: checked against the screen
     bool fullscreen = false;                       // the whole screen, at its size unless given

@@ -8,6 +8,8 @@
 #include "app/CommandLine.h"
 #include "app/DemoLoop.h"
 #include "app/OptionPaths.h"
+#include "app/SceneFileChoice.h"
+#include "voxel/DataFile.h"
 
 int main(int argc, char** argv)
 {
@@ -31,8 +33,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    SceneFileChoice choice;
+    if (!chooseSceneFiles(options, choice, error))
+    {
+        std::fprintf(stderr, "tessara: %s\n", error.c_str());
+        return 1;
+    }
+    if (!choice.origins.empty())
+        printMessageLine(("tessara: " + choice.origins).c_str());
+
     DemoLoop loop;
     loop.dataFolder = options.dataFolder;
+    loop.sceneFiles = choice.files;
     loop.windowSize = irr::core::dimension2du(options.windowWidth, options.windowHeight);
     loop.windowSizeGiven = options.windowSizeGiven;
     loop.fullscreen = options.fullscreen;

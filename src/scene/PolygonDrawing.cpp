@@ -55,9 +55,9 @@ void VoxSceneNode::reportPlacement(size_t slot, s64 x)
     {
         reportedBeyondTerrain[slot] = true;
         std::fprintf(stderr,
-                     "tessara: model %s/%s stands at x %lld, z %d in the row, beyond the %d by %d "
+                     "tessara: model %s stands at x %lld, z %d in the row, beyond the %d by %d "
                      "terrain: it is not shown\n",
-                     dataFolder.c_str(), kModelFiles[slot], static_cast<long long>(x), kRowZ,
+                     files.models[slot].c_str(), static_cast<long long>(x), kRowZ,
                      mapObject.sizeX, mapObject.sizeZ);
         std::fflush(stderr);
     }
@@ -68,9 +68,9 @@ void VoxSceneNode::reportPlacement(size_t slot, s64 x)
     {
         reportedTooLarge[slot] = true;
         std::fprintf(stderr,
-                     "tessara: model %s/%s (%dx%dx%d) is larger than the %dx%gx%d window: "
+                     "tessara: model %s (%dx%dx%d) is larger than the %dx%gx%d window: "
                      "only its part inside the window is shown\n",
-                     dataFolder.c_str(), kModelFiles[slot], model.sizeX, model.sizeY, model.sizeZ,
+                     files.models[slot].c_str(), model.sizeX, model.sizeY, model.sizeZ,
                      kWindowSide, f64(windowHeight), kWindowSide);
         std::fflush(stderr);
     }

@@ -8,24 +8,7 @@
 
 using namespace irr;
 
-// One file per slot of models; slot 0 is also the shape of the holes that
-// exploding particles carve.
-const char* const kModelFiles[8] = {
-    "cavity.vxo", "artilery.vxo", "soldier1.vxo", "tank1.vxo",
-    "tank2.vxo",  "tank3.vxo",    "artilery2.vxo", "balista.vxo",
-};
-
 namespace {
-
-// Reads the file into object; a file that cannot be opened is reported and
-// leaves the object as it was. True when the object holds the file's volume.
-bool loadInto(VoxelObject& object, const char* path)
-{
-    FILE* stream = openDataFile(path);
-    if (!stream)
-        return false;
-    return object.loadVXO(stream, path);
-}
 
 // The terrain is cropped to whole chunks of this many cells on every side.
 const s32 kChunkCells = 16;
@@ -37,17 +20,22 @@ void VoxSceneNode::loadScene()
     for (int i = 0; i < 8; ++i)
     {
         models[i].builder.centred = true;
-        loadInto(models[i], (dataFolder + "/" + kModelFiles[i]).c_str());
+        readFile(files.models[i], models[i]);
     }
 
-    const std::string heightmap = dataFolder + "/hm" + std::to_string(mapIndex) + ".vxo";
-    loadHeightmap(heightmap.c_str());
+    // An index outside the cycle (set from outside, or a cycle shortened
+    // since) starts it again at its first map.
+    const s32 mapCount = s32(files.maps.size());
+    if (mapIndex < 1 || mapIndex > mapCount)
+        mapIndex = 1;
+    if (mapCount > 0)
+        loadHeightmap(files.maps[size_t(mapIndex - 1)].c_str());
     ++mapIndex;
-    if (mapIndex > 4)
+    if (mapIndex > mapCount)
         mapIndex = 1;
 
     setupSceneEmitters(particleSystem, gravityAffector, explodeAffector, &mapObject, models);
-    loadSceneText(textObject);
+    loadSceneText(textObject, files.glyphs.c_str());
     // The grid receives the terrain's cell values every frame: both must
     // name colours alike.
     mergePalettes(raycaster.grid, &mapObject);
@@ -70,7 +58,7 @@ void VoxSceneNode::reloadHeightmap()
 void VoxSceneNode::loadHeightmap(const char* path)
 {
     mapObject.builder.heightShading = true;
-    const bool read = loadInto(mapObject, path);
+    const bool read = readFile(path, mapObject);
     if (read)
         heightmapFile = path;
     const core::vector3di readSize(mapObject.sizeX, mapObject.sizeY, mapObject.sizeZ);
@@ -85,6 +73,11 @@ void VoxSceneNode::loadHeightmap(const char* path)
                      "%s: a terrain of %d by %d by %d cells is under %d cells on some side: "
                      "nothing of it can be shown\n",
                      path, readSize.X, readSize.Y, readSize.Z, kChunkCells);
+}
+
+bool VoxSceneNode::readFile(const std::string& path, VoxelObject& object)
+{
+    return files.read ? files.read(path, object) : readVxoFile(path, object);
 }
 
 void VoxSceneNode::fitWindowToTerrain()

@@ -4,9 +4,15 @@ using namespace irr;
 
 VoxSceneNode::VoxSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
                            const std::string& dataFolder)
+    : VoxSceneNode(parent, mgr, sceneFilesIn(dataFolder))
+{
+}
+
+VoxSceneNode::VoxSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
+                           const SceneFiles& files)
     : scene::ISceneNode(parent, mgr, 100, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
                         core::vector3df(1, 1, 1)),
-      dataFolder(dataFolder),
+      files(files),
       box(-1, -1, -1, 1, 1, 1),
       scrollPosition(0, 0, 0)
 {

@@ -13,14 +13,11 @@
 #include "particles/ParticleSystem.h"
 #include "raycast/VoxelRaycaster.h"
 #include "scene/ModelRow.h"
+#include "scene/SceneFiles.h"
 #include "voxel/DemoDimensions.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 #include "voxel/VoxelTextObject.h"
-
-// The model files loadScene reads from the data folder, one per slot of
-// models, in slot order.
-extern const char* const kModelFiles[8];
 
 // Height of the ground in column (x, z): the lowest empty cell, or -1 when
 // the column lies outside the volume or is solid all the way up.
@@ -33,6 +30,9 @@ public:
     // dataFolder.
     VoxSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr,
                  const std::string& dataFolder = "data");
+    // The same from the files named, each read by files.read.
+    VoxSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr,
+                 const SceneFiles& files);
 
     // Registers the node (after its children) only while it is visible and
     // the scene has a camera.
@@ -45,7 +45,7 @@ public:
     virtual irr::video::SMaterial& getMaterial(irr::u32 /*i*/) override { return material; }
     virtual irr::u32 getMaterialCount() const override { return 1; }
 
-    // Reads the models and the next heightmap from dataFolder; the ray
+    // Reads the models and the next heightmap of the files; the ray
     // caster's grid and the terrain then share one palette (SceneLoading.cpp).
     void loadScene();
 
@@ -65,7 +65,7 @@ public:
     // already shows whole.
     irr::f32 cameraLift() const;
 
-    std::string dataFolder;              // where the models and heightmaps are read
+    SceneFiles files;                    // what the models, heightmaps and text are read from
     irr::core::aabbox3df box;            // the view box of the last render
     irr::video::SMaterial material;      // engine defaults, never changed
     irr::core::vector3df scrollPosition; // terrain cell at the window's near left corner
@@ -77,7 +77,7 @@ public:
     VoxelMapObject mapObject;            // the terrain
     VoxelTextObject textObject;          // the voxel text
     std::string heightmapFile;           // the file the terrain was last read from
-    irr::s32 mapIndex = 1;               // the heightmap (1 to 4) the next loadScene reads
+    irr::s32 mapIndex = 1;               // the heightmap (1 to 4, of files.maps) the next loadScene reads
     // Height of the view box, in cells, which the ray caster's grid and the
     // shading fit: the terrain's own height (after its crop to whole
     // chunks), or the usual kWindowHeight while the terrain has no layer.
@@ -90,6 +90,8 @@ private:
     // Reads path into the terrain and builds its chunk tree; the window and
     // the grid take the terrain's height.
     void loadHeightmap(const char* path);
+    // Reads path into object by files.read, or as VXO when it is unset.
+    bool readFile(const std::string& path, VoxelObject& object);
 
     // Whether a model at row position x stands off the loaded terrain; with
     // no terrain loaded, nowhere is (PolygonDrawing.cpp).

@@ -110,6 +110,21 @@ bool VoxelObject::loadVXO(FILE* stream, const char* name)
     return true;
 }
 
+void VoxelObject::setVolume(const PlainVolume& stored)
+{
+    const size_t cellCount = cellCountOf(stored.sizeX, stored.sizeY, stored.sizeZ);
+    const bool whole = stored.cells.size() == cellCount;
+    u8* copy = new u8[cellCount];
+    adviseLargePages(copy, cellCount);
+    if (whole && cellCount > 0)
+        std::memcpy(copy, stored.cells.data(), cellCount);
+    else
+        std::memset(copy, 0, cellCount);
+    replaceVolume(stored.sizeX, stored.sizeY, stored.sizeZ, s32(stored.palette.size()), copy, copy);
+    for (s32 i = 0; i < paletteSize; ++i)
+        palette[i] = vxoShownColor(stored.palette[size_t(i)]);
+}
+
 void VoxelObject::render(video::IVideoDriver* driver, core::aabbox3df /*viewBox*/)
 {
     if (primitiveCount == 0 && !meshedEmpty)

@@ -10,6 +10,7 @@
 #include <irrlicht.h>
 
 #include "voxel/CubeMesh.h"
+#include "volume/PlainVolume.h"
 
 class VoxelObject : public CubeMeshBuffer
 {
@@ -46,6 +47,10 @@ public:
     // one line on standard error naming it (name) says how many bytes were
     // missing.
     bool loadVXO(FILE* stream, const char* name = "a VXO stream");
+
+    // Replaces the volume by a copy of stored, whose colours are as a VXO
+    // file stores them: they are lightened as loadVXO lightens a file's.
+    void setVolume(const PlainVolume& stored);
 
     // The cell's value; 0 when there are no cells. Bounds are the caller's.
     irr::u32 getVoxel(irr::s32 x, irr::s32 y, irr::s32 z) const

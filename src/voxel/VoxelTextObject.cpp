@@ -67,7 +67,12 @@ void VoxelTextObject::setText(core::stringc text, video::SColor color)
 
 void loadSceneText(VoxelTextObject& text)
 {
-    if (FILE* file = openDataFile(kGlyphFile))
-        text.loadVXO(file, kGlyphFile);
+    loadSceneText(text, kGlyphFile);
+}
+
+void loadSceneText(VoxelTextObject& text, const char* glyphFile)
+{
+    if (FILE* file = openDataFile(glyphFile))
+        text.loadVXO(file, glyphFile);
     text.setText(kSceneText, video::SColor(kSceneTextColor));
 }

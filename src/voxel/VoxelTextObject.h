@@ -61,3 +61,5 @@ const irr::u32 kSceneTextColor = 0xFFFF0000;
 // be opened) and appends kSceneText in kSceneTextColor, whether or not the
 // file was read.
 void loadSceneText(VoxelTextObject& text);
+// The same with the glyph file read from glyphFile.
+void loadSceneText(VoxelTextObject& text, const char* glyphFile);
