@@ -29,11 +29,12 @@ void DemoTest::TearDown()
     server.reset();
 }
 
-void DemoTest::startDemo(const std::string& folder, const std::vector<std::string>& args)
+void DemoTest::startDemo(const std::string& folder, const std::vector<std::string>& args,
+                         const std::string& program)
 {
     demo.reset(new TessaraProcess(testName()));
     const std::string display = server->display();
-    ASSERT_TRUE(demo->start(&display, folder, args)) << demo->process().error();
+    ASSERT_TRUE(demo->start(&display, folder, args, program)) << demo->process().error();
     const bool settled = waitUntil(
         [&] { return (window = x->findWindow(kTitle)) != 0 || !demo->process().running(); },
         kWindowTimeout, Milliseconds(50));

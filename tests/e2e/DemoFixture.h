@@ -60,8 +60,9 @@ protected:
 
     // Starts the program from folder on this test's display, waits for its
     // window and gives it the keyboard. Use with ASSERT_NO_FATAL_FAILURE.
+    // program as TessaraProcess::start takes it.
     void startDemo(const std::string& folder = programFolder(),
-                   const std::vector<std::string>& args = {});
+                   const std::vector<std::string>& args = {}, const std::string& program = "");
 
     // Grabs the window and saves the picture as <test>-<label>.png.
     Picture shoot(const std::string& label);

@@ -42,6 +42,22 @@ std::string existingFolder(const std::string& path)
 
 } // namespace
 
+std::string loneProgramPath()
+{
+    static std::string path;
+    if (!path.empty())
+        return path;
+    const std::string folder = existingFolder(testFile("lone-program"));
+    const fs::path copy = fs::path(folder) / "tessara";
+    std::error_code error;
+    // A hard link where the file system allows one, else a copy.
+    fs::create_hard_link(programPath(), copy, error);
+    if (error)
+        fs::copy_file(programPath(), copy, fs::copy_options::overwrite_existing, error);
+    path = error ? programPath() : copy.string();
+    return path;
+}
+
 std::string shotsFolder()
 {
     return existingFolder(TESSARA_E2E_OUTPUT "/e2e-shots");
@@ -89,10 +105,12 @@ TessaraProcess::TessaraProcess(const std::string& name)
 }
 
 bool TessaraProcess::start(const std::string* display, const std::string& folder,
-                           const std::vector<std::string>& args)
+                           const std::vector<std::string>& args, const std::string& program)
 {
     std::remove(framesPath_.c_str());
-    return process_.start(programPath(), args, folder,
+    const std::string chosen =
+        !program.empty() ? program : folder == programFolder() ? programPath() : loneProgramPath();
+    return process_.start(chosen, args, folder,
                           withFrameCounter(environmentWith("DISPLAY", display), framesPath_),
                           stdoutPath_, stderrPath_);
 }

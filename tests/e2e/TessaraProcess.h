@@ -13,6 +13,10 @@ namespace e2e {
 // the folder named by TESSARA_E2E_PROGRAM_FOLDER when that is set.
 std::string programFolder();
 std::string programPath();
+// The same program as a file of its own in a folder with nothing else: run
+// from it the program finds no data beside itself, only in the working
+// folder.
+std::string loneProgramPath();
 // The screenshot tool, always the one this build made.
 std::string shotToolPath();
 // Where the end-to-end tests leave the pictures they judged, named after
@@ -51,9 +55,11 @@ public:
 
     // Starts the program in folder with DISPLAY set to display, or unset
     // when display is null, with the given command-line arguments and the
-    // frame counter preloaded.
+    // frame counter preloaded. The program is the one given, else the
+    // build's own when folder is its folder, else loneProgramPath(): a run
+    // from another folder then sees only what that folder holds.
     bool start(const std::string* display, const std::string& folder = programFolder(),
-               const std::vector<std::string>& args = {});
+               const std::vector<std::string>& args = {}, const std::string& program = "");
 
     // The frames the program has presented so far.
     int framesPresented() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/VolumeFiles.h"
 #include "output/ImageBytes.h"
 #include "voxel/VxoFile.h"
 
@@ -15,15 +16,52 @@ const double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 const video::SColor kBlack(0xFF000000);
 const video::SColor kBackdrop(255, 40, 44, 52);
 
-// Shades a hit the way the program's mesher colours faces: tops in the
-// palette colour, faces along z darkened to 0.9, along x to 0.7; terrains
-// are shaded by height as well.
-video::SColor shadeFace(video::SColor color, int axis, int cellY, bool heightShading)
+// How the demo draws a volume: a model in its palette colours, turned
+// faces darker; a terrain darkened toward black as well, the lower the
+// darker, over the height its window takes (the terrain's, cut to whole
+// chunks of 16 layers).
+struct Shading
 {
-    if (axis == 1)
-        return heightShading ? color.getInterpolated(kBlack, f32(cellY) * 0.03125f + 0.25f) : color;
-    const video::SColor base = color.getInterpolated(kBlack, axis == 2 ? 0.9f : 0.7f);
-    return heightShading ? base.getInterpolated(kBlack, (f32(cellY) + 0.5f) * 0.03125f + 0.25f) : base;
+    bool terrain = false;
+    f32 perCell = 2.0f / 64.0f;  // from a quarter at the floor to full half-way up
+};
+
+Shading shadingFor(const PlainVolume& v, bool terrain)
+{
+    Shading shading;
+    shading.terrain = terrain;
+    const s32 layers = v.sizeY / 16 * 16;
+    shading.perCell = 2.0f / f32(layers > 0 ? layers : 64);
+    return shading;
+}
+
+// Shades a hit the way the program's mesher colours faces: tops in the
+// palette colour, faces along z darkened to 0.9, along x to 0.7, bottoms
+// (seen from below) to 0.5; a terrain's by the height of the cell as well.
+video::SColor shadeFace(video::SColor color, int axis, bool fromBelow, int cellY, const Shading& shading)
+{
+    const f32 turned = axis == 1 ? (fromBelow ? 0.5f : 1.0f) : (axis == 2 ? 0.9f : 0.7f);
+    const video::SColor base = turned == 1.0f ? color : color.getInterpolated(kBlack, turned);
+    if (!shading.terrain)
+        return base;
+    const f32 heightOfFace = axis == 1 ? f32(cellY) : f32(cellY) + 0.5f;
+    return base.getInterpolated(kBlack, heightOfFace * shading.perCell + 0.25f);
+}
+
+// The file's own name, without its folder.
+std::string baseName(const char* path)
+{
+    const std::string text = path;
+    const size_t slash = text.find_last_of("/\\");
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+// The shipped heightmaps, hm1.vxo and the like, are terrains.
+bool namedAsHeightmap(const char* path)
+{
+    const std::string name = baseName(path);
+    return name.size() > 6 && name.compare(0, 2, "hm") == 0 &&
+           name.compare(name.size() - 4, 4, ".vxo") == 0;
 }
 
 struct Vec { double x, y, z; };
@@ -103,10 +141,33 @@ bool castRay(const PlainVolume& v, Vec o, Vec d, int& hx, int& hy, int& hz, int&
 
 } // namespace
 
-// Arguments: FILE OUT.png [YAW [PITCH [SIZE]]]. Yaw 0 looks toward +z at the
-// volume's front; pitch is the angle below the horizon.
+// Arguments: FILE OUT.png [YAW [PITCH [SIZE]]], and --terrain or --model
+// anywhere after FILE. Yaw 0 looks toward +z at the volume's front; pitch
+// is the angle below the horizon.
 int runPreview(int argc, char** argv)
 {
+    std::vector<char*> args;
+    bool terrainGiven = false, modelGiven = false;
+    for (int a = 0; a < argc; ++a)
+    {
+        const std::string arg = argv[a];
+        bool& flag = arg == "--terrain" ? terrainGiven : modelGiven;
+        if (a > 0 && (arg == "--terrain" || arg == "--model"))
+        {
+            if (flag)
+                return usageError("--terrain or --model is given twice");
+            flag = true;
+        }
+        else
+            args.push_back(argv[a]);
+    }
+    if (terrainGiven && modelGiven)
+        return usageError("--terrain and --model exclude each other");
+    if (args.size() < 2 || args.size() > 5)
+        return usageError(nullptr);
+    argc = int(args.size());
+    argv = args.data();
+
     const char* path = argv[0];
     const char* out = argv[1];
     double yawDegrees = 30.0, pitchDegrees = 35.0;
@@ -124,13 +185,16 @@ int runPreview(int argc, char** argv)
         return 1;
     PlainVolume v;
     std::string error;
-    if (!loadVxo(path, v, error))
+    std::vector<u8> bytes;
+    if (!readWholeFile(path, bytes, error) ||
+        !decodeVolumeFile(bytes.data(), bytes.size(), path, kDefaultImageHeight, v, error))
     {
         std::fprintf(stderr, "vxo: %s: %s\n", path, error.c_str());
         return 1;
     }
-    // Wide and deep is a terrain; the glyph sheet is wide but two cells thin.
-    const bool heightShading = v.sizeX > 31 && v.sizeZ > 31;
+    bytes = {};
+    const bool asTerrain = terrainGiven || (!modelGiven && namedAsHeightmap(path));
+    const Shading shading = shadingFor(v, asTerrain);
 
     const Vec f = {std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
     const Vec r = {std::cos(yaw), 0.0, -std::sin(yaw)};  // up x forward
@@ -157,10 +221,11 @@ int runPreview(int argc, char** argv)
             if (castRay(v, o, f, hx, hy, hz, axis))
             {
                 const u8 value = v.at(hx, hy, hz);
+                // A value beyond the palette is drawn white, as the demo draws it.
                 const video::SColor color = size_t(value) <= v.palette.size()
                                                 ? vxoShownColor(v.palette[value - 1])
-                                                : video::SColor(255, 255, 0, 255);
-                pixel = shadeFace(color, axis, hy, heightShading);
+                                                : video::SColor(0xFFFFFFFF);
+                pixel = shadeFace(color, axis, f.y > 0.0, hy, shading);
             }
             image->setPixel(u32(px), u32(py), pixel);
         }
@@ -178,5 +243,7 @@ int runPreview(int argc, char** argv)
         reportUnwritten(out, error);
         return 1;
     }
+    std::printf("%s: %s drawn as %s, %ld by %ld pixels\n", out, path,
+                asTerrain ? "terrain (shaded by height)" : "a model", side, side);
     return 0;
 }

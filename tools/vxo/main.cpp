@@ -9,8 +9,10 @@ namespace {
 
 const char* const kUsage =
     "usage: vxo info FILE                     describe a VXO or .vox file\n"
-    "       vxo preview FILE OUT.png [YAW [PITCH [SIZE]]]\n"
-    "                                         shaded picture of a VXO volume\n"
+    "       vxo preview FILE OUT.png [YAW [PITCH [SIZE]]] [--terrain | --model]\n"
+    "                                         picture of a VXO, .vox or PNG heightmap volume\n"
+    "                                         shaded as the demo draws it: as a model, or as\n"
+    "                                         terrain (--terrain; the default for hm*.vxo)\n"
     "                                         (YAW -360 to 360, PITCH -90 to 90 degrees,\n"
     "                                         SIZE 16 to 4096 pixels)\n"
     "       vxo import IN.vox OUT.vxo         MagicaVoxel scene to one VXO volume\n"
@@ -55,7 +57,7 @@ int main(int argc, char** argv)
             return usageError("an argument is empty");
     if (argc == 3 && std::strcmp(command, "info") == 0)
         return runInfo(argv[2]);
-    if (argc >= 4 && argc <= 7 && std::strcmp(command, "preview") == 0)
+    if (argc >= 4 && argc <= 9 && std::strcmp(command, "preview") == 0)
         return runPreview(argc - 2, argv + 2);
     if (argc == 4 && std::strcmp(command, "import") == 0)
         return runImport(argv[2], argv[3]);
