@@ -250,3 +250,54 @@ TEST(CommandLine, SizeAndFullscreen)
         }
     }
 }
+
+// --model and --map repeat, in order, up to the row's 8 slots and the 4
+// maps; --map-height takes 1 to 256 and only beside a --map.
+TEST(CommandLine, ModelsAndMapsByName)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        ParseResult result;
+        size_t models, maps;
+        int height;
+    };
+    const char* const m = "--model";
+    const Case cases[] = {
+        {{m, "a.vox", "--map", "h.png", m, "b.vxo"}, ParseResult::Run, 2, 1, 64},
+        {{m, "1", m, "2", m, "3", m, "4", m, "5", m, "6", m, "7", m, "8"}, ParseResult::Run, 8, 0, 64},
+        {{m, "1", m, "2", m, "3", m, "4", m, "5", m, "6", m, "7", m, "8", m, "9"}, ParseResult::UsageError, 0, 0, 0},
+        {{"--map", "1", "--map", "2", "--map", "3", "--map", "4"}, ParseResult::Run, 0, 4, 64},
+        {{"--map", "1", "--map", "2", "--map", "3", "--map", "4", "--map", "5"}, ParseResult::UsageError, 0, 0, 0},
+        {{"--map", "h.png", "--map-height", "1"}, ParseResult::Run, 0, 1, 1},
+        {{"--map-height", "256", "--map", "h.png"}, ParseResult::Run, 0, 1, 256},
+        {{"--map", "h.png", "--map-height", "0"}, ParseResult::UsageError, 0, 0, 0},
+        {{"--map", "h.png", "--map-height", "257"}, ParseResult::UsageError, 0, 0, 0},
+        {{"--map", "h.png", "--map-height", "+16"}, ParseResult::UsageError, 0, 0, 0},
+        {{"--map", "h.png", "--map-height", "16", "--map-height", "16"}, ParseResult::UsageError, 0, 0, 0},
+        {{"--map-height", "16"}, ParseResult::UsageError, 0, 0, 0},
+        {{m}, ParseResult::UsageError, 0, 0, 0},
+        {{m, ""}, ParseResult::UsageError, 0, 0, 0},
+        {{"--map", "", "--map", "h.png"}, ParseResult::UsageError, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(bracketed(c.args));
+        CommandLine options;
+        std::string error;
+        ASSERT_EQ(parse(c.args, options, error), c.result) << error;
+        if (c.result != ParseResult::Run)
+        {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options.modelFiles.size(), c.models);
+        EXPECT_EQ(options.mapFiles.size(), c.maps);
+        EXPECT_EQ(options.mapHeight, c.height);
+    }
+    CommandLine options;
+    std::string error;
+    ASSERT_EQ(parse({m, "a.vox", "--map", "h.png", m, "b.vxo"}, options, error), ParseResult::Run);
+    EXPECT_EQ(options.modelFiles, (std::vector<std::string>{"a.vox", "b.vxo"}));
+    EXPECT_EQ(options.mapFiles, (std::vector<std::string>{"h.png"}));
+}
