@@ -86,7 +86,7 @@ bool checkNamedFile(const std::string& path, Role role, s32 imageHeight, std::st
 {
     PlainVolume volume;
     std::string reason;
-    if (readVolumeFile(path, imageHeight, volume, reason))
+    if (checkVolumeFile(path, imageHeight, volume, reason))
         reason = role == Role::Model ? modelSizeRefusal(volume) : mapSizeRefusal(volume);
     if (reason.empty())
         return true;

@@ -130,6 +130,42 @@ bool readVolumeFile(const std::string& path, s32 imageHeight, PlainVolume& volum
            decodeVolumeFile(bytes.data(), bytes.size(), path.c_str(), imageHeight, volume, error);
 }
 
+bool checkVolumeFile(const std::string& path, s32 imageHeight, PlainVolume& sizes, std::string& error)
+{
+    DataFileKind kind = DataFileKind::Missing;
+    errno = 0;
+    FILE* stream = openRegularFile(path.c_str(), &kind);
+    if (!stream)
+        return readVolumeFile(path, imageHeight, sizes, error);
+    u8 head[kVxoHeaderBytes];
+    const size_t headSize = std::fread(head, 1, sizeof head, stream);
+    const bool seeked = std::fseek(stream, 0, SEEK_END) == 0;
+    const long length = seeked ? std::ftell(stream) : -1;
+    std::fclose(stream);
+    if (volumeFileKindOf(head, headSize) != VolumeFileKind::Vxo || length < 0)
+        return readVolumeFile(path, imageHeight, sizes, error);
+
+    VxoHeader header;
+    const VxoHeaderCheck check = readVxoHeader(head, headSize, header);
+    if (!check)
+    {
+        error = describeVxoFault(check.fault, header, size_t(length));
+        return false;
+    }
+    const size_t whole = vxoFileBytes(header);
+    if (size_t(length) < whole)
+    {
+        error = "the file holds " + std::to_string(length) + " of the " + std::to_string(whole) +
+                " bytes its header announces";
+        return false;
+    }
+    sizes = PlainVolume();
+    sizes.sizeX = header.sizeX;
+    sizes.sizeY = header.sizeY;
+    sizes.sizeZ = header.sizeZ;
+    return true;
+}
+
 namespace {
 
 std::string sizesOf(const PlainVolume& volume)

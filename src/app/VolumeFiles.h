@@ -43,6 +43,13 @@ bool decodeVolumeFile(const irr::u8* bytes, size_t size, const char* name, irr::
 bool readVolumeFile(const std::string& path, irr::s32 imageHeight, PlainVolume& volume,
                     std::string& error);
 
+// Checks the file as readVolumeFile reads it and gives its sizes in sizes
+// (its cells and colours where it had to decode them): a VXO file by its
+// header and its length alone, so that a large map is not held twice at
+// start-up. False with a one-line reason as readVolumeFile.
+bool checkVolumeFile(const std::string& path, irr::s32 imageHeight, PlainVolume& sizes,
+                     std::string& error);
+
 // Reads at most kVolumeFileMaxBytes of the regular file at path; false with
 // a one-line reason otherwise.
 bool readRegularFileBytes(const std::string& path, std::vector<irr::u8>& bytes, std::string& error);

@@ -108,7 +108,24 @@ TEST(VolumeFiles, ReadsEachKindAndRefusesTheRest)
         EXPECT_NE(error.find(r.reason), std::string::npos) << error;
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        // The check before the window refuses the same files.
+        std::string checked;
+        EXPECT_FALSE(checkVolumeFile(r.path, 64, volume, checked));
+        EXPECT_FALSE(checked.empty());
     }
+
+    // A VXO file is checked by its header and length: the sizes come, the
+    // cells are not read; one byte short is refused.
+    PlainVolume sizes;
+    ASSERT_TRUE(checkVolumeFile(folder + "/box.vxo", 64, sizes, error)) << error;
+    EXPECT_EQ(sizes.sizeX, 4);
+    EXPECT_EQ(sizes.sizeY, 3);
+    EXPECT_EQ(sizes.sizeZ, 2);
+    EXPECT_TRUE(sizes.cells.empty());
+    EXPECT_FALSE(checkVolumeFile(folder + "/cut.vxo", 64, sizes, error));
+    EXPECT_NE(error.find("holds " + std::to_string(vxo.size()) + " of the " + std::to_string(vxo.size() + 1)),
+              std::string::npos)
+        << error;
 }
 
 TEST(VolumeFiles, SizesOfModelsAndMaps)
