@@ -51,9 +51,21 @@ u8 nearestGridValue(const video::SColor* table, s32 count, video::SColor colour)
     return best;
 }
 
-// The volume turned by quarters quarter turns about the vertical axis, the
-// way the engine turns a mesh by +90 degrees about y: (x, z) goes to
-// (z, -x). The cells become the grid's values through valueOf.
+// The cell (x, z) of a model sx by sz that lands on (i, k) of the model
+// turned by quarters quarter turns about the vertical axis, the way the
+// engine turns a mesh by +90 degrees about y: (x, z) goes to (z, -x).
+void sourceCell(s32 i, s32 k, s32 quarters, s32 sx, s32 sz, s32& x, s32& z)
+{
+    x = i, z = k;
+    if (quarters == 1)
+        x = sx - 1 - k, z = i;
+    else if (quarters == 2)
+        x = sx - 1 - i, z = sz - 1 - k;
+    else if (quarters == 3)
+        x = k, z = sz - 1 - i;
+}
+
+// The model turned so; its cells become the grid's values through valueOf.
 PlainVolume quarterTurned(const VoxelObject& model, s32 quarters, const std::vector<u8>& valueOf)
 {
     const s32 sx = model.sizeX, sy = model.sizeY, sz = model.sizeZ;
@@ -67,17 +79,27 @@ PlainVolume quarterTurned(const VoxelObject& model, s32 quarters, const std::vec
         for (s32 k = 0; k < turned.sizeZ; ++k)
             for (s32 i = 0; i < turned.sizeX; ++i)
             {
-                // The source cell that lands on (i, k).
-                s32 x = i, z = k;
-                if (quarters == 1)
-                    x = sx - 1 - k, z = i;
-                else if (quarters == 2)
-                    x = sx - 1 - i, z = sz - 1 - k;
-                else if (quarters == 3)
-                    x = k, z = sz - 1 - i;
-                turned.at(i, y, k) = valueOf[model.cells[size_t(x) + size_t(sx) * (size_t(z) + size_t(sz) * size_t(y))]];
+                s32 x = 0, z = 0;
+                sourceCell(i, k, quarters, sx, sz, x, z);
+                const size_t from = size_t(x) + size_t(sx) * (size_t(z) + size_t(sz) * size_t(y));
+                turned.at(i, y, k) = valueOf[model.cells[from]];
             }
     return turned;
+}
+
+// Where the centre of the turned model's first cell lies, relative to the
+// mesh's origin, on the ground: the centred mesh puts the centre of cell
+// (x, z) at (x - sx / 2, z - sz / 2), and the turn is about that origin.
+void firstCellCentre(const VoxelObject& model, s32 quarters, f32& centreX, f32& centreZ)
+{
+    s32 x = 0, z = 0;
+    sourceCell(0, 0, quarters, model.sizeX, model.sizeZ, x, z);
+    const f32 atX = f32(x) - 0.5f * f32(model.sizeX);
+    const f32 atZ = f32(z) - 0.5f * f32(model.sizeZ);
+    const s32 cosine[4] = {1, 0, -1, 0};
+    const s32 sine[4] = {0, 1, 0, -1};
+    centreX = atX * f32(cosine[quarters]) + atZ * f32(sine[quarters]);
+    centreZ = -atX * f32(sine[quarters]) + atZ * f32(cosine[quarters]);
 }
 
 } // namespace
@@ -211,11 +233,13 @@ void VoxSceneNode::stampViewedModel()
         gridModel = quarterTurned(model, quarters, gridValueOf);
         gridTurn = quarters;
     }
-    // The turned model's first cell, in grid cells: its cells' centres lie
-    // at the mesh's, a whole or half cell off the plate's.
+    // The turned model's first cell, in grid cells: the cell its centre
+    // lies in (a whole or half cell off the plate's cells).
     const core::vector3df position = viewedPosition(model, mapObject);
-    const s32 firstX = s32(std::floor(position.X - 0.5f * f32(gridModel.sizeX)));
-    const s32 firstZ = s32(std::floor(position.Z - 0.5f * f32(gridModel.sizeZ)));
+    f32 centreX = 0, centreZ = 0;
+    firstCellCentre(model, quarters, centreX, centreZ);
+    const s32 firstX = s32(std::floor(position.X + centreX));
+    const s32 firstZ = s32(std::floor(position.Z + centreZ));
     stampVolume(raycaster.grid, firstX - s32(scrollPosition.X), kPlateLayers,
                 firstZ - s32(scrollPosition.Z), gridModel.sizeX, gridModel.sizeY,
                 gridModel.sizeZ, gridModel.cells.data(), gridModel.sizeX, gridModel.sizeY,
