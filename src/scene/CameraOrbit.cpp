@@ -87,6 +87,11 @@ f32 framingDistance(const core::vector3df& halfSize, f32 fovY, f32 aspect)
     return kMargin * radius / std::sin(halfField);
 }
 
+f32 modelClearance(const core::vector3df& halfSize)
+{
+    return std::min(kOrbitClearance, std::max({halfSize.X, halfSize.Y, halfSize.Z}));
+}
+
 f32 nearestDistanceOutside(const core::vector3df& halfSize, f32 yawDegrees, f32 pitchDegrees)
 {
     // From the centre the ray leaves the box through whichever side it
@@ -97,7 +102,7 @@ f32 nearestDistanceOutside(const core::vector3df& halfSize, f32 yawDegrees, f32 
         exit = std::min(exit, halfSize.X / std::fabs(toCamera.X));
     if (std::fabs(toCamera.Z) > 0)
         exit = std::min(exit, halfSize.Z / std::fabs(toCamera.Z));
-    return exit + kOrbitClearance;
+    return exit + modelClearance(halfSize);
 }
 
 f32 CameraOrbit::restPitch() const

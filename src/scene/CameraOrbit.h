@@ -43,7 +43,7 @@ irr::core::vector3df orbitPosition(const irr::core::vector3df& pivot, irr::f32 y
                                    irr::f32 pitchDegrees, irr::f32 distance);
 
 // A model the orbit circles instead of the terrain window: the pivot at the
-// centre of its box, the camera kept kOrbitClearance cells outside it.
+// centre of its box, the camera kept modelClearance cells outside it.
 struct OrbitTarget
 {
     irr::core::vector3df centre;    // the pivot
@@ -59,8 +59,13 @@ const irr::f32 kOrbitModelPitch = 30.0f;
 // to see the whole box, whichever way it turns, with a small margin.
 irr::f32 framingDistance(const irr::core::vector3df& halfSize, irr::f32 fovY, irr::f32 aspect);
 
+// How far the camera stays off a model's box of halfSize: kOrbitClearance,
+// or less for a model smaller than that, whose largest half size it is.
+irr::f32 modelClearance(const irr::core::vector3df& halfSize);
+
 // The nearest distance from the centre of a box of halfSize in that
-// direction that keeps the camera outside the box, with the clearance.
+// direction that keeps the camera outside the box, with the model's
+// clearance.
 irr::f32 nearestDistanceOutside(const irr::core::vector3df& halfSize, irr::f32 yawDegrees,
                                 irr::f32 pitchDegrees);
 

@@ -83,6 +83,7 @@ TEST(ModelOrbit, TheStartDistanceShowsTheWholeBoxFromEveryDirection)
 
 // The wheel stops the camera the clearance off the box along its line of
 // sight, whatever the direction, and at three times the start distance.
+// The clearance is a few cells, and no more than a small model's size.
 TEST(ModelOrbit, TheWheelGoesFromAFewCellsOffTheBoxToThreeTimesTheStart)
 {
     NullDevice null;
@@ -105,10 +106,11 @@ TEST(ModelOrbit, TheWheelGoesFromAFewCellsOffTheBoxToThreeTimesTheStart)
                 const core::vector3df toCentre = (centre - eye).normalize();
                 // Back along the line of sight by the clearance: the box's
                 // surface.
-                const core::vector3df onSurface = eye + toCentre * kOrbitClearance;
+                const f32 clearance = modelClearance(half);
+                const core::vector3df onSurface = eye + toCentre * clearance;
                 EXPECT_NEAR(distanceToBox(box, onSurface), 0.0f, 1e-3f * (1 + half.getLength()));
                 EXPECT_GT(distanceToBox(box, eye), 0.0f);
-                EXPECT_LE(distanceToBox(box, eye), kOrbitClearance + 1e-3f);
+                EXPECT_LE(distanceToBox(box, eye), clearance + 1e-3f);
                 orbit.zoom(-1000);
                 EXPECT_FLOAT_EQ(orbit.distance, 3.0f * target.restDistance);
             }
