@@ -174,7 +174,8 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     CameraOrbit& orbit = loop.receiver.mouse.orbit;
     if (loop.viewer)
     {
-        // The viewer's arrows turn the model, on their release.
+        // Nothing scrolls: the viewer's arrows turn the model when they are
+        // released (the receiver), and the camera circles the model.
         stepViewedFile(loop);
         placeViewerCamera(loop);
     }

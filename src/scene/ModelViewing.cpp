@@ -227,6 +227,8 @@ void VoxSceneNode::stampViewedModel()
     const VoxelObject& model = models[0];
     if (!model.cells)
         return;
+    if (turning)
+        modelAngle += 0.5f;
     const s32 quarters = ((s32(std::floor(modelAngle / 90.0f + 0.5f)) % 4) + 4) % 4;
     if (quarters != gridTurn)
     {

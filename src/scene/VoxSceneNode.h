@@ -10,10 +10,10 @@
 #include <irrlicht.h>
 
 #include "particles/ParticleAffectors.h"
-#include "volume/PlainVolume.h"
 #include "particles/ParticleSystem.h"
 #include "raycast/VoxelRaycaster.h"
 #include "scene/ModelRow.h"
+#include "volume/PlainVolume.h"
 #include "voxel/DemoDimensions.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
@@ -73,7 +73,8 @@ public:
     irr::core::vector3df viewedModelHalfSize() const;
 
     // Writes the viewer's model, at its turn rounded to a quarter, into the
-    // ray caster's grid over the plate stamped there (ModelViewing.cpp).
+    // ray caster's grid over the plate stamped there; the node is not drawn
+    // in voxel mode, so the turn goes on here (ModelViewing.cpp).
     void stampViewedModel();
 
     // Clamps the scroll position to the terrain and places the camera above

@@ -144,6 +144,7 @@ TEST_F(ModelViewingTest, TheGridHoldsTheModelAtItsTurnRoundedToAQuarter)
     for (const f32 angle : {0.0f, 90.0f, 180.0f, 270.0f, 360.0f, -90.0f, 100.0f, 44.0f, 226.0f, 555.0f})
     {
         SCOPED_TRACE(angle);
+        node->turning = false;
         const f32 quarter = 90.0f * std::floor(angle / 90.0f + 0.5f);
         node->modelAngle = angle;
         // The frame's stamp: the plate's window, then the model.
@@ -176,6 +177,13 @@ TEST_F(ModelViewingTest, TheGridHoldsTheModelAtItsTurnRoundedToAQuarter)
         EXPECT_EQ(red, 1u);
         EXPECT_EQ(green, size_t(sx * sy * sz - 1));
     }
+
+    // Voxel mode draws no node: the stamp turns the model on.
+    node->turning = true;
+    node->modelAngle = 0.0f;
+    node->stampViewedModel();
+    node->stampViewedModel();
+    EXPECT_EQ(node->modelAngle, 1.0f);
 }
 
 // Showing another model replaces the plate, the mesh and the grid's
