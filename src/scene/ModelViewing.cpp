@@ -102,6 +102,23 @@ void firstCellCentre(const VoxelObject& model, s32 quarters, f32& centreX, f32& 
     centreZ = -atX * f32(sine[quarters]) + atZ * f32(cosine[quarters]);
 }
 
+// Where the centred mesh of a model on the plate is drawn: over the
+// plate's middle, its lowest cells on the layer above the plate.
+core::vector3df viewedPosition(const VoxelObject& model, const VoxelObject& plate)
+{
+    return core::vector3df(f32(plate.sizeX / 2), f32(kPlateLayers + model.sizeY / 2),
+                           f32(plate.sizeZ / 2));
+}
+
+// The view box: the plate and all the turning model sweeps, so that
+// nothing of the model is clipped.
+core::aabbox3df viewedBox(const VoxelObject& model, const VoxelObject& plate, s32 height)
+{
+    core::aabbox3df viewBox(0, 0, 0, f32(plate.sizeX), f32(height), f32(plate.sizeZ));
+    viewBox.addInternalBox(turningModelBox(model, viewedPosition(model, plate)));
+    return viewBox;
+}
+
 } // namespace
 
 VoxSceneNode::VoxSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
@@ -159,23 +176,15 @@ void VoxSceneNode::showModel(const PlainVolume& model)
     }
     gridTurn = -1;
 
+    // The scene manager culls the node by this box: it must hold the new
+    // scene before the first draw.
+    box = viewedBox(shown, mapObject, windowHeight);
+
     // The grid's window is centred on the model.
     const core::vector3df centre = viewedModelCentre();
     scrollPosition.set(std::floor(centre.X) - kWindowSide / 2, 0.0f,
                        std::floor(centre.Z) - kWindowSide / 2);
 }
-
-namespace {
-
-// Where the centred mesh of a model on the plate is drawn: over the
-// plate's middle, its lowest cells on the layer above the plate.
-core::vector3df viewedPosition(const VoxelObject& model, const VoxelObject& plate)
-{
-    return core::vector3df(f32(plate.sizeX / 2), f32(kPlateLayers + model.sizeY / 2),
-                           f32(plate.sizeZ / 2));
-}
-
-} // namespace
 
 core::vector3df VoxSceneNode::viewedModelCentre() const
 {
@@ -199,15 +208,11 @@ void VoxSceneNode::renderViewed()
     if (turning)
         modelAngle += 0.5f;
 
-    // The view box holds the plate and all the turning model sweeps, so
-    // that nothing of the model is clipped.
     VoxelObject& model = models[0];
     model.material.Wireframe = mapObject.material.Wireframe;
     const core::vector3df position = viewedPosition(model, mapObject);
     const core::aabbox3df modelBox = turningModelBox(model, position);
-    box.reset(0, 0, 0);
-    box.addInternalPoint(f32(mapObject.sizeX), f32(windowHeight), f32(mapObject.sizeZ));
-    box.addInternalBox(modelBox);
+    box = viewedBox(model, mapObject, windowHeight);
     drawModelInBox(driver, model, position, core::vector3df(0, modelAngle, 0), box, modelBox);
 
     // The chunks alone: the backdrop closes a terrain window, and the plate

@@ -237,6 +237,31 @@ TEST_F(ViewerTest, PageKeysStepThroughTheFolderInNameOrder)
     EXPECT_EQ(demo->standardError().find("tessara:"), std::string::npos) << demo->standardError();
 }
 
+// With several files on the command line the page keys step through those,
+// in their order, and not through the folder.
+TEST_F(ViewerTest, SeveralFilesGivenAreTheOnesStepped)
+{
+    const std::string folder = modelFolder();
+    ASSERT_TRUE(writeVxoFile((folder + "/a-box.vxo").c_str(), solidBox(20, 10, 14, kStoredGreen)));
+    ASSERT_TRUE(writeBytes(folder + "/b-scene.vox", solidSceneVox(16)));
+    ASSERT_TRUE(writeVxoFile((folder + "/d-cell.vxo").c_str(), solidBox(1, 1, 1, kStoredBlue)));
+    ASSERT_NO_FATAL_FAILURE(
+        startDemo(programFolder(), {folder + "/d-cell.vxo", folder + "/a-box.vxo"}));
+    waitForFirstFrame("first");
+    EXPECT_TRUE(framed(waitForFramedModel("d", Hue::Blue), Hue::Blue));
+    ASSERT_TRUE(x->tapKey("Next"));
+    const Picture second = waitForPicture("a", [](const Picture& p) {
+        return framed(p, Hue::Green) && huePixels(p, Hue::Blue) == 0;
+    });
+    EXPECT_TRUE(framed(second, Hue::Green));
+    ASSERT_TRUE(x->tapKey("Next"));
+    const Picture round = waitForPicture("d again", [](const Picture& p) {
+        return framed(p, Hue::Blue) && huePixels(p, Hue::Green) == 0;
+    });
+    EXPECT_TRUE(framed(round, Hue::Blue));
+    EXPECT_EQ(huePixels(round, Hue::Red), 0) << "the folder's .vox was shown";
+}
+
 // The largest model the viewer takes, 256 cells wide, is framed whole;
 // F12 writes the picture the window shows.
 TEST_F(ViewerTest, AModel256WideIsFramedAndF12WritesIt)

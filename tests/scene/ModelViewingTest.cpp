@@ -128,6 +128,21 @@ TEST_F(ModelViewingTest, FramesTurnTheModelUntilItIsStoppedAndNeverCutIt)
     EXPECT_TRUE(node->mapObject.root->holdsMesh());
 }
 
+// The scene manager culls the node by its box: a camera close to a single
+// cell, far from where the box stood before, still has it drawn from the
+// first frame on.
+TEST_F(ModelViewingTest, TheFirstFrameDrawsASmallModelSeenFromClose)
+{
+    view(solidBox(1, 1, 1, kGreen));
+    const core::vector3df centre = node->viewedModelCentre();
+    null.smgr->addCameraSceneNode(nullptr, centre + core::vector3df(0, 1.5f, -2.5f), centre);
+    null.driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    null.smgr->drawAll();
+    null.driver->endScene();
+    EXPECT_EQ(node->modelAngle, 0.5f) << "the node was culled";
+    EXPECT_GT(null.driver->getPrimitiveCountDrawn(), 0u);
+}
+
 // One red corner cell of a green model: in the grid it lands where the
 // engine's turn of the mesh puts that cell's centre, for each quarter turn
 // and for turns that round to one; every cell of the model is there once.
