@@ -5,7 +5,10 @@
 // more; it hands its moments back through a pipe. The table gives the
 // median of each stage over the rounds and says whose work each stage is.
 //
-//   tessara_firstframe [ROUNDS]      default 9
+//   tessara_firstframe [ROUNDS] [FILE]      default 9
+//
+// With FILE (a .vox or .vxo file) each start is the viewer's on that file,
+// its reading timed as a stage of its own.
 //
 // Run from the program's folder (data/ and the target texture), with a
 // display.
@@ -23,6 +26,7 @@
 #include <unistd.h>
 
 #include "app/DemoLoop.h"
+#include "app/ModelViewer.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 enum Moment
 {
     kMainEntered,
+    kModelRead,
     kStartBegun,
     kDeviceCreated,
     kFontLoaded,
@@ -50,13 +55,27 @@ long long nanoseconds(Clock::time_point t)
 }
 
 // The child: one start of the demo, its moments written to fd.
-int runOneStart(int fd, Clock::time_point mainEntered)
+int runOneStart(int fd, Clock::time_point mainEntered, const char* file)
 {
     DemoLoop loop;
+    ModelViewer viewer;
+    if (file)
+    {
+        std::string why;
+        if (!readViewedModel(file, viewer.model, why))
+        {
+            std::fprintf(stderr, "tessara_firstframe: %s: %s\n", file, why.c_str());
+            return 1;
+        }
+        viewer.files = viewerFilesFor({file});
+        loop.viewer = &viewer;
+    }
+    const Clock::time_point modelRead = Clock::now();
     if (!startDemo(loop))
         return 1;
     long long moments[kMoments] = {};
     moments[kMainEntered] = nanoseconds(mainEntered);
+    moments[kModelRead] = nanoseconds(modelRead);
     moments[kStartBegun] = nanoseconds(loop.startUp.begun);
     moments[kDeviceCreated] = nanoseconds(loop.startUp.deviceCreated);
     moments[kFontLoaded] = nanoseconds(loop.startUp.fontLoaded);
@@ -81,7 +100,7 @@ int runOneStart(int fd, Clock::time_point mainEntered)
 
 // Starts this program once more as a child and reads its moments, the
 // first being the moment just before the fork.
-bool timeOneStart(std::vector<long long>& moments)
+bool timeOneStart(std::vector<long long>& moments, const char* file)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -98,7 +117,7 @@ bool timeOneStart(std::vector<long long>& moments)
         if (quiet >= 0)
             dup2(quiet, STDOUT_FILENO);
         const std::string fd = std::to_string(channel[1]);
-        execl("/proc/self/exe", "tessara_firstframe", "--one-start", fd.c_str(), nullptr);
+        execl("/proc/self/exe", "tessara_firstframe", "--one-start", fd.c_str(), file, nullptr);
         _exit(127);
     }
     close(channel[1]);
@@ -141,6 +160,7 @@ struct StartUpStage
 
 const StartUpStage kStages[] = {
     {"process start to main (exec, loader, static set-up)", "system", 0, 1 + kMainEntered},
+    {"model file read (viewer only)", "ours", 1 + kMainEntered, 1 + kModelRead},
     {"device and window", "engine, driver, X", 1 + kStartBegun,
      1 + kDeviceCreated},
     {"HUD font", "engine", 1 + kDeviceCreated, 1 + kFontLoaded},
@@ -157,9 +177,10 @@ const StartUpStage kStages[] = {
     {"second frame, for comparison", "ours, driver", 1 + kFirstFrameShown, 1 + kSecondFrameShown},
 };
 
-const char kUsage[] = "usage: tessara_firstframe [ROUNDS]\n"
+const char kUsage[] = "usage: tessara_firstframe [ROUNDS] [FILE]\n"
                       "Starts the demo ROUNDS times (default 9) as a new process and prints the\n"
                       "median time of each start-up stage up to the first frame shown.\n"
+                      "With FILE (.vox or .vxo) each start is the viewer's on that file.\n"
                       "Run from the program's folder, with a display.\n";
 
 } // namespace
@@ -167,15 +188,16 @@ const char kUsage[] = "usage: tessara_firstframe [ROUNDS]\n"
 int main(int argc, char** argv)
 {
     const Clock::time_point mainEntered = Clock::now();
-    if (argc == 3 && std::strcmp(argv[1], "--one-start") == 0)
-        return runOneStart(std::atoi(argv[2]), mainEntered);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--one-start") == 0)
+        return runOneStart(std::atoi(argv[2]), mainEntered, argc == 4 ? argv[3] : nullptr);
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0)
     {
         std::fputs(kUsage, stdout);
         return 0;
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
-    if (argc > 2 || rounds <= 0)
+    const char* file = argc > 2 ? argv[2] : nullptr;
+    if (argc > 3 || rounds <= 0)
     {
         std::fputs(kUsage, stderr);
         return 2;
@@ -185,7 +207,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r)
     {
         std::vector<long long> moments;
-        if (!timeOneStart(moments))
+        if (!timeOneStart(moments, file))
         {
             std::fprintf(stderr, "tessara_firstframe: a start failed (is there a display?)\n");
             return 1;

@@ -20,7 +20,8 @@
 # FPS_FRAMES (default 300) frames are timed per leg of the tour;
 # FIRSTFRAME_ROUNDS (default 9) starts are timed to the first frame.
 # The full outputs are kept in build/bin: bench.txt (and bench-baseline.txt),
-# fps.txt, firstframe.txt.
+# fps.txt, firstframe.txt, firstframe-viewer.txt (the viewer's start on a
+# 126 by 89 by 57 model and on a .vox of two million voxels).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -72,6 +73,17 @@ cd "$bin"
 echo
 echo "== First frame on screen after process start ($starts starts)"
 "${pin[@]}" ./tessara_firstframe "$starts" | tee "$bin/firstframe.txt"
+
+echo
+echo "== The viewer's first frame after process start ($starts starts each)"
+models=$(mktemp -d)
+./tessara_viewermodels "$models" >/dev/null
+: >"$bin/firstframe-viewer.txt"
+for model in model-126x89x57.vxo blob-2m.vox; do
+  echo "-- tessara $model" | tee -a "$bin/firstframe-viewer.txt"
+  "${pin[@]}" ./tessara_firstframe "$starts" "$models/$model" | tee -a "$bin/firstframe-viewer.txt"
+done
+rm -rf "$models"
 
 echo
 echo "== Figures and targets (medians over $rounds rounds${baseline_bin:+; before = $revision})"

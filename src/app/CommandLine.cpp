@@ -6,11 +6,14 @@
 #include <cstring>
 #include <set>
 
+#include "app/ViewedModelFile.h"
+
 using irr::u32;
 
 const char* const kUsageText =
     "usage: tessara [--data DIR] [--model FILE]... [--map FILE]... [--map-height H]\n"
     "               [--screenshots DIR] [--size WxH] [--fullscreen]\n"
+    "       tessara [--screenshots DIR] [--size WxH] [--fullscreen] FILE [FILE...]\n"
     "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
     "       tessara --help\n"
     "\n"
@@ -28,6 +31,8 @@ const char* const kUsageText =
     "  --benchmark        run a fixed tour of every map and mode, print a table, end\n"
     "  --frames N         frames per leg of the benchmark tour (default 600)\n"
     "  --csv FILE         with --benchmark: write every frame's stage times to FILE\n"
+    "  FILE, --view FILE  view a .vox or .vxo model alone (up to 256 cells a side); a\n"
+    "                     FILE without --view must end in .vox or .vxo\n"
     "  --help             print this text\n"
     "\n"
     "keys:\n"
@@ -47,7 +52,17 @@ const char* const kUsageText =
     "  F1                 frame profile overlay: stage times, mesh counts, frame graph\n"
     "  F2                 chunk view (polygon mode): meshed chunk boxes, new ones flash\n"
     "  F3                 ray-cost view (voxel mode): steps per ray on a heat scale\n"
-    "  F12                screenshot: tessara-YYYYMMDD-HHMMSS.png, its path on stdout\n";
+    "  F12                screenshot: tessara-YYYYMMDD-HHMMSS.png, its path on stdout\n"
+    "\n"
+    "viewer keys (tessara FILE), where they differ:\n"
+    "  left, right        turn the model by 15 degrees\n"
+    "  up, down           look from 15 degrees higher or lower\n"
+    "  Space              stop or start the model's turn (\"paused\" at the top right)\n"
+    "  PageDown, PageUp   next or previous .vox or .vxo file of the file's folder, in\n"
+    "                     name order (of the files given, when there are several)\n"
+    "  wheel              camera nearer (to a few cells from the model) or farther\n"
+    "  R, P, W, C, Q, F1-F3, F12 and the mouse as in the demo; M, Backspace, [ and ]\n"
+    "                     do nothing\n";
 
 namespace {
 
@@ -170,6 +185,15 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
             if (!takeValue("a folder", options.screenshotFolder))
                 return ParseResult::UsageError;
         }
+        else if (option == "--view")
+        {
+            std::string file;
+            if (!takeValue("a .vox or .vxo file", file))
+                return ParseResult::UsageError;
+            options.viewFiles.push_back(file);
+        }
+        else if (option[0] != '-' && isModelFileName(option))
+            options.viewFiles.push_back(option);
         else if (option == "--fullscreen")
             options.fullscreen = true;
         else if (option == "--size")
@@ -203,6 +227,19 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
         else
         {
             error = "unknown option " + option;
+            return ParseResult::UsageError;
+        }
+    }
+    if (!options.viewFiles.empty())
+    {
+        const char* demoOption = options.benchmark           ? "--benchmark"
+                                 : options.dataFolderGiven   ? "--data"
+                                 : !options.modelFiles.empty() ? "--model"
+                                 : !options.mapFiles.empty()   ? "--map"
+                                                               : nullptr;
+        if (demoOption)
+        {
+            error = std::string(demoOption) + " is for the demo, not for viewing a file";
             return ParseResult::UsageError;
         }
     }

@@ -23,6 +23,9 @@ struct CommandLine
     irr::u32 windowHeight = kScreenHeight;
     bool windowSizeGiven = false;      // --size named it
     bool fullscreen = false;           // the whole screen, at its own size unless --size
+    // Files named alone or by --view: the viewer opens the first; with more
+    // than one, PageUp and PageDown step through these.
+    std::vector<std::string> viewFiles;
 };
 
 enum class ParseResult

@@ -5,6 +5,7 @@
 #include "app/DemoImages.h"
 #include "app/Hud.h"
 #include "app/ProgramFolder.h"
+#include "app/ModelViewer.h"
 #include "app/ScreenSize.h"
 #include "app/TargetTexture.h"
 #include "particles/EmissionRate.h"
@@ -90,8 +91,12 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     // The root node keeps the scene node alive until the device is dropped;
     // the pointer stays valid for the whole run.
     scene::ISceneNode* root = loop.smgr->getRootSceneNode();
-    loop.node = loop.sceneFiles.maps.empty() ? new VoxSceneNode(root, loop.smgr, loop.dataFolder)
-                                             : new VoxSceneNode(root, loop.smgr, loop.sceneFiles);
+    if (loop.viewer)
+        loop.node = new VoxSceneNode(root, loop.smgr, loop.viewer->model.volume);
+    else if (loop.sceneFiles.maps.empty())
+        loop.node = new VoxSceneNode(root, loop.smgr, loop.dataFolder);
+    else
+        loop.node = new VoxSceneNode(root, loop.smgr, loop.sceneFiles);
     loop.node->drop();
     loop.startUp.sceneBuilt = Clock::now();
 
@@ -101,9 +106,13 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
 
     loop.receiver.node = loop.node;
     loop.receiver.inspector = &loop.inspector;
+    loop.receiver.viewing = loop.viewer != nullptr;
     loop.device->setEventReceiver(&loop.receiver);
 
-    loop.node->updateCamera(loop.camera);
+    if (loop.viewer)
+        frameViewedModel(loop);
+    else
+        loop.node->updateCamera(loop.camera);
     loop.startUp.cameraPlaced = Clock::now();
 
     // Without mipmaps: the engine rebuilds a texture's mipmaps on every
@@ -167,24 +176,36 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     const FrameStep step = tickFrameClock(loop.clock, now, timer->getTime());
     core::vector3df& scroll = node->scrollPosition;
     const bool* const keyDown = loop.state.keyDown;
-    if (keyDown[KEY_LEFT])
-        scroll.X -= f32(step.steps);
-    if (keyDown[KEY_RIGHT])
-        scroll.X += f32(step.steps);
-    if (keyDown[KEY_DOWN])
-        scroll.Z -= f32(step.steps);
-    if (keyDown[KEY_UP])
-        scroll.Z += f32(step.steps);
-    // The orbit stands aside while updateCamera follows the scroll position
-    // by its own rules, and is laid over its placement afterwards.
     CameraOrbit& orbit = loop.receiver.mouse.orbit;
-    orbit.takeBack(loop.camera);
-    node->updateCamera(loop.camera);
-    orbit.layOver(loop.camera, scroll, node->cameraLift());
+    if (loop.viewer)
+    {
+        // Nothing scrolls: the viewer's arrows turn the model when they are
+        // released (the receiver), and the camera circles the model.
+        stepViewedFile(loop);
+        placeViewerCamera(loop);
+    }
+    else
+    {
+        if (keyDown[KEY_LEFT])
+            scroll.X -= f32(step.steps);
+        if (keyDown[KEY_RIGHT])
+            scroll.X += f32(step.steps);
+        if (keyDown[KEY_DOWN])
+            scroll.Z -= f32(step.steps);
+        if (keyDown[KEY_UP])
+            scroll.Z += f32(step.steps);
+        // The orbit stands aside while updateCamera follows the scroll
+        // position by its own rules, and is laid over its placement
+        // afterwards.
+        orbit.takeBack(loop.camera);
+        node->updateCamera(loop.camera);
+        orbit.layOver(loop.camera, scroll, node->cameraLift());
+    }
     followWindowShape(loop.camera, driver->getScreenSize());
     // A turned or zoomed camera sees chunks from other sides than the
-    // fixed one: they build the faces seen from where it stands.
-    terrain.viewerMoved = !orbit.atRest();
+    // fixed one: they build the faces seen from where it stands. The
+    // viewer's camera never stands at the fixed place.
+    terrain.viewerMoved = loop.viewer || !orbit.atRest();
     terrain.viewer = loop.camera->getPosition();
     if (keyDown[KEY_KEY_Q])
         return false;
@@ -208,6 +229,8 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     clearAndStampVolume(raycaster.grid, -s32(scroll.X), 0, -s32(scroll.Z),
                         terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells,
                         terrain.sizeX, terrain.sizeY, terrain.sizeZ);
+    if (loop.viewer && !loop.state.polygonMode)
+        node->stampViewedModel();
     inspector.mark(Stage::Stamp);
 
     // Draw
@@ -248,8 +271,11 @@ bool frame(DemoLoop& loop, Inspection& inspector)
                          polygonMode ? 0 : raycaster.rayCount,
                          polygonMode ? 0 : raycaster.traceCount);
         drawHudText(loop.font, loop.text, core::recti(0, 0, 80, 40));
-        drawHudText(loop.font, kHelpText, core::recti(200, 0, 300, 40));
-        drawCornerLabels(loop.font, driver->getScreenSize(), loop.receiver.particlesPaused,
+        const char* help = loop.viewer ? loop.viewer->label.c_str() : kHelpText;
+        drawHudText(loop.font, help, core::recti(200, 0, 300, 40));
+        // The viewer's pause is the model's turn.
+        const bool paused = loop.viewer ? !node->turning : loop.receiver.particlesPaused;
+        drawCornerLabels(loop.font, driver->getScreenSize(), paused,
                          shownRateLabel(loop.state, now));
     }
     inspector.mark(Stage::Gui);

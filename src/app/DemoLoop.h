@@ -13,6 +13,7 @@
 #include "voxel/DemoDimensions.h"
 
 class VoxSceneNode;
+struct ModelViewer;
 
 // When each stage of startDemo ended, for the start-up timing tool.
 struct StartUpMoments
@@ -46,6 +47,9 @@ struct DemoLoop
     char text[256] = {};                            // the HUD's formatted lines
     StartUpMoments startUp;                         // filled by startDemo
     Inspector inspector;                            // F1, F2, F3, F12 and the profile
+    // Set for the viewer: the scene shows its model alone instead of the
+    // demo's scene (app/ModelViewer.h). Not owned.
+    ModelViewer* viewer = nullptr;
 };
 
 // Opens the window (windowSize, or the whole screen) and builds the scene,

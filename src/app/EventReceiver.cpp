@@ -18,6 +18,8 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
     state.keyDown[event.KeyInput.Key] = event.KeyInput.PressedDown;
     if (event.KeyInput.PressedDown)
         return false;
+    if (viewing && onViewerKey(event.KeyInput.Key))
+        return true;
 
     switch (event.KeyInput.Key)
     {

@@ -22,4 +22,8 @@ struct LoopState
     bool emissionStepPressed = false;
     // The loop's clock reading (ms) until which the rate label stands.
     irr::u32 emissionLabelUntilMs = 0;
+
+    // The viewer's PageDown (+1) and PageUp (-1) since the last frame: the
+    // files to step by.
+    int fileStep = 0;
 };

@@ -7,6 +7,7 @@
 #include "app/BenchmarkRun.h"
 #include "app/CommandLine.h"
 #include "app/DemoLoop.h"
+#include "app/ModelViewer.h"
 #include "app/OptionPaths.h"
 #include "app/SceneFileChoice.h"
 #include "voxel/DataFile.h"
@@ -41,8 +42,27 @@ int main(int argc, char** argv)
     }
     if (!choice.origins.empty())
         printMessageLine(("tessara: " + choice.origins).c_str());
+    // The viewer reads its files before any window opens: each one given
+    // must read, the first is shown.
+    ModelViewer viewer;
+    for (size_t i = 0; i < options.viewFiles.size(); ++i)
+    {
+        ViewedModel model;
+        if (!readViewedModel(options.viewFiles[i], model, error))
+        {
+            std::fprintf(stderr, "tessara: %s: %s\n", options.viewFiles[i].c_str(), error.c_str());
+            return 1;
+        }
+        if (i == 0)
+            viewer.model = std::move(model);
+    }
 
     DemoLoop loop;
+    if (!options.viewFiles.empty())
+    {
+        viewer.files = viewerFilesFor(options.viewFiles);
+        loop.viewer = &viewer;
+    }
     loop.dataFolder = options.dataFolder;
     loop.sceneFiles = choice.files;
     loop.windowSize = irr::core::dimension2du(options.windowWidth, options.windowHeight);

@@ -77,17 +77,80 @@ core::vector3df orbitPosition(const core::vector3df& pivot, f32 yawDegrees, f32 
     return pivot + orbitDirection(yawDegrees, pitchDegrees) * distance;
 }
 
+f32 framingDistance(const core::vector3df& halfSize, f32 fovY, f32 aspect)
+{
+    // The sphere round the box fits the narrower of the two fields of view.
+    const f32 radius = halfSize.getLength();
+    const f32 fovX = 2.0f * std::atan(std::tan(fovY / 2) * aspect);
+    const f32 halfField = std::min(fovY, fovX) / 2;
+    const f32 kMargin = 1.05f;
+    return kMargin * radius / std::sin(halfField);
+}
+
+f32 modelClearance(const core::vector3df& halfSize)
+{
+    return std::min(kOrbitClearance, std::max({halfSize.X, halfSize.Y, halfSize.Z}));
+}
+
+f32 nearestDistanceOutside(const core::vector3df& halfSize, f32 yawDegrees, f32 pitchDegrees)
+{
+    // From the centre the ray leaves the box through whichever side it
+    // meets first.
+    const core::vector3df toCamera = orbitDirection(yawDegrees, pitchDegrees);
+    f32 exit = halfSize.Y / toCamera.Y;
+    if (std::fabs(toCamera.X) > 0)
+        exit = std::min(exit, halfSize.X / std::fabs(toCamera.X));
+    if (std::fabs(toCamera.Z) > 0)
+        exit = std::min(exit, halfSize.Z / std::fabs(toCamera.Z));
+    return exit + modelClearance(halfSize);
+}
+
+f32 CameraOrbit::restPitch() const
+{
+    return circling ? kOrbitModelPitch : orbitRestPitch();
+}
+
+f32 CameraOrbit::restDistance() const
+{
+    return circling ? target.restDistance : orbitRestDistance();
+}
+
+f32 CameraOrbit::nearestDistance() const
+{
+    return circling ? nearestDistanceOutside(target.halfSize, yawDegrees, pitchDegrees)
+                    : orbitNearestDistance(yawDegrees, pitchDegrees);
+}
+
+f32 CameraOrbit::farthestDistance() const
+{
+    // As the terrain window's: three times the rest distance.
+    return circling ? 3.0f * target.restDistance : orbitFarthestDistance();
+}
+
 void CameraOrbit::reset()
 {
     yawDegrees = 0.0f;
-    pitchDegrees = orbitRestPitch();
-    distance = orbitRestDistance();
+    pitchDegrees = restPitch();
+    distance = restDistance();
 }
 
 bool CameraOrbit::atRest() const
 {
-    return yawDegrees == 0.0f && pitchDegrees == orbitRestPitch() &&
-           distance == orbitRestDistance();
+    return yawDegrees == 0.0f && pitchDegrees == restPitch() && distance == restDistance();
+}
+
+void CameraOrbit::circle(const OrbitTarget& newTarget)
+{
+    circling = true;
+    target = newTarget;
+    reset();
+}
+
+void CameraOrbit::placeAroundTarget(scene::ICameraSceneNode* camera) const
+{
+    const f32 standOff = std::max(distance, nearestDistance());
+    camera->setPosition(orbitPosition(target.centre, yawDegrees, pitchDegrees, standOff));
+    camera->setTarget(target.centre);
 }
 
 void CameraOrbit::turn(f32 yawByDegrees, f32 pitchByDegrees)
@@ -99,10 +162,10 @@ void CameraOrbit::turn(f32 yawByDegrees, f32 pitchByDegrees)
 void CameraOrbit::zoom(f32 notches)
 {
     // From where the camera stands now, which may be out beyond distance.
-    const f32 nearest = orbitNearestDistance(yawDegrees, pitchDegrees);
+    const f32 nearest = nearestDistance();
     const f32 from = std::max(distance, nearest);
     const f32 to = from * std::pow(1.0f - kOrbitZoomStep, notches);
-    distance = core::clamp(to, nearest, orbitFarthestDistance());
+    distance = core::clamp(to, nearest, farthestDistance());
 }
 
 void CameraOrbit::takeBack(scene::ICameraSceneNode* camera)

@@ -42,10 +42,43 @@ irr::core::vector3df orbitPivot(const irr::core::vector3df& scroll, irr::f32 lif
 irr::core::vector3df orbitPosition(const irr::core::vector3df& pivot, irr::f32 yawDegrees,
                                    irr::f32 pitchDegrees, irr::f32 distance);
 
+// A model the orbit circles instead of the terrain window: the pivot at the
+// centre of its box, the camera kept modelClearance cells outside it.
+struct OrbitTarget
+{
+    irr::core::vector3df centre;    // the pivot
+    irr::core::vector3df halfSize;  // half the box's extent on each axis
+    irr::f32 restDistance = 1.0f;   // where the camera starts and C puts it back
+};
+
+// The pitch the camera looks down on a model from at the start.
+const irr::f32 kOrbitModelPitch = 30.0f;
+
+// How far from the centre of a box of halfSize a camera with the vertical
+// field of view fovY (radians) and that aspect (width over height) stands
+// to see the whole box, whichever way it turns, with a small margin.
+irr::f32 framingDistance(const irr::core::vector3df& halfSize, irr::f32 fovY, irr::f32 aspect);
+
+// How far the camera stays off a model's box of halfSize: kOrbitClearance,
+// or less for a model smaller than that, whose largest half size it is.
+irr::f32 modelClearance(const irr::core::vector3df& halfSize);
+
+// The nearest distance from the centre of a box of halfSize in that
+// direction that keeps the camera outside the box, with the model's
+// clearance.
+irr::f32 nearestDistanceOutside(const irr::core::vector3df& halfSize, irr::f32 yawDegrees,
+                                irr::f32 pitchDegrees);
+
 class CameraOrbit
 {
 public:
     CameraOrbit() { reset(); }
+
+    // From now on the orbit circles target (the nearest and farthest
+    // distances and the rest follow it), and goes back to its rest.
+    void circle(const OrbitTarget& target);
+    // Puts the camera on the orbit about the target circle() named.
+    void placeAroundTarget(irr::scene::ICameraSceneNode* camera) const;
 
     // Back to updateCamera's own placement.
     void reset();
@@ -72,6 +105,14 @@ public:
     irr::f32 distance;
 
 private:
+    // The rest and the limits: the terrain window's, or the target's.
+    irr::f32 restPitch() const;
+    irr::f32 restDistance() const;
+    irr::f32 nearestDistance() const;
+    irr::f32 farthestDistance() const;
+
+    bool circling = false;                // circle() named a target
+    OrbitTarget target;
     bool laidOver = false;                // the camera stands on the orbit
     irr::core::vector3df placedPosition;  // updateCamera's placement under it
     irr::core::vector3df placedTarget;

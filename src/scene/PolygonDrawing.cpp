@@ -80,6 +80,11 @@ void VoxSceneNode::render()
 {
     if (!IsVisible || !SceneManager->getActiveCamera())
         return;
+    if (viewing)
+    {
+        renderViewed();
+        return;
+    }
 
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);

@@ -14,6 +14,7 @@
 #include "raycast/VoxelRaycaster.h"
 #include "scene/ModelRow.h"
 #include "scene/SceneFiles.h"
+#include "volume/PlainVolume.h"
 #include "voxel/DemoDimensions.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
@@ -33,6 +34,12 @@ public:
     // The same from the files named, each read by files.read.
     VoxSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr,
                  const SceneFiles& files);
+
+    // The viewer's scene: model alone on a plain ground plate, no
+    // particles, no text (ModelViewing.cpp). The model's colours are the
+    // ones to draw.
+    VoxSceneNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr,
+                 const PlainVolume& model);
 
     // Registers the node (after its children) only while it is visible and
     // the scene has a camera.
@@ -54,6 +61,21 @@ public:
     // the scroll position stay, and the grid and the terrain share one
     // palette again (SceneLoading.cpp).
     void reloadHeightmap();
+
+    // Puts model in the viewer's scene in place of the one it shows: a
+    // plate to fit it, the grid's palette and window fitted to both, the
+    // model's mesh built and its turn back at 0 (ModelViewing.cpp).
+    void showModel(const PlainVolume& model);
+
+    // Where the viewer's model stands: the centre of the box it fills at
+    // rest, and the half sizes of the box it sweeps while turning.
+    irr::core::vector3df viewedModelCentre() const;
+    irr::core::vector3df viewedModelHalfSize() const;
+
+    // Writes the viewer's model, at its turn rounded to a quarter, into the
+    // ray caster's grid over the plate stamped there; the node is not drawn
+    // in voxel mode, so the turn goes on here (ModelViewing.cpp).
+    void stampViewedModel();
 
     // Clamps the scroll position to the terrain and places the camera above
     // the window (Camera.cpp).
@@ -85,8 +107,22 @@ public:
     // Turn of every model about the vertical axis, in degrees; grows by 0.5
     // with each drawn frame.
     irr::f32 modelAngle = 0.0f;
+    // The viewer's scene (models[0] alone on a plate) rather than the demo's.
+    bool viewing = false;
+    // The viewer's model turns with each drawn frame; Space stops it.
+    bool turning = true;
 
 private:
+    // The viewer's drawing: the plate's chunks and the turning model
+    // (ModelViewing.cpp).
+    void renderViewed();
+    // The model's cells in the grid's colour numbering, turned by
+    // gridTurn quarter turns about the vertical axis.
+    PlainVolume gridModel;
+    irr::s32 gridTurn = -1;
+    // The grid's colour number of each model cell value (0 stays 0).
+    std::vector<irr::u8> gridValueOf;
+
     // Reads path into the terrain and builds its chunk tree; the window and
     // the grid take the terrain's height.
     void loadHeightmap(const char* path);

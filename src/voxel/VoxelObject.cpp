@@ -125,16 +125,20 @@ void VoxelObject::setVolume(const PlainVolume& stored)
         palette[i] = vxoShownColor(stored.palette[size_t(i)]);
 }
 
+void VoxelObject::buildMesh()
+{
+    if (primitiveCount > 0 || meshedEmpty)
+        return;
+    const core::vector3di size(sizeX, sizeY, sizeZ);
+    builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), size, size,
+                      cells, palette, *this,
+                      FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT, paletteSize);
+    meshedEmpty = primitiveCount == 0;
+}
+
 void VoxelObject::render(video::IVideoDriver* driver, core::aabbox3df /*viewBox*/)
 {
-    if (primitiveCount == 0 && !meshedEmpty)
-    {
-        const core::vector3di size(sizeX, sizeY, sizeZ);
-        builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), size, size,
-                          cells, palette, *this,
-                          FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT, paletteSize);
-        meshedEmpty = primitiveCount == 0;
-    }
+    buildMesh();
     if (primitiveCount == 0)
         return;
     driver->setMaterial(material);

@@ -26,6 +26,10 @@ public:
     // (allocateVolume, loadVXO, markVolumeChanged).
     virtual void render(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox);
 
+    // Builds the mesh from the cells when it is empty, as render does
+    // before it draws.
+    void buildMesh();
+
     // Draws the object turned by rotation (degrees) and moved to position,
     // when position lies inside viewBox; the world transform is restored.
     virtual void drawAt(irr::video::IVideoDriver* driver, irr::core::vector3df position,

@@ -301,3 +301,51 @@ TEST(CommandLine, ModelsAndMapsByName)
     EXPECT_EQ(options.modelFiles, (std::vector<std::string>{"a.vox", "b.vxo"}));
     EXPECT_EQ(options.mapFiles, (std::vector<std::string>{"h.png"}));
 }
+
+// A model file alone, or after --view, opens the viewer; a bare argument
+// that is not named like a model file stays an unknown one, and the
+// demo's own options do not go with a file.
+TEST(CommandLine, ModelFilesOpenTheViewer)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool accepted;
+        std::vector<std::string> files;  // when accepted
+    };
+    const Case cases[] = {
+        {{"teapot.vox"}, true, {"teapot.vox"}},
+        {{"m/A.VXO", "--size", "640x480"}, true, {"m/A.VXO"}},
+        {{"--view", "notes.txt"}, true, {"notes.txt"}},
+        {{"a.vox", "b.vxo", "--view", "c"}, true, {"a.vox", "b.vxo", "c"}},
+        {{"--screenshots", "s", "a.vxo", "--fullscreen"}, true, {"a.vxo"}},
+        {{}, true, {}},
+        {{"teapot"}, false, {}},
+        {{"teapot.png"}, false, {}},
+        {{"--view"}, false, {}},
+        {{"--view", ""}, false, {}},
+        {{"--view", "a.vox", "--view", "b.vox"}, false, {}},
+        {{"a.vox", "--benchmark"}, false, {}},
+        {{"--data", "d", "a.vox"}, false, {}},
+        {{"--model", "m.vox", "a.vox"}, false, {}},
+        {{"a.vox", "--map", "h.png"}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(bracketed(c.args));
+        CommandLine options;
+        std::string error;
+        const ParseResult result = parse(c.args, options, error);
+        if (c.accepted)
+        {
+            ASSERT_EQ(result, ParseResult::Run) << error;
+            EXPECT_EQ(options.viewFiles, c.files);
+        }
+        else
+        {
+            EXPECT_EQ(result, ParseResult::UsageError);
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}

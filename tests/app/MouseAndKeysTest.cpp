@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "KeyEvents.h"
+#include "NullDevice.h"
 #include "app/EventReceiver.h"
+#include "scene/VoxSceneNode.h"
 
 using namespace irr;
 
@@ -163,4 +165,52 @@ TEST(ReceiverKeys, BracketsStepTheEmissionOnReleaseAndStopAtTheLaddersEnds)
     EXPECT_EQ(state.emissionStep, 0);
     EXPECT_EQ(emissionRateAt(state.emissionStep), 0);
     EXPECT_FALSE(receiver.particlesPaused) << "the rate keys do not pause";
+}
+
+// The viewer's keys act on release: the arrows turn the model or tip the
+// camera by 15 degrees, Space stops and starts the turn, the page keys ask
+// for files; the demo's keys without a use there change nothing.
+TEST(ReceiverKeys, TheViewersKeysTurnStopAndStep)
+{
+    LoopState state;
+    MyEventReceiver receiver(state);
+    receiver.viewing = true;
+    NullDevice null;
+    PlainVolume cube;
+    cube.sizeX = cube.sizeY = cube.sizeZ = 2;
+    cube.cells.assign(8, 1);
+    cube.palette = {video::SColor(255, 200, 0, 0)};
+    VoxSceneNode* node = new VoxSceneNode(null.smgr->getRootSceneNode(), null.smgr, cube);
+    node->drop();
+    receiver.node = node;
+    const f32 pitch = receiver.mouse.orbit.pitchDegrees;
+
+    struct Step { EKEY_CODE key; f32 angle; f32 pitchBy; bool turning; int fileStep; };
+    const Step steps[] = {
+        {KEY_RIGHT, 15, 0, true, 0},  {KEY_RIGHT, 30, 0, true, 0}, {KEY_LEFT, 15, 0, true, 0},
+        {KEY_UP, 15, 15, true, 0},    {KEY_DOWN, 15, 0, true, 0},  {KEY_SPACE, 15, 0, false, 0},
+        {KEY_NEXT, 15, 0, false, 1},  {KEY_NEXT, 15, 0, false, 2}, {KEY_PRIOR, 15, 0, false, 1},
+        {KEY_SPACE, 15, 0, true, 1},  {KEY_KEY_M, 15, 0, true, 1}, {KEY_BACK, 15, 0, true, 1},
+        {KEY_OEM_6, 15, 0, true, 1},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(int(s.key));
+        const f32 before = node->modelAngle;
+        EXPECT_FALSE(receiver.OnEvent(keyEvent(s.key, true)));
+        EXPECT_EQ(node->modelAngle, before) << "nothing happens on the press";
+        EXPECT_TRUE(receiver.OnEvent(keyEvent(s.key, false)));
+        EXPECT_EQ(node->modelAngle, s.angle);
+        EXPECT_NEAR(receiver.mouse.orbit.pitchDegrees, pitch + s.pitchBy, 1e-4f);
+        EXPECT_EQ(node->turning, s.turning);
+        EXPECT_EQ(state.fileStep, s.fileStep);
+    }
+    EXPECT_EQ(node->models[0].sizeX, 2) << "M loads no scene in the viewer";
+    EXPECT_EQ(state.emissionStep, kSceneEmissionStep);
+    EXPECT_FALSE(receiver.particlesPaused);
+    EXPECT_FALSE(state.keyDown[KEY_LEFT]);
+
+    // R and W act as in the demo.
+    EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_KEY_R, false)));
+    EXPECT_FALSE(state.polygonMode);
 }
