@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "voxel/DemoDimensions.h"
+#include "voxel/LightRule.h"
 
 struct CommandLine
 {
@@ -26,6 +27,7 @@ struct CommandLine
     // Files named alone or by --view: the viewer opens the first; with more
     // than one, PageUp and PageDown step through these.
     std::vector<std::string> viewFiles;
+    LightMode light = LightMode::Flat; // --light: the lighting the demo starts in
 };
 
 enum class ParseResult

@@ -16,6 +16,7 @@
 #include "scene/SceneFiles.h"
 #include "volume/PlainVolume.h"
 #include "voxel/DemoDimensions.h"
+#include "voxel/LightRule.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 #include "voxel/VoxelTextObject.h"
@@ -76,6 +77,11 @@ public:
     // ray caster's grid over the plate stamped there; the node is not drawn
     // in voxel mode, so the turn goes on here (ModelViewing.cpp).
     void stampViewedModel();
+    // Lights the models, the terrain and the ray caster's hits as mode
+    // says; a change between flat and lit drops the meshes, which are built
+    // again as they are drawn (SceneLight.cpp). The voxel text stays flat.
+    void setLightMode(LightMode mode);
+    LightMode lightMode() const { return light; }
 
     // Clamps the scroll position to the terrain and places the camera above
     // the window (Camera.cpp).
@@ -139,6 +145,7 @@ private:
     // window in every placement (PolygonDrawing.cpp).
     void reportPlacement(size_t slot, irr::s64 x);
 
+    LightMode light = LightMode::Flat;  // the lighting set last
     bool reportedBeyondTerrain[8] = {};
     bool reportedTooLarge[8] = {};
     // The view box's and the grid's height and the terrain's shading

@@ -6,6 +6,7 @@
 
 #include "app/VolumeFiles.h"
 #include "output/ImageBytes.h"
+#include "voxel/LightRule.h"
 #include "voxel/VxoFile.h"
 
 using namespace irr;
@@ -65,6 +66,31 @@ bool namedAsHeightmap(const char* path)
 }
 
 struct Vec { double x, y, z; };
+
+// A lit hit, as the demo lights its faces: the stored colour in the sun and
+// sky of the face the ray entered through (along axis, toward the ray's
+// origin), darkened by that face's corner occlusion where the ray crosses it.
+video::SColor lightFace(const PlainVolume& v, video::SColor stored, const int cell[3], int axis,
+                        Vec o, Vec d)
+{
+    const double org[3] = {o.x, o.y, o.z}, dir[3] = {d.x, d.y, d.z};
+    const int sign = dir[axis] > 0 ? -1 : 1;
+    const double plane = cell[axis] + (sign < 0 ? 0.0 : 1.0);
+    const double t = (plane - org[axis]) / dir[axis];
+    const auto along = [&](int a) {
+        const double f = org[a] + dir[a] * t - cell[a];
+        return f32(std::clamp(f, 0.0, 1.0));
+    };
+    const auto solid = [&v](int x, int y, int z) {
+        return x >= 0 && y >= 0 && z >= 0 && x < v.sizeX && y < v.sizeY && z < v.sizeZ &&
+               v.at(x, y, z) != 0;
+    };
+    int light[4];
+    faceCornerLights(solid, cell[0], cell[1], cell[2], axis, sign, light);
+    const f32 level = lightOnFace(faceLightOnAxis(axis, sign), light, along((axis + 1) % 3),
+                                  along((axis + 2) % 3));
+    return litColour(stored, level);
+}
 
 // Walks the ray through the cells (one cell = one unit, cell x covering
 // [x, x + 1)) and returns the first solid one, with the axis of the face
@@ -143,8 +169,9 @@ bool castRay(const PlainVolume& v, Vec o, Vec d, int& hx, int& hy, int& hz, int&
 
 // Arguments: FILE OUT.png [YAW [PITCH [SIZE]]], and --terrain or --model
 // anywhere after FILE. Yaw 0 looks toward +z at the volume's front; pitch
-// is the angle below the horizon.
-int runPreview(int argc, char** argv)
+// is the angle below the horizon. lit: the stored colours, corner occlusion
+// and the sun instead of the demo's flat shading.
+int runPreview(int argc, char** argv, bool lit)
 {
     std::vector<char*> args;
     bool terrainGiven = false, modelGiven = false;
@@ -222,10 +249,16 @@ int runPreview(int argc, char** argv)
             {
                 const u8 value = v.at(hx, hy, hz);
                 // A value beyond the palette is drawn white, as the demo draws it.
-                const video::SColor color = size_t(value) <= v.palette.size()
-                                                ? vxoShownColor(v.palette[value - 1])
-                                                : video::SColor(0xFFFFFFFF);
-                pixel = shadeFace(color, axis, f.y > 0.0, hy, shading);
+                const bool named = size_t(value) <= v.palette.size();
+                const video::SColor white(0xFFFFFFFF);
+                if (lit)
+                {
+                    const int cell[3] = {hx, hy, hz};
+                    pixel = lightFace(v, named ? v.palette[value - 1] : white, cell, axis, o, f);
+                }
+                else
+                    pixel = shadeFace(named ? vxoShownColor(v.palette[value - 1]) : white, axis,
+                                      f.y > 0.0, hy, shading);
             }
             image->setPixel(u32(px), u32(py), pixel);
         }
