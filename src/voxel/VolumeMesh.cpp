@@ -1,6 +1,7 @@
 #include "voxel/VolumeMesh.h"
 
 #include "voxel/CubeMesh.h"
+#include "voxel/LitQuads.h"
 #include "voxel/VxoFile.h"
 
 using namespace irr;
@@ -9,24 +10,35 @@ namespace {
 
 const u32 kEveryFace = FACE_TOP | FACE_FRONT | FACE_BACK | FACE_UNDERSIDE | FACE_LEFT | FACE_RIGHT;
 
-// Appends the mesher's vertices and triangles, moved into the exchange
-// frame: z turned around, which mirrors the mesh, so each triangle's
-// vertex order is reversed to keep it facing out.
-void appendInExchangeFrame(const CubeMeshBuffer& mesh, f32 depth, f32 scale, MeshArrays& out)
+// The mesher's vertices and triangles as they are.
+void appendMesherQuads(const CubeMeshBuffer& mesh, MeshArrays& out)
 {
     const video::S3DVertex* vertices = static_cast<const video::S3DVertex*>(mesh.vertexBuffer->pointer());
     const u32* indices = static_cast<const u32*>(mesh.indexBuffer->pointer());
-    const u32 first = u32(out.vertexCount());
     for (u32 i = 0; i < mesh.vertexCount; ++i)
     {
         const core::vector3df& p = vertices[i].Pos;
-        out.positions.insert(out.positions.end(), {p.X * scale, p.Y * scale, (depth - p.Z) * scale});
+        out.positions.insert(out.positions.end(), {p.X, p.Y, p.Z});
         const video::SColor c = vertices[i].Color;
         out.colours.insert(out.colours.end(),
                            {u8(c.getRed()), u8(c.getGreen()), u8(c.getBlue()), u8(c.getAlpha())});
     }
-    for (u32 t = 0; t + 3 <= mesh.primitiveCount * 3; t += 3)
-        out.indices.insert(out.indices.end(), {first + indices[t], first + indices[t + 2], first + indices[t + 1]});
+    out.indices.assign(indices, indices + mesh.primitiveCount * 3);
+}
+
+// From the demo's frame to the exchange frame: z turned around, which
+// mirrors the mesh, so each triangle's vertex order is reversed to keep it
+// facing out; then scaled.
+void moveToExchangeFrame(MeshArrays& mesh, f32 depth, f32 scale)
+{
+    for (size_t i = 0; i < mesh.positions.size(); i += 3)
+    {
+        mesh.positions[i] *= scale;
+        mesh.positions[i + 1] *= scale;
+        mesh.positions[i + 2] = (depth - mesh.positions[i + 2]) * scale;
+    }
+    for (size_t t = 0; t < mesh.indices.size(); t += 3)
+        std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
 }
 
 } // namespace
@@ -47,9 +59,10 @@ MeshArrays meshVolume(const PlainVolume& volume, const VolumeMeshSettings& setti
     const core::vector3di size(volume.sizeX, volume.sizeY, volume.sizeZ);
     builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0.5f, 0.5f, 0.5f), size, size,
                       volume.cells.data(), shown.data(), mesh, kEveryFace, s32(shown.size()));
-    out.positions.reserve(size_t(mesh.vertexCount) * 3);
-    out.colours.reserve(size_t(mesh.vertexCount) * 4);
-    out.indices.reserve(size_t(mesh.primitiveCount) * 3);
-    appendInExchangeFrame(mesh, f32(volume.sizeZ), settings.scale, out);
+    if (settings.lit)
+        appendLitQuads(volume, mesh, out);
+    else
+        appendMesherQuads(mesh, out);
+    moveToExchangeFrame(out, f32(volume.sizeZ), settings.scale);
     return out;
 }
