@@ -1,6 +1,8 @@
 #include "formats/MeshFiles.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "formats/MeshCheck.h"
 
@@ -8,11 +10,56 @@ using namespace irr;
 
 namespace {
 
-void appendText(std::vector<u8>& bytes, const char* text, int length)
+// Colour bytes as the fractions OBJ writes, all 256 made once: six digits
+// are enough for each to come back as the same byte.
+struct ColourFractions
 {
-    if (length > 0)
-        bytes.insert(bytes.end(), text, text + length);
-}
+    char text[256][12];
+    size_t length[256];
+
+    ColourFractions()
+    {
+        for (int c = 0; c < 256; ++c)
+            length[c] = size_t(std::snprintf(text[c], sizeof text[c], "%.6g", c / 255.0));
+    }
+};
+
+// A line is built in a small buffer and appended whole: to_chars writes
+// the shortest text that reads back as the same float, much faster than
+// printf's formatting of millions of numbers.
+class LineWriter
+{
+public:
+    explicit LineWriter(std::vector<u8>& bytes) : bytes(bytes) {}
+
+    LineWriter& text(const char* s, size_t length)
+    {
+        std::memcpy(end, s, length);
+        end += length;
+        return *this;
+    }
+    LineWriter& number(f32 value)
+    {
+        end = std::to_chars(end, line + sizeof line, value).ptr;
+        return *this;
+    }
+    LineWriter& number(u32 value)
+    {
+        end = std::to_chars(end, line + sizeof line, value).ptr;
+        return *this;
+    }
+    void endLine()
+    {
+        *end++ = '\n';
+        bytes.insert(bytes.end(), line, end);
+        end = line;
+    }
+
+private:
+    std::vector<u8>& bytes;
+    char line[160];  // the longest line: "v", 3 floats of at most 15 characters, 3 fractions
+    char* end = line;
+};
 
 } // namespace
 
@@ -20,24 +67,27 @@ bool encodeObj(const MeshArrays& mesh, std::vector<u8>& bytes, std::string& erro
 {
     if (!checkMeshArrays(mesh, error))
         return false;
+    static const ColourFractions fractions;
     bytes.clear();
-    char line[160];
-    appendText(bytes, line,
-               std::snprintf(line, sizeof line, "# %zu vertices with colours, %zu triangles\n",
-                             mesh.vertexCount(), mesh.triangleCount()));
-    // %.9g gives back every float exactly; a colour byte over 255 needs
-    // no more than 6 digits to come back as the same byte.
+    bytes.reserve(mesh.vertexCount() * 48 + mesh.triangleCount() * 24);
+    char heading[96];
+    const int headingLength = std::snprintf(heading, sizeof heading, "# %zu vertices with colours, %zu triangles\n",
+                                            mesh.vertexCount(), mesh.triangleCount());
+    bytes.insert(bytes.end(), heading, heading + headingLength);
+    LineWriter line(bytes);
     for (size_t v = 0; v < mesh.vertexCount(); ++v)
     {
         const f32* p = &mesh.positions[v * 3];
         const u8* c = &mesh.colours[v * 4];
-        appendText(bytes, line,
-                   std::snprintf(line, sizeof line, "v %.9g %.9g %.9g %.6g %.6g %.6g\n", double(p[0]),
-                                 double(p[1]), double(p[2]), c[0] / 255.0, c[1] / 255.0, c[2] / 255.0));
+        line.text("v ", 2).number(p[0]).text(" ", 1).number(p[1]).text(" ", 1).number(p[2]);
+        for (int channel = 0; channel < 3; ++channel)
+            line.text(" ", 1).text(fractions.text[c[channel]], fractions.length[c[channel]]);
+        line.endLine();
     }
     for (size_t t = 0; t < mesh.indices.size(); t += 3)
-        appendText(bytes, line,
-                   std::snprintf(line, sizeof line, "f %u %u %u\n", mesh.indices[t] + 1,
-                                 mesh.indices[t + 1] + 1, mesh.indices[t + 2] + 1));
+    {
+        line.text("f ", 2).number(mesh.indices[t] + 1).text(" ", 1).number(mesh.indices[t + 1] + 1);
+        line.text(" ", 1).number(mesh.indices[t + 2] + 1).endLine();
+    }
     return true;
 }
