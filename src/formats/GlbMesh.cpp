@@ -1,7 +1,8 @@
 #include "formats/MeshFiles.h"
 
 #include <cstring>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 
 #include <tiny_gltf.h>
 
@@ -53,6 +54,31 @@ void setBounds(tinygltf::Accessor& accessor, const std::vector<f32>& positions)
         accessor.maxValues[size_t(axis)] = high;
     }
 }
+
+// An output stream's buffer that appends to a byte vector: the library
+// writes the file straight into the caller's bytes, with no string and
+// copy of it between (a large mesh's file is hundreds of megabytes).
+class ByteVectorBuffer : public std::streambuf
+{
+public:
+    explicit ByteVectorBuffer(std::vector<u8>& bytes) : bytes(bytes) {}
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        bytes.insert(bytes.end(), text, text + count);
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            bytes.push_back(u8(traits_type::to_char_type(c)));
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::vector<u8>& bytes;
+};
 
 void appendBytes(std::vector<unsigned char>& to, const void* from, size_t size)
 {
@@ -108,14 +134,18 @@ bool encodeGlb(const MeshArrays& mesh, std::vector<u8>& bytes, std::string& erro
     model.asset.version = "2.0";
     model.asset.generator = "Tessara vxo";
 
-    std::ostringstream stream;
+    // The file is the buffer, the JSON (a few hundred bytes) and two
+    // chunk headers: room for all of it at once, so the bytes never move.
+    bytes.clear();
+    bytes.reserve(data.size() + 4096);
+    ByteVectorBuffer buffer(bytes);
+    std::ostream stream(&buffer);
     tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToStream(&model, stream, false, true))
+    if (!writer.WriteGltfSceneToStream(&model, stream, false, true) || !stream)
     {
+        bytes.clear();
         error = "the glTF library could not write the mesh";
         return false;
     }
-    const std::string written = stream.str();
-    bytes.assign(written.begin(), written.end());
     return true;
 }
