@@ -1,7 +1,6 @@
 #include "formats/MeshFiles.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 #include "formats/MeshCheck.h"
@@ -20,7 +19,8 @@ struct ColourFractions
     ColourFractions()
     {
         for (int c = 0; c < 256; ++c)
-            length[c] = size_t(std::snprintf(text[c], sizeof text[c], "%.6g", c / 255.0));
+            length[c] = size_t(std::to_chars(text[c], text[c] + sizeof text[c], c / 255.0,
+                                             std::chars_format::general, 6).ptr - text[c]);
     }
 };
 
@@ -70,10 +70,10 @@ bool encodeObj(const MeshArrays& mesh, std::vector<u8>& bytes, std::string& erro
     static const ColourFractions fractions;
     bytes.clear();
     bytes.reserve(mesh.vertexCount() * 48 + mesh.triangleCount() * 24);
-    char heading[96];
-    const int headingLength = std::snprintf(heading, sizeof heading, "# %zu vertices with colours, %zu triangles\n",
-                                            mesh.vertexCount(), mesh.triangleCount());
-    bytes.insert(bytes.end(), heading, heading + headingLength);
+    // No printf here: the engine's headers rename snprintf on Windows.
+    const std::string heading = "# " + std::to_string(mesh.vertexCount()) + " vertices with colours, " +
+                                std::to_string(mesh.triangleCount()) + " triangles\n";
+    bytes.insert(bytes.end(), heading.begin(), heading.end());
     LineWriter line(bytes);
     for (size_t v = 0; v < mesh.vertexCount(); ++v)
     {
