@@ -1,6 +1,5 @@
 #include "voxel/LitQuads.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "voxel/LightRule.h"
@@ -89,24 +88,13 @@ void appendPiece(const QuadPlace& place, const LitPiece& piece, video::SColor st
     // Corners 0, 1, 2, 3 run from +u to +v, counter-clockwise about u x v,
     // which is +axis: so they face out on a + face and are reversed on a -
     // face.
-    const bool alongOneThree = splitAlongOneThree(light);
-    u32 triangles[6];
-    if (alongOneThree)
-    {
-        const u32 order[6] = {0, 1, 3, 1, 2, 3};
-        std::copy(order, order + 6, triangles);
-    }
-    else
-    {
-        const u32 order[6] = {0, 1, 2, 0, 2, 3};
-        std::copy(order, order + 6, triangles);
-    }
+    static const u32 alongZeroTwo[6] = {0, 1, 2, 0, 2, 3};
+    static const u32 alongOneThree[6] = {0, 1, 3, 1, 2, 3};
+    const u32* order = splitAlongOneThree(light) ? alongOneThree : alongZeroTwo;
     for (int t = 0; t < 6; t += 3)
     {
-        if (place.sign > 0)
-            out.indices.insert(out.indices.end(), {first + triangles[t], first + triangles[t + 1], first + triangles[t + 2]});
-        else
-            out.indices.insert(out.indices.end(), {first + triangles[t], first + triangles[t + 2], first + triangles[t + 1]});
+        const int second = place.sign > 0 ? 1 : 2, third = place.sign > 0 ? 2 : 1;
+        out.indices.insert(out.indices.end(), {first + order[t], first + order[t + second], first + order[t + third]});
     }
 }
 
@@ -147,6 +135,31 @@ std::vector<LitPiece> mergeEqualLevels(const std::vector<u32>& levels, std::vect
     return pieces;
 }
 
+// The corner levels of every cell face the quad covers, row by row along
+// v; and the stored colour of its cells (all of one value).
+template <class Solid>
+void readQuadCells(const PlainVolume& volume, const Solid& solid, const QuadPlace& place,
+                   std::vector<u32>& levels, video::SColor& stored)
+{
+    const int u = (place.axis + 1) % 3, v = (place.axis + 2) % 3;
+    const s32 width = place.u1 - place.u0, height = place.v1 - place.v0;
+    // The solid cell behind the face: below the plane on a + face.
+    int cell[3];
+    cell[place.axis] = place.sign > 0 ? place.plane - 1 : place.plane;
+    levels.assign(size_t(width) * size_t(height), 0);
+    for (s32 row = 0; row < height; ++row)
+        for (s32 column = 0; column < width; ++column)
+        {
+            cell[u] = place.u0 + column;
+            cell[v] = place.v0 + row;
+            int light[4];
+            faceCornerLights(solid, cell[0], cell[1], cell[2], place.axis, place.sign, light);
+            levels[size_t(row) * size_t(width) + size_t(column)] = packLevels(light);
+        }
+    const u8 value = volume.at(cell[0], cell[1], cell[2]);
+    stored = value <= volume.palette.size() ? volume.palette[value - 1u] : video::SColor(255, 255, 255, 255);
+}
+
 } // namespace
 
 void appendLitQuads(const PlainVolume& volume, const CubeMeshBuffer& mesh, MeshArrays& out)
@@ -155,34 +168,15 @@ void appendLitQuads(const PlainVolume& volume, const CubeMeshBuffer& mesh, MeshA
         return volume.inside(x, y, z) && volume.at(x, y, z) != 0;
     };
     const video::S3DVertex* vertices = static_cast<const video::S3DVertex*>(mesh.vertexBuffer->pointer());
-    std::vector<u32> levels;  // of the quad's cells, row by row along v
+    std::vector<u32> levels;
     std::vector<u8> taken;
     for (u32 q = 0; q + 4 <= mesh.vertexCount; q += 4)
     {
         const QuadPlace place = placeOf(vertices + q);
-        const int u = (place.axis + 1) % 3, v = (place.axis + 2) % 3;
-        const s32 width = place.u1 - place.u0, height = place.v1 - place.v0;
-        // The solid cell behind the face: below the plane on a + face.
-        int cell[3];
-        cell[place.axis] = place.sign > 0 ? place.plane - 1 : place.plane;
-        levels.assign(size_t(width) * size_t(height), 0);
+        video::SColor stored;
+        readQuadCells(volume, solid, place, levels, stored);
         taken.assign(levels.size(), 0);
-        for (s32 j = 0; j < height; ++j)
-            for (s32 i = 0; i < width; ++i)
-            {
-                cell[u] = place.u0 + i;
-                cell[v] = place.v0 + j;
-                int light[4];
-                faceCornerLights(solid, cell[0], cell[1], cell[2], place.axis, place.sign, light);
-                levels[size_t(j) * size_t(width) + size_t(i)] = packLevels(light);
-            }
-        cell[u] = place.u0;
-        cell[v] = place.v0;
-        const u8 value = volume.at(cell[0], cell[1], cell[2]);
-        const video::SColor stored =
-            value <= volume.palette.size() ? volume.palette[value - 1u] : video::SColor(255, 255, 255, 255);
-
-        for (const LitPiece& piece : mergeEqualLevels(levels, taken, width, height))
+        for (const LitPiece& piece : mergeEqualLevels(levels, taken, place.u1 - place.u0, place.v1 - place.v0))
             appendPiece(place, {place.u0 + piece.u0, place.u0 + piece.u1, place.v0 + piece.v0,
                                 place.v0 + piece.v1, piece.levels},
                         stored, out);
