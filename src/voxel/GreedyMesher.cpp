@@ -20,11 +20,16 @@
 // come out in the same order as from the tables, and the scratch is two
 // lists of runs.
 //
+// Lit, a face's key is its value and the light levels of its four corners
+// (voxel/LightRule.h), and faces merge only where their keys agree, so a
+// quad's corners have the levels of its cells' corners.
+//
 // The file reads top down: the two entry points, the slice that both run,
 // the two ways of meshing a slice, then the helpers they use.
 
 #include "voxel/CubeMesh.h"
 #include "voxel/GreedyMesher.h"
+#include "voxel/LightRule.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,6 +117,7 @@ struct SliceJob
     core::vector3df world;  // mesh position of the centre of the clipped region's first cell
     f32 h;                  // half the cube size
     bool heightShading;
+    bool lit;               // keys carry corner light; colours by the light rule
     f32 shadePerCell;       // height shading's brightening per cell of height
     bool keepFrontSlice;    // the front faces of requested slice 0 are all kept
     const FaceColours* colours;
@@ -122,7 +128,7 @@ struct SliceJob
 void prepareRegion(Region& region, const core::vector3df& readOrigin, const core::vector3di& regionSize,
                    const core::vector3di& volumeSize, const u8* cells, MesherScratch& scratch);
 void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces,
-                    BlendMemory& blends);
+                    bool lit, BlendMemory& blends);
 SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
                const core::vector3df& worldOrigin, CubeMeshBuffer& mesh);
 void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s);
@@ -152,7 +158,7 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
     if (!region.empty())
     {
         FaceColours colours;
-        prepareColours(colours, palette, paletteSize, faces, scratch.blends);
+        prepareColours(colours, palette, paletteSize, faces, lit, scratch.blends);
         const SliceJob job = jobFor(*this, region, colours, origin, mesh);
         const CubeFace order[6] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_UNDERSIDE, FACE_LEFT, FACE_RIGHT};
         for (int i = 0; i < 6; ++i)
@@ -186,7 +192,7 @@ void CubeMeshBuilder::addSlice(const core::vector3df& readOrigin,
     if (!region.empty())
     {
         FaceColours colours;
-        prepareColours(colours, palette, paletteSize, direction, scratch.blends);
+        prepareColours(colours, palette, paletteSize, direction, lit, scratch.blends);
         meshSliceOf(jobFor(*this, region, colours, worldOrigin, mesh), region, direction, s);
     }
     endOfCall(scratch);
@@ -210,7 +216,8 @@ SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColour
     job.world.Y += f32(region.skipped[1]);
     job.world.Z += f32(region.skipped[2]);
     job.h = builder.cubeSize * 0.5f;
-    job.heightShading = builder.heightShading;
+    job.heightShading = builder.heightShading && !builder.lit;
+    job.lit = builder.lit;
     // From a quarter at the floor to full brightness half-way up the
     // shading height: 1 / 32 per cell for the usual 64 layers, exactly.
     job.shadePerCell = 2.0f / f32(builder.shadingHeight > 0 ? builder.shadingHeight : kUsualShadingHeight);
@@ -309,7 +316,13 @@ struct SliceLayout
 };
 
 template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
-u64 runRecord(s32 width, u32 value) { return (u64(width) << 8) | value; }
+// A run's key is its value, and lit also its corners' light levels above
+// the value's byte: two faces join a run when their keys are equal.
+u64 runRecord(s32 width, u32 key) { return (u64(width) << 16) | key; }
+template <u32 Face> u32 cornerLightKey(const Region& region, s32 column, s32 row, s32 s);
+template <u32 Face>
+void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df corner[4],
+                  const irr::core::vector3df& n, irr::video::SColor stored, irr::u32 levels);
 s32 lowestBit(u64 bits);
 class QuadAppender;
 #if defined(__GNUC__)
@@ -319,7 +332,7 @@ class QuadAppender;
 #endif
 template <u32 Face>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
-                             s32 s, s32 width, s32 height, u32 value);
+                             s32 s, s32 width, s32 height, u32 key);
 template <u32 Face> MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
 
 // Appends quads straight into the mesh's engine buffers: room for as many
@@ -396,7 +409,9 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
             {
                 const s32 column = s32(word * 64) + lowestBit(visible);
                 visible &= visible - 1;
-                const u32 value = values[size_t(column) * layout.cellStep];
+                u32 value = values[size_t(column) * layout.cellStep];
+                if (job.lit)
+                    value |= cornerLightKey<Face>(*job.region, column, row, s);
                 if (column == runEnd && value == runValue)
                 {
                     runEnd = column + 1;
@@ -440,7 +455,7 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
             ++stacked;
         }
         writeQuad<Face>(job, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
-                        s32(run >> 8), stacked, u32(run & 0xFF));
+                        s32(run >> 16), stacked, u32(run & 0xFFFF));
     }
 }
 
@@ -504,6 +519,8 @@ void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll)
             u32 value = *cell;
             if (value != 0 && hideCovered && cell[toNeighbour] != 0)
                 value = 0;
+            if (value != 0 && job.lit)
+                value |= cornerLightKey<Face>(region, column, row, s);
             if (value != runValue)
             {
                 endRun(column);
@@ -1014,7 +1031,7 @@ MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corne
 // s becomes the four vertices of a quad.
 template <u32 Face>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
-                             s32 s, s32 width, s32 height, u32 value)
+                             s32 s, s32 width, s32 height, u32 key)
 {
     using A = FaceAxes<Face>;
     const f32* world = &job.world.X;
@@ -1058,11 +1075,19 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
         normal.set(Face == FACE_LEFT ? -1.f : 1.f, 0, 0);
     }
 
+    const FaceColours& colours = *job.colours;
+    const u32 value = key & 0xFF;
+    const s32 entry = s32(value) < colours.colourCount ? s32(value) : colours.colourCount - 1;
+    const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
+    if (job.lit)
+    {
+        storeLitQuad<Face>(vertex, corner, normal, colours.top[entry], key >> 8);
+        return;
+    }
+
     // Height shading darkens by the height of cell centres: the face's layer
     // on top and bottom, the lower and the upper edge of the quad on the
     // sides.
-    const FaceColours& colours = *job.colours;
-    const s32 entry = s32(value) < colours.colourCount ? s32(value) : colours.colourCount - 1;
     video::SColor upper, lower;
     if constexpr (Face == FACE_TOP || Face == FACE_UNDERSIDE)
     {
@@ -1082,17 +1107,96 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
             lower = blends.towardBlack(base, first.Y * job.shadePerCell + 0.25f);
         }
     }
-    const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
     storeQuad(vertex, corner, normal, upper, lower);
 }
 
-// The palette's colours, and the side faces' and bottoms' darkened ones,
+// The light rule's corner (voxel/LightRule.h) at each of writeQuad's
+// corners q[0..3] of a face direction. writeQuad puts q[0] at the low
+// column end, q[1] at the high one, q[2] and q[3] likewise on the other
+// edge: on the high row end for tops and bottoms, the low one for the
+// sides, whose rows run upward and whose q[0] is at the top.
+template <u32 Face>
+constexpr int ruleCornerOf(int q)
+{
+    using A = FaceAxes<Face>;
+    constexpr bool flatFace = Face == FACE_TOP || Face == FACE_UNDERSIDE;
+    const int columnSign = (q & 1) ? 1 : -1;
+    const int rowSign = ((q >= 2) == flatFace) ? 1 : -1;
+    const bool columnIsU = A::column == (A::slice + 1) % 3;
+    const int du = columnIsU ? columnSign : rowSign, dv = columnIsU ? rowSign : columnSign;
+    return dv < 0 ? (du < 0 ? 0 : 1) : (du > 0 ? 2 : 3);
+}
+
+// A lit quad: each corner the stored colour in the face's light and its
+// corner's occlusion (levels packs the rule's four corners, two bits each).
+// Every pattern of writeQuadIndices splits the quad along q[0]-q[3]; where
+// q[1] and q[2] add up to more light, the corners are laid one place
+// further round (q[1] q[3] q[0] q[2]), which keeps the winding and splits
+// along q[1]-q[2] instead.
+template <u32 Face>
+void storeLitQuad(video::S3DVertex* quad, const core::vector3df corner[4], const core::vector3df& n,
+                  video::SColor stored, u32 levels)
+{
+    using A = FaceAxes<Face>;
+    const f32 face = faceLightOnAxis(A::slice, A::step);
+    int level[4];
+    video::SColor colour[4];
+    for (int q = 0; q < 4; ++q)
+    {
+        level[q] = int(levels >> (2 * ruleCornerOf<Face>(q))) & 3;
+        colour[q] = litColour(stored, face * kCornerBrightness[level[q]]);
+    }
+    static const int straight[4] = {0, 1, 2, 3}, turned[4] = {1, 3, 0, 2};
+    const int* order = level[1] + level[2] > level[0] + level[3] ? turned : straight;
+    for (int slot = 0; slot < 4; ++slot)
+        quad[slot] = video::S3DVertex(corner[order[slot]], n, colour[order[slot]], core::vector2df(0, 0));
+}
+
+// The light levels of the four corners of the face of local cell (column,
+// row) of slice s, packed two bits a corner in the rule's order, shifted
+// above a value's byte. The cells around the one in front of the face
+// shade it; those beyond the volume are empty.
+template <u32 Face>
+u32 cornerLightKey(const Region& region, s32 column, s32 row, s32 s)
+{
+    using A = FaceAxes<Face>;
+    constexpr int u = (A::slice + 1) % 3, v = (A::slice + 2) % 3;
+    s32 at[3];
+    at[A::column] = region.first[A::column] + column;
+    at[A::row] = region.first[A::row] + row;
+    at[A::slice] = region.first[A::slice] + s + A::step;
+    const s32* size = region.volumeSize;
+    if (at[A::slice] < 0 || at[A::slice] >= size[A::slice])
+        return 0xFFu << 8;
+    const ptrdiff_t sizeX = size[0], strides[3] = {1, sizeX * size[2], sizeX};
+    const u8* front = region.cells + at[0] + sizeX * (at[2] + ptrdiff_t(size[2]) * at[1]);
+    // solid[du + 1][dv + 1]: the front layer's cells around the front cell.
+    bool solid[3][3];
+    const bool inner = at[u] > 0 && at[u] + 1 < size[u] && at[v] > 0 && at[v] + 1 < size[v];
+    for (int du = -1; du <= 1; ++du)
+        for (int dv = -1; dv <= 1; ++dv)
+        {
+            const bool inside = inner || (at[u] + du >= 0 && at[u] + du < size[u] &&
+                                          at[v] + dv >= 0 && at[v] + dv < size[v]);
+            solid[du + 1][dv + 1] = inside && front[du * strides[u] + dv * strides[v]] != 0;
+        }
+    const u32 levels = u32(cornerLight(solid[0][1], solid[1][0], solid[0][0])) |
+                       u32(cornerLight(solid[2][1], solid[1][0], solid[2][0])) << 2 |
+                       u32(cornerLight(solid[2][1], solid[1][2], solid[2][2])) << 4 |
+                       u32(cornerLight(solid[0][1], solid[1][2], solid[0][2])) << 6;
+    return levels << 8;
+}
+
+// The palette's colours, and (unless lit) the side faces' and bottoms' darkened ones,
 // for the values 1 to the palette's size, and one more entry for every
 // value beyond it. Each direction turned further from the light above is
 // darker: front and back, then left and right, then the bottoms.
 void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces,
-                    BlendMemory& blends)
+                    bool lit, BlendMemory& blends)
 {
+    // Lit faces take the colours as given and light them by the rule.
+    if (lit)
+        faces = 0;
     const s32 known = palette ? (paletteSize < 255 ? (paletteSize > 0 ? paletteSize : 0) : 255) : 0;
     colours.colourCount = known + 2;
     for (s32 value = 1; value < colours.colourCount; ++value)
