@@ -1,7 +1,6 @@
 #include "voxel/VolumeMesh.h"
 
 #include "voxel/CubeMesh.h"
-#include "voxel/LitQuads.h"
 #include "voxel/VxoFile.h"
 
 using namespace irr;
@@ -48,21 +47,20 @@ MeshArrays meshVolume(const PlainVolume& volume, const VolumeMeshSettings& setti
     MeshArrays out;
     if (volume.cells.empty())
         return out;
-    std::vector<video::SColor> shown;
-    shown.reserve(volume.palette.size());
+    // The lit mesher takes the colours as stored; the flat one as shown.
+    std::vector<video::SColor> palette;
+    palette.reserve(volume.palette.size());
     for (const video::SColor& stored : volume.palette)
-        shown.push_back(vxoShownColor(stored));
+        palette.push_back(settings.lit ? stored : vxoShownColor(stored));
 
     // Cell (x, y, z) spans x to x + 1 and so on: its centre lies half a cell in.
     CubeMeshBuilder builder;
+    builder.lit = settings.lit;
     CubeMeshBuffer mesh;
     const core::vector3di size(volume.sizeX, volume.sizeY, volume.sizeZ);
     builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0.5f, 0.5f, 0.5f), size, size,
-                      volume.cells.data(), shown.data(), mesh, kEveryFace, s32(shown.size()));
-    if (settings.lit)
-        appendLitQuads(volume, mesh, out);
-    else
-        appendMesherQuads(mesh, out);
+                      volume.cells.data(), palette.data(), mesh, kEveryFace, s32(palette.size()));
+    appendMesherQuads(mesh, out);
     moveToExchangeFrame(out, f32(volume.sizeZ), settings.scale);
     return out;
 }

@@ -23,7 +23,7 @@ struct VolumeMeshSettings
 
 // The mesh of volume, whose palette holds colours as a VXO file stores
 // them. Unlit, the colours are the demo's: lightened, and darkened by face
-// direction as the mesher shades a model. Lit, they are the stored colours
-// under the shared rule of light (voxel/LitQuads.h), and quads are cut
-// where their cells' corner occlusion differs.
+// direction as the mesher shades a model. Lit, the mesher lights them by
+// the shared rule (voxel/LightRule.h): the stored colours, the sun and
+// each corner's occlusion, faces merged only where their corners agree.
 MeshArrays meshVolume(const PlainVolume& volume, const VolumeMeshSettings& settings);
