@@ -16,6 +16,7 @@
 #include "ModelMaking.h"
 #include "formats/HeightmapImage.h"
 #include "formats/VoxFile.h"
+#include "ModelMaking.h"
 
 using namespace irr;
 

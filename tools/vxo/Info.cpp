@@ -5,6 +5,7 @@
 
 #include "formats/VoxFile.h"
 #include "voxel/CubeMesh.h"
+#include "voxel/VolumeMesh.h"
 #include "voxel/VxoFile.h"
 
 using namespace irr;
@@ -86,6 +87,9 @@ int describeVxo(const char* path, const std::vector<u8>& bytes)
     if (quads > 0)
         std::printf(", %.2f faces per quad", double(faces) / double(quads));
     std::printf("\n");
+    // What vxo mesh writes: the bottoms too, so the surface is closed.
+    const size_t closedQuads = meshVolume(v, VolumeMeshSettings()).triangleCount() / 2;
+    std::printf("as a closed mesh (vxo mesh): %zu greedy quads\n", closedQuads);
     return 0;
 }
 

@@ -48,6 +48,7 @@ int runPreview(int argc, char** argv, bool lit);
 int runImport(const char* in, const char* out);
 int runExport(const char* in, const char* out);
 int runHeightmap(int argc, char** argv); // IN.png OUT.vxo [--height H] [--colors C.png]
+int runMesh(int argc, char** argv);      // IN OUT.obj|.ply|.glb [--scale S] [--lit]
 
 // The engine's null-driver device, logging nothing, for reading and writing
 // images; null after one line on standard error when there is none.

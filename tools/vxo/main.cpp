@@ -21,6 +21,11 @@ const char* const kUsage =
     "       vxo export IN.vxo OUT.vox         VXO volume to a MagicaVoxel model\n"
     "       vxo heightmap IN.png OUT.vxo [--height H] [--colors COLOURS.png]\n"
     "                                         terrain from a heightmap image (H 1 to 256)\n"
+    "       vxo mesh IN OUT [--scale S] [--lit]\n"
+    "                                         greedy mesh of a VXO or .vox volume (every\n"
+    "                                         face, vertex colours); OUT ends in .obj,\n"
+    "                                         .ply or .glb; S: a cell's size (default 1);\n"
+    "                                         --lit bakes corner occlusion and the sun in\n"
     "       vxo --help\n";
 
 } // namespace
@@ -83,5 +88,7 @@ int main(int argc, char** argv)
         return runExport(argv[2], argv[3]);
     if (argc >= 4 && std::strcmp(command, "heightmap") == 0)
         return runHeightmap(argc - 2, argv + 2);
+    if (argc >= 4 && std::strcmp(command, "mesh") == 0)
+        return runMesh(argc - 2, argv + 2);
     return usageError(nullptr);
 }
