@@ -40,18 +40,17 @@ TEST(ViewedModelFile, RefusesEveryKindOfBadFileWithItsReason)
     const std::vector<Case> cases = {
         {"notes.txt", Bytes{'V', 'X', 'O'}, "not a .vox or .vxo file"},
         {"model", Bytes{'V', 'X', 'O'}, "not a .vox or .vxo file"},
-        {"missing.vxo", {}, "no such file"},
+        {"missing.vxo", {}, "No such file"},
         {"folder.vox", {}, "not a regular file"},
         {"empty.vxo", Bytes{}, "empty"},
         {"magic.vxo", Bytes{'V', 'O', 'X', ' ', 1, 2, 3}, ""},
         {"header.vxo", shortHeader, ""},
         {"cells.vxo", shortCells, "cells"},
         {"nothing.vxo", encodeVxo(emptyBox), "no voxel"},
-        {"big.vxo", encodeVxo(solidBox(257, 1, 1, irr::video::SColor(255, 0, 0, 0))), "257 x 1 x 1"},
-        {"wide.vox", wideVox, "350 x 1 x 1"},
+        {"big.vxo", encodeVxo(solidBox(257, 1, 1, irr::video::SColor(255, 0, 0, 0))), "257 by 1 by 1"},
+        {"wide.vox", wideVox, "350 by 1 by 1"},
         {"cut.vox", cutVox, ""},
-        {"vxo-as.vox", whole, ""},
-        {"vox-as.vxo", vox, ""},
+        {"picture.vox", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, "neither"},
     };
     for (const Case& c : cases)
     {
@@ -128,6 +127,22 @@ TEST(ViewedModelFile, ReadsVoxScenesAndTheSmallestAndLargestModels)
         ASSERT_TRUE(readViewedModel(path, sized, why)) << why;
         EXPECT_EQ(sized.voxels, size_t(s.x) * size_t(s.y) * size_t(s.z));
     }
+}
+
+// What a file holds decides how it is read: a VXO file named .vox and a
+// .vox scene named .vxo both open.
+TEST(ViewedModelFile, ReadsAFileByWhatItHolds)
+{
+    const std::string vxoNamedVox = testFile("box-as.vox");
+    ASSERT_TRUE(writeBytes(vxoNamedVox, encodeVxo(solidBox(4, 3, 2, kTurnedSceneRed))));
+    const std::string voxNamedVxo = testFile("scene-as.vxo");
+    ASSERT_TRUE(writeBytes(voxNamedVxo, turnedSceneVox()));
+    ViewedModel box, scene;
+    std::string why;
+    ASSERT_TRUE(readViewedModel(vxoNamedVox, box, why)) << why;
+    EXPECT_EQ(box.voxels, 24u);
+    ASSERT_TRUE(readViewedModel(voxNamedVxo, scene, why)) << why;
+    EXPECT_EQ(scene.volume.sizeY, 32);
 }
 
 TEST(ViewedModelFile, KnowsModelFilesByTheirEnding)

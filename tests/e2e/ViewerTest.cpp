@@ -327,16 +327,16 @@ TEST_F(ViewerTest, BadFilesOfEveryKindAreRefusedBeforeAWindow)
         std::string why;    // a part of the reason
     };
     const Case cases[] = {
-        {{folder + "/missing.vxo"}, folder + "/missing.vxo", "no such file"},
+        {{folder + "/missing.vxo"}, folder + "/missing.vxo", "No such file"},
         {{folder + "/folder.vox"}, folder + "/folder.vox", "not a regular file"},
         {{folder + "/empty.vxo"}, folder + "/empty.vxo", "empty"},
         {{folder + "/text.vox"}, folder + "/text.vox", ""},
         {{"--view", folder + "/notes.txt"}, folder + "/notes.txt", "not a .vox or .vxo file"},
         {{folder + "/short.vxo"}, folder + "/short.vxo", "ends inside the cells"},
-        {{folder + "/huge.vxo"}, folder + "/huge.vxo", "up to 256 a side"},
+        {{folder + "/huge.vxo"}, folder + "/huge.vxo", "1 to 256 cells on every side"},
         {{folder + "/hollow.vxo"}, folder + "/hollow.vxo", "no voxel"},
         {{folder + "/cut.vox"}, folder + "/cut.vox", ""},
-        {{good, folder + "/missing.vxo"}, folder + "/missing.vxo", "no such file"},
+        {{good, folder + "/missing.vxo"}, folder + "/missing.vxo", "No such file"},
     };
     const std::string display = server->display();
     int run = 0;
