@@ -6,6 +6,7 @@
 
 #include "app/DemoLoop.h"
 #include "inspect/BenchmarkReport.h"
+#include "inspect/UploadFloor.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -81,8 +82,11 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
         }
     }
     loop.inspector.benchmarking = false;
+    // In the same window and run as the legs, as many uploads as a leg has frames.
+    const double floorMs = rawUploadMedianMs(loop.driver, kTextureSide, frames);
 
     printBenchmarkTable(stdout, legs);
+    printUploadFloor(stdout, legs, kTextureSide, floorMs);
     if (!csvPath.empty())
     {
         std::string error;
