@@ -73,6 +73,9 @@ VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32
       faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut),
       meshCutDepth(kNotCut), leftStart(0), rightStart(0), meshBelow(false)
 {
+    // Drawn every frame it stays in view, meshed again only when carved or
+    // seen from elsewhere.
+    setHardwareMappingHint(scene::EHM_STATIC);
 }
 
 VoxelMapObjectNode::~VoxelMapObjectNode()
