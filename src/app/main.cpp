@@ -8,9 +8,11 @@
 #include "app/CommandLine.h"
 #include "app/DemoLoop.h"
 #include "app/OptionPaths.h"
+#include "memory/HeapTuning.h"
 
 int main(int argc, char** argv)
 {
+    keepFreedHeapPages();
     CommandLine options;
     std::string error;
     switch (parseCommandLine(argc, argv, options, error))
