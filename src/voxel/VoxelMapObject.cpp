@@ -353,3 +353,21 @@ void VoxelMapObject::render(video::IVideoDriver* driver, core::aabbox3df viewBox
     driver->setMaterial(plain);
     draw(driver);
 }
+
+namespace {
+
+void setTreeDrawingHint(VoxelMapObjectNode& node, scene::E_HARDWARE_MAPPING hint)
+{
+    node.setHardwareMappingHint(hint);
+    for (VoxelMapObjectNode* child : node.children)
+        setTreeDrawingHint(*child, hint);
+}
+
+} // namespace
+
+void VoxelMapObject::setDrawingHint(scene::E_HARDWARE_MAPPING hint)
+{
+    setHardwareMappingHint(hint);
+    if (root)
+        setTreeDrawingHint(*root, hint);
+}
