@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/BenchmarkReplay.h"
 #include "app/DemoLoop.h"
 #include "inspect/BenchmarkReport.h"
+#include "inspect/UploadFloor.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -80,9 +82,19 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
             }
         }
     }
+    ReplayFigures replay;
+    if (!runPolygonReplay(loop, frames, replay))
+    {
+        std::fprintf(stderr, "tessara: the window was closed during the benchmark\n");
+        return 1;
+    }
     loop.inspector.benchmarking = false;
+    // In the same window and run as the legs, as many uploads as a leg has frames.
+    const double floorMs = rawUploadMedianMs(loop.driver, kTextureSide, frames);
 
     printBenchmarkTable(stdout, legs);
+    printUploadFloor(stdout, legs, kTextureSide, floorMs);
+    printPolygonReplay(stdout, replay);
     if (!csvPath.empty())
     {
         std::string error;

@@ -1,6 +1,7 @@
 #include "app/DemoLoop.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/DemoImages.h"
 #include "app/Hud.h"
@@ -123,10 +124,26 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     const bool mipmaps = loop.driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
     loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     loop.target = loadTargetTexture(loop.device, findProgramFile("target256x256.png").c_str());
-    loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
-    loop.startUp.textureLoaded = Clock::now();
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);
+    // The frames trace into two textures by turns. A texture drawn in the
+    // frame before is still being read by the GL when the next frame
+    // uploads into it, and the upload waits for that drawing (with the
+    // software GL: 0.1 to 0.15 ms, ten times the upload itself). Every pixel
+    // is traced anew each frame, so what either texture held before never
+    // shows.
+    if (loop.traceable)
+    {
+        const core::dimension2du side{u32(kTextureSide), u32(kTextureSide)};
+        loop.spareTarget = loop.driver->addTexture(side, "spare target", video::ECF_A8R8G8B8);
+        if (loop.spareTarget && !canTraceInto(loop.spareTarget))
+        {
+            loop.driver->removeTexture(loop.spareTarget);
+            loop.spareTarget = nullptr;
+        }
+    }
+    loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
+    loop.startUp.textureLoaded = Clock::now();
 
     loop.clock = FrameClock();
     loop.startUp.ready = Clock::now();
@@ -247,6 +264,9 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     {
         if (loop.traceable)
         {
+            if (loop.spareTarget)
+                std::swap(loop.target, loop.spareTarget);
+            target = loop.target;
             if (void* pixels = target->lock(video::ETLM_WRITE_ONLY, 0))
             {
                 if (!inspector.traceInto(*node, static_cast<u32*>(pixels)))
@@ -317,4 +337,5 @@ void stopDemo(DemoLoop& loop)
     loop.node = nullptr;
     loop.camera = nullptr;
     loop.target = nullptr;
+    loop.spareTarget = nullptr;
 }

@@ -44,6 +44,9 @@ struct DemoLoop
     FrameClock clock;
     irr::video::ITexture* target = nullptr;         // null: voxel mode shows black
     bool traceable = false;                         // target is what the ray caster writes
+    // A second texture like target, or null: the frames trace into the two
+    // by turns (see startDemo).
+    irr::video::ITexture* spareTarget = nullptr;
     char text[256] = {};                            // the HUD's formatted lines
     StartUpMoments startUp;                         // filled by startDemo
     Inspector inspector;                            // F1, F2, F3, F12 and the profile

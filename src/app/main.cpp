@@ -10,10 +10,12 @@
 #include "app/ModelViewer.h"
 #include "app/OptionPaths.h"
 #include "app/SceneFileChoice.h"
+#include "memory/HeapTuning.h"
 #include "voxel/DataFile.h"
 
 int main(int argc, char** argv)
 {
+    keepFreedHeapPages();
     CommandLine options;
     std::string error;
     switch (parseCommandLine(argc, argv, options, error))

@@ -59,6 +59,23 @@ void tourScroll(int frame, int frames, int rangeX, int rangeZ, int& x, int& z)
     }
 }
 
+void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side, double floorMs)
+{
+    if (floorMs < 0.0)
+        return;
+    double stageMs = 0.0;
+    for (const BenchmarkLeg& leg : legs)
+        if (leg.name.find("voxel") != std::string::npos)
+            stageMs = std::max(stageMs, summarizeLeg(leg.frames).stageMedian[int(Stage::Upload)]);
+    std::fprintf(out, "benchmark upload floor: raw glTexSubImage2D and quad %dx%d %.3f ms, voxel legs' "
+                      "upload stage up to %.3f ms",
+                 side, side, floorMs, stageMs);
+    if (floorMs > 0.0)
+        std::fprintf(out, " (%.2f times the floor)", stageMs / floorMs);
+    std::fprintf(out, "\n");
+    std::fflush(out);
+}
+
 void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs)
 {
     std::fprintf(out, "%-19s %7s %7s %7s %7s %7s", "leg", "fps", "p50", "p95", "p99", "worst");

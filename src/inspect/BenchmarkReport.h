@@ -36,6 +36,12 @@ void tourScroll(int frame, int frames, int rangeX, int rangeZ, int& x, int& z);
 // The table: a header line, then one row per leg.
 void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs);
 
+// The line that sets the voxel legs' upload stage against its floor, a raw
+// upload of the same side by side picture taking floorMs (nothing when
+// floorMs is negative: no floor was measured). The stage's figure is the
+// largest median of the voxel legs.
+void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side, double floorMs);
+
 // Every frame's stage times and counts, one line per frame, written as an
 // output file (output/OutputFile.h: a new name or an existing regular file,
 // whole or not at all). False, with the path and the reason in error, when

@@ -15,12 +15,26 @@ CubeMeshBuffer::CubeMeshBuffer()
 
 CubeMeshBuffer::~CubeMeshBuffer()
 {
+    releaseDrawnCopy();
     delete indexBuffer;
     delete vertexBuffer;
 }
 
+void CubeMeshBuffer::releaseDrawnCopy()
+{
+    if (!keptBy)
+        return;
+    keptBy->removeHardwareBuffer(&hardware);
+    keptBy->drop();
+    keptBy = nullptr;
+}
+
 void CubeMeshBuffer::clear()
 {
+    // An emptied mesh (a chunk that left the view, one carved) gives its
+    // copy back at once rather than when the driver finds it unused.
+    releaseDrawnCopy();
+    ++edits;
     primitiveCount = 0;
     indexBuffer->set_used(0);
     vertexCount = 0;
@@ -29,6 +43,10 @@ void CubeMeshBuffer::clear()
 
 void CubeMeshBuffer::swapBuffers(CubeMeshBuffer& other)
 {
+    releaseDrawnCopy();
+    other.releaseDrawnCopy();
+    ++edits;
+    ++other.edits;
     std::swap(primitiveCount, other.primitiveCount);
     std::swap(vertexCount, other.vertexCount);
     std::swap(indexBuffer, other.indexBuffer);
@@ -51,6 +69,7 @@ void CubeMeshBuffer::eraseQuads(u32 firstVertex, u32 endVertex)
     const u32 removed = endVertex - firstVertex;
     if (removed == 0)
         return;
+    ++edits;
     const u32 indexCount = primitiveCount * 3;
     const u32 firstIndex = firstVertex / 2 * 3, endIndex = endVertex / 2 * 3;
     video::S3DVertex* vertices = vertexBuffer->pointer();
@@ -70,6 +89,7 @@ void CubeMeshBuffer::insertQuads(u32 atVertex, const CubeMeshBuffer& from)
     const u32 added = from.vertexCount;
     if (added == 0)
         return;
+    ++edits;
     const u32 indexCount = primitiveCount * 3, addedIndices = from.primitiveCount * 3;
     const u32 atIndex = atVertex / 2 * 3;
     // Room as appending gives it: doubling, so that edits stay linear.
@@ -95,15 +115,72 @@ void CubeMeshBuffer::insertQuads(u32 atVertex, const CubeMeshBuffer& from)
     primitiveCount += from.primitiveCount;
 }
 
+void CubeMeshBuffer::setHardwareMappingHint(scene::E_HARDWARE_MAPPING hint)
+{
+    hardware.setHardwareMappingHint(hint);
+}
+
+void CubeMeshBuffer::markDrawnCopyStale()
+{
+    if (edits == drawnEdits && vertexCount == drawnVertexCount &&
+        primitiveCount == drawnPrimitiveCount)
+        return;
+    hardware.setDirty();
+    drawnEdits = edits;
+    drawnVertexCount = vertexCount;
+    drawnPrimitiveCount = primitiveCount;
+}
+
 void CubeMeshBuffer::draw(video::IVideoDriver* driver)
 {
     if (primitiveCount == 0)
         return;
+    if (hardwareMappingHint() != scene::EHM_NEVER &&
+        driver->queryFeature(video::EVDF_VERTEX_BUFFER_OBJECT))
+    {
+        if (keptBy != driver)
+        {
+            // One driver at a time keeps the faces.
+            releaseDrawnCopy();
+            driver->grab();
+            keptBy = driver;
+        }
+        markDrawnCopyStale();
+        driver->drawMeshBuffer(&hardware);
+        return;
+    }
     driver->drawVertexPrimitiveList(vertexBuffer->pointer(), vertexCount,
                                     indexBuffer->pointer(), primitiveCount,
                                     video::EVT_STANDARD, scene::EPT_TRIANGLES,
                                     indexBuffer->getType());
 }
+
+const void* CubeMeshHardwareView::getVertices() const { return mesh.vertexBuffer->pointer(); }
+void* CubeMeshHardwareView::getVertices() { return mesh.vertexBuffer->pointer(); }
+u32 CubeMeshHardwareView::getVertexCount() const { return mesh.vertexCount; }
+const u16* CubeMeshHardwareView::getIndices() const
+{
+    return static_cast<const u16*>(mesh.indexBuffer->pointer());
+}
+u16* CubeMeshHardwareView::getIndices() { return static_cast<u16*>(mesh.indexBuffer->pointer()); }
+u32 CubeMeshHardwareView::getIndexCount() const { return mesh.primitiveCount * 3; }
+const core::aabbox3df& CubeMeshHardwareView::getBoundingBox() const { return mesh.boundingBox; }
+
+namespace {
+
+video::S3DVertex& vertexOf(const CubeMeshBuffer& mesh, u32 i)
+{
+    return mesh.vertexBuffer->pointer()[i];
+}
+
+} // namespace
+
+const core::vector3df& CubeMeshHardwareView::getPosition(u32 i) const { return vertexOf(mesh, i).Pos; }
+core::vector3df& CubeMeshHardwareView::getPosition(u32 i) { return vertexOf(mesh, i).Pos; }
+const core::vector3df& CubeMeshHardwareView::getNormal(u32 i) const { return vertexOf(mesh, i).Normal; }
+core::vector3df& CubeMeshHardwareView::getNormal(u32 i) { return vertexOf(mesh, i).Normal; }
+const core::vector2df& CubeMeshHardwareView::getTCoords(u32 i) const { return vertexOf(mesh, i).TCoords; }
+core::vector2df& CubeMeshHardwareView::getTCoords(u32 i) { return vertexOf(mesh, i).TCoords; }
 
 CubeMeshBuilder::CubeMeshBuilder()
     : cubeSize(1.0f), centred(false), keepFrontSlice(false), heightShading(false),

@@ -19,6 +19,58 @@ enum CubeFace
     FACE_UNDERSIDE = 128 // -y, the bottoms addVolume and addSlice build
 };
 
+class CubeMeshBuffer;
+
+// The engine's view of a CubeMeshBuffer's faces, through which the driver
+// keeps them in buffer objects of its own (keyed by this view's address)
+// and learns when they changed.
+class CubeMeshHardwareView : public irr::scene::IMeshBuffer
+{
+public:
+    explicit CubeMeshHardwareView(CubeMeshBuffer& mesh) : mesh(mesh) {}
+
+    irr::video::SMaterial& getMaterial() override { return material; }
+    const irr::video::SMaterial& getMaterial() const override { return material; }
+    irr::video::E_VERTEX_TYPE getVertexType() const override { return irr::video::EVT_STANDARD; }
+    const void* getVertices() const override;
+    void* getVertices() override;
+    irr::u32 getVertexCount() const override;
+    irr::video::E_INDEX_TYPE getIndexType() const override { return irr::video::EIT_32BIT; }
+    // The indices are 32 bits wide (getIndexType); the interface's type is
+    // only what the engine hands them on as.
+    const irr::u16* getIndices() const override;
+    irr::u16* getIndices() override;
+    irr::u32 getIndexCount() const override;
+    const irr::core::aabbox3df& getBoundingBox() const override;
+    void setBoundingBox(const irr::core::aabbox3df&) override {}
+    void recalculateBoundingBox() override {}
+    const irr::core::vector3df& getPosition(irr::u32 i) const override;
+    irr::core::vector3df& getPosition(irr::u32 i) override;
+    const irr::core::vector3df& getNormal(irr::u32 i) const override;
+    irr::core::vector3df& getNormal(irr::u32 i) override;
+    const irr::core::vector2df& getTCoords(irr::u32 i) const override;
+    irr::core::vector2df& getTCoords(irr::u32 i) override;
+    // The faces change only through their CubeMeshBuffer.
+    void append(const void* const, irr::u32, const irr::u16* const, irr::u32) override {}
+    void append(const irr::scene::IMeshBuffer* const) override {}
+    irr::scene::E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override { return hint; }
+    irr::scene::E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override { return hint; }
+    void setHardwareMappingHint(irr::scene::E_HARDWARE_MAPPING newHint,
+                                irr::scene::E_BUFFER_TYPE = irr::scene::EBT_VERTEX_AND_INDEX) override
+    {
+        hint = newHint;
+    }
+    void setDirty(irr::scene::E_BUFFER_TYPE = irr::scene::EBT_VERTEX_AND_INDEX) override { ++changedID; }
+    irr::u32 getChangedID_Vertex() const override { return changedID; }
+    irr::u32 getChangedID_Index() const override { return changedID; }
+
+private:
+    CubeMeshBuffer& mesh;
+    irr::video::SMaterial material;  // unused: the caller sets the driver's material
+    irr::scene::E_HARDWARE_MAPPING hint = irr::scene::EHM_NEVER;
+    irr::u32 changedID = 1;
+};
+
 class CubeMeshBuffer
 {
 public:
@@ -47,13 +99,43 @@ public:
     irr::u32 vertexCapacity() const { return vertexBuffer->allocated_size(); }
 
     // Draws the faces with the driver's current material and transform.
+    // With a hardware hint other than EHM_NEVER and a driver that has
+    // buffer objects, the driver keeps the faces in buffer objects, filled
+    // again after the faces changed; otherwise they are drawn from these
+    // arrays every time.
     void draw(irr::video::IVideoDriver* driver);
+
+    // How the faces are to be drawn: EHM_NEVER (the default) from the
+    // arrays, EHM_STATIC for a mesh that is drawn many times between its
+    // changes.
+    void setHardwareMappingHint(irr::scene::E_HARDWARE_MAPPING hint);
+    irr::scene::E_HARDWARE_MAPPING hardwareMappingHint() const
+    {
+        return hardware.getHardwareMappingHint_Vertex();
+    }
+    // The engine's view of these faces, under which the driver keeps them.
+    const irr::scene::IMeshBuffer& hardwareView() const { return hardware; }
 
     irr::u32 primitiveCount;             // triangles held; every face adds 2
     irr::u32 vertexCount;                // vertices held; every face adds 4
     irr::scene::CIndexBuffer* indexBuffer;   // 32-bit indices
     irr::scene::CVertexBuffer* vertexBuffer; // S3DVertex
     irr::core::aabbox3df boundingBox;    // grown by addCube only
+
+private:
+    // Tells the driver's copy that the faces changed when they did since
+    // it was last filled: every edit either goes through clear, swapBuffers,
+    // eraseQuads or insertQuads, or appends and so changes the counts.
+    void markDrawnCopyStale();
+    // Has the driver that keeps the faces forget them: it keys its copy by
+    // the view's address, which a later mesh may take over, and must not
+    // find this one's there.
+    void releaseDrawnCopy();
+
+    CubeMeshHardwareView hardware{*this};
+    irr::video::IVideoDriver* keptBy = nullptr;  // grabbed: the driver holding a copy, if any
+    irr::u32 edits = 0;                          // bumped by every edit that keeps no count
+    irr::u32 drawnEdits = 0, drawnVertexCount = 0, drawnPrimitiveCount = 0;
 };
 
 // The terrain height the shipped maps have, over which height shading

@@ -73,6 +73,9 @@ VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32
       faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut),
       meshCutDepth(kNotCut), leftStart(0), rightStart(0), meshBelow(false)
 {
+    // Drawn every frame it stays in view, meshed again only when carved or
+    // seen from elsewhere.
+    setHardwareMappingHint(scene::EHM_STATIC);
 }
 
 VoxelMapObjectNode::~VoxelMapObjectNode()
@@ -349,4 +352,22 @@ void VoxelMapObject::render(video::IVideoDriver* driver, core::aabbox3df viewBox
     plain.FrontfaceCulling = true;
     driver->setMaterial(plain);
     draw(driver);
+}
+
+namespace {
+
+void setTreeDrawingHint(VoxelMapObjectNode& node, scene::E_HARDWARE_MAPPING hint)
+{
+    node.setHardwareMappingHint(hint);
+    for (VoxelMapObjectNode* child : node.children)
+        setTreeDrawingHint(*child, hint);
+}
+
+} // namespace
+
+void VoxelMapObject::setDrawingHint(scene::E_HARDWARE_MAPPING hint)
+{
+    setHardwareMappingHint(hint);
+    if (root)
+        setTreeDrawingHint(*root, hint);
 }

@@ -96,6 +96,10 @@ public:
     // own mesh holds only the backdrop.
     virtual void render(irr::video::IVideoDriver* driver, irr::core::aabbox3df viewBox) override;
 
+    // How the backdrop and every chunk of the tree are drawn (CubeMeshBuffer
+    // hints); chunks made by a later buildTree start as EHM_STATIC again.
+    void setDrawingHint(irr::scene::E_HARDWARE_MAPPING hint);
+
     VoxelMapObjectNode* root;  // owned; null until the first buildTree
     ChunkMeshWatch* meshWatch; // not owned; null: nobody watches the builds
     MeshStoragePool meshStorage;  // buffers of the chunks that left the view

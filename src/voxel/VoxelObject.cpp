@@ -17,6 +17,8 @@ VoxelObject::VoxelObject()
     material.GouraudShading = true;
     material.Wireframe = false;
     material.AntiAliasing = video::EAAM_FULL_BASIC;
+    // Models, the text and the terrain's backdrop are meshed once per load.
+    setHardwareMappingHint(scene::EHM_STATIC);
 }
 
 VoxelObject::~VoxelObject()

@@ -11,6 +11,7 @@
 
 #include "KeyEvents.h"
 #include "NullDevice.h"
+#include "app/BenchmarkReplay.h"
 #include "app/DemoLoop.h"
 #include "app/TargetTexture.h"
 #include "inspect/Inspector.h"
@@ -246,6 +247,52 @@ TEST_F(DemoFrame, VoxelModeTracesIntoTheTargetAndHidesThePolygonScene)
                                    [](u32 p) { return p != 0xFF000000u; });
     EXPECT_GT(lit, 256 * 256 / 4) << "the trace left the target mostly black";
     loop.target = nullptr;
+}
+
+// The replay draws the geometry of the frame it follows, and leaves every
+// mesh to be drawn from buffer objects again.
+TEST_F(DemoFrame, PolygonReplayDrawsTheFramesGeometryAndPutsTheHintsBack)
+{
+    loop.state.polygonMode = false;
+    ASSERT_TRUE(frameAt(20));
+    ReplayFigures figures;
+    ASSERT_TRUE(runPolygonReplay(loop, 3, figures));
+    EXPECT_TRUE(loop.state.polygonMode);
+    int fps = -1, polygons = -1, rays = -1, traces = -1;
+    ASSERT_EQ(std::sscanf(loop.text, "FPS:%d\nPolygons:%d\nRays:%d\nTraces:%d", &fps, &polygons,
+                          &rays, &traces), 4)
+        << loop.text;
+    ASSERT_GT(polygons, 0);
+    EXPECT_EQ(loop.driver->getPrimitiveCountDrawn(0), u32(polygons))
+        << "the replay drew other geometry than the frames before it";
+    EXPECT_GE(figures.frameMs, 0.0);
+    EXPECT_GE(figures.fromArraysMs, 0.0);
+    EXPECT_GE(figures.fromBuffersMs, 0.0);
+
+    VoxSceneNode& node = *loop.node;
+    for (const VoxelObject& model : node.models)
+        EXPECT_EQ(model.hardwareMappingHint(), scene::EHM_STATIC);
+    EXPECT_EQ(node.textObject.hardwareMappingHint(), scene::EHM_STATIC);
+    EXPECT_EQ(node.mapObject.hardwareMappingHint(), scene::EHM_STATIC);
+    ASSERT_NE(node.mapObject.root, nullptr);
+    const VoxelMapObjectNode* leaf = node.mapObject.root;
+    while (!leaf->children.empty())
+        leaf = *leaf->children.begin();
+    EXPECT_EQ(leaf->hardwareMappingHint(), scene::EHM_STATIC);
+}
+
+TEST(PolygonReplayLine, GivesTheThreeFiguresAndTheirRatio)
+{
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    printPolygonReplay(out, ReplayFigures{30.0, 26.0, 25.0});
+    std::rewind(out);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    std::fclose(out);
+    EXPECT_STREQ(line, "benchmark polygon replay: frame 30.00 ms, its geometry again from arrays "
+                       "26.00 ms, from buffer objects 25.00 ms (frame 1.20 times the buffer-object "
+                       "replay)\n");
 }
 
 } // namespace

@@ -74,6 +74,12 @@ void ReferenceScene::scrollTo(int x, int z)
 
 ReferenceScene::Trace ReferenceScene::trace(bool diagonalView)
 {
+    std::vector<u32> picture;
+    return trace(diagonalView, picture);
+}
+
+ReferenceScene::Trace ReferenceScene::trace(bool diagonalView, std::vector<u32>& pixels)
+{
     VoxelRaycaster& raycaster = node->raycaster;
     VoxelObject& grid = *raycaster.grid;
     const VoxelMapObject& terrain = node->mapObject;
@@ -82,7 +88,7 @@ ReferenceScene::Trace ReferenceScene::trace(bool diagonalView)
                 terrain.sizeX, terrain.sizeY, terrain.sizeZ, terrain.cells, terrain.sizeX,
                 terrain.sizeY, terrain.sizeZ, false);
     raycaster.setupRays(diagonalView);
-    std::vector<u32> pixels(size_t(kTextureSide) * size_t(kTextureSide));
+    pixels.assign(size_t(kTextureSide) * size_t(kTextureSide), 0);
     raycaster.traceToTexture(pixels.data());
     return Trace{raycaster.rayCount, raycaster.traceCount};
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <irrlicht.h>
 
@@ -39,6 +40,9 @@ public:
         long traces = 0;
     };
     Trace trace(bool diagonalView);
+    // The same trace, also giving the picture the program uploads for it
+    // (kTextureSide rows of kTextureSide pixels, row 0 at the top).
+    Trace trace(bool diagonalView, std::vector<irr::u32>& picture);
 
     // Primitives drawn for one polygon-mode frame of the window.
     long polygons();

@@ -102,6 +102,49 @@ TEST(BenchmarkReport, TableHasAHeaderAndARowPerLeg)
     EXPECT_NE(second.find(" 40.0 "), std::string::npos) << second;
 }
 
+// What a function printing to a stream wrote.
+template <class Print>
+std::string printed(Print print)
+{
+    FILE* out = std::tmpfile();
+    if (!out)
+        return "no temporary file";
+    print(out);
+    std::rewind(out);
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out))
+        text += buffer;
+    std::fclose(out);
+    return text;
+}
+
+FrameSample uploadOf(double uploadMs)
+{
+    FrameSample sample = frameOf(4.0);
+    sample.stageMs[int(Stage::Upload)] = uploadMs;
+    return sample;
+}
+
+TEST(BenchmarkReport, UploadFloorLineSetsTheSlowestVoxelLegAgainstTheFloor)
+{
+    // The polygon leg's upload (none is drawn there) must not count; the
+    // slower voxel leg's median does.
+    const std::vector<BenchmarkLeg> legs = {
+        {"hm1 polygon", {uploadOf(9.0)}},
+        {"hm1 voxel straight", {uploadOf(0.05), uploadOf(0.07), uploadOf(0.06)}},
+        {"hm1 voxel diagonal", {uploadOf(0.08), uploadOf(0.09), uploadOf(0.2)}}};
+    const std::string line =
+        printed([&](FILE* out) { printUploadFloor(out, legs, 256, 0.045); });
+    EXPECT_EQ(line.rfind("benchmark upload floor: ", 0), 0u) << line;
+    EXPECT_NE(line.find("256x256 0.045 ms"), std::string::npos) << line;
+    EXPECT_NE(line.find("up to 0.090 ms (2.00 times the floor)"), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '\n');
+
+    // No floor measured (another driver): no line at all.
+    EXPECT_EQ(printed([&](FILE* out) { printUploadFloor(out, legs, 256, -1.0); }), "");
+}
+
 TEST(BenchmarkReport, CsvHoldsEveryFrame)
 {
     const std::string path = testFile("tessara-bench-test.csv");
