@@ -450,7 +450,7 @@ void FineRenderer::sortParticles()
 
 void FineRenderer::shade(u32* pixels, u32 pitch, WorkerPool& pool)
 {
-    if (!pixels || !scene)
+    if (!pixels)
         return;
     pool.run(bandCount, [this, pixels, pitch](unsigned band, unsigned) {
         shadeBand(band, pixels, pitch);
@@ -518,6 +518,6 @@ u32 FineRenderer::colourOf(const FineHit& hit, u32 column, u32 row) const
     case FINE_TEXT: return textColours.of(hit.value, hit.face) | kOpaque;
     case FINE_PARTICLE: return scene->particles[hit.x].colour | kOpaque;
     case FINE_WALL: return kOpaque;
-    default: return scene->background | kOpaque;
+    default: return (scene ? scene->background : 0u) | kOpaque;
     }
 }
