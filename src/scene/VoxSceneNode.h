@@ -11,7 +11,9 @@
 
 #include "particles/ParticleAffectors.h"
 #include "particles/ParticleSystem.h"
+#include "raycast/FineRenderer.h"
 #include "raycast/VoxelRaycaster.h"
+#include "scene/FineSceneParts.h"
 #include "scene/ModelRow.h"
 #include "scene/SceneFiles.h"
 #include "volume/PlainVolume.h"
@@ -93,6 +95,15 @@ public:
     // already shows whole.
     irr::f32 cameraLift() const;
 
+    // The frame's scene for the whole-scene renderer, from the node's own
+    // state: the terrain window at the scroll position, the models at
+    // their turn as render places them, the text, the particles. Keeps the
+    // levels for skipping empty space up to date with carving and loads
+    // instead of building them anew. Turns the models by half a degree, as
+    // render does each frame: call it once per frame drawn with the scene
+    // it returns (FineSceneBuilding.cpp).
+    const FineScene& prepareFineScene();
+
     SceneFiles files;                    // what the models, heightmaps and text are read from
     irr::core::aabbox3df box;            // the view box of the last render
     irr::video::SMaterial material;      // engine defaults, never changed
@@ -111,12 +122,17 @@ public:
     // chunks), or the usual kWindowHeight while the terrain has no layer.
     irr::s32 windowHeight = kWindowHeight;
     // Turn of every model about the vertical axis, in degrees; grows by 0.5
-    // with each drawn frame.
+    // with each drawn frame (render, prepareFineScene).
     irr::f32 modelAngle = 0.0f;
     // The viewer's scene (models[0] alone on a plate) rather than the demo's.
     bool viewing = false;
     // The viewer's model turns with each drawn frame; Space stops it.
     bool turning = true;
+    // Terrain reads so far, failed ones included: what was built from the
+    // terrain's cells is stale once this moves on.
+    irr::u32 terrainLoads = 0;
+    FineRenderer fineRenderer;  // the whole-scene renderer's rays and hits
+    FineSceneParts fineParts;   // what prepareFineScene keeps between frames
 
 private:
     // The viewer's drawing: the plate's chunks and the turning model
@@ -146,6 +162,10 @@ private:
     void reportPlacement(size_t slot, irr::s64 x);
 
     LightMode light = LightMode::Flat;  // the lighting set last
+    // Puts the models render would draw this frame into scene, each in the
+    // box it may fill (FineSceneBuilding.cpp).
+    void placeFineModels(FineScene& scene, const irr::core::aabbox3df& window);
+
     bool reportedBeyondTerrain[8] = {};
     bool reportedTooLarge[8] = {};
     // The view box's and the grid's height and the terrain's shading
