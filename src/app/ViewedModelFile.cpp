@@ -68,8 +68,6 @@ bool readViewedModel(const std::string& path, ViewedModel& model, std::string& w
         why = "the model holds no voxel";
         return false;
     }
-    for (video::SColor& colour : volume.palette)
-        colour = vxoShownColor(colour);
     model.path = path;
     model.volume = std::move(volume);
     model.voxels = voxels;

@@ -12,7 +12,7 @@
 struct ViewedModel
 {
     std::string path;     // as given
-    PlainVolume volume;   // colours as the demo draws them (lightened)
+    PlainVolume volume;   // colours as stored (the scene lightens them as it does its models)
     size_t voxels = 0;    // cells that are not empty
 };
 

@@ -10,6 +10,7 @@
 #include "scene/ModelClipping.h"
 #include "scene/ModelRow.h"
 #include "voxel/PaletteMerge.h"
+#include "voxel/VxoFile.h"
 #include "voxel/VolumeStamp.h"
 
 using namespace irr;
@@ -142,8 +143,13 @@ void VoxSceneNode::showModel(const PlainVolume& model)
     shown.allocateVolume(model.sizeX, model.sizeY, model.sizeZ, s32(model.palette.size()));
     if (!model.cells.empty())
         std::memcpy(shown.cells, model.cells.data(), model.cells.size());
+    // The model's colours as stored light it; as the demo shows its models
+    // (lightened) they draw it flat.
     for (size_t i = 0; i < model.palette.size(); ++i)
-        shown.palette[i] = model.palette[i];
+    {
+        shown.storedPalette[i] = model.palette[i];
+        shown.palette[i] = vxoShownColor(model.palette[i]);
+    }
     shown.buildMesh();
     modelAngle = 0.0f;
 
@@ -154,8 +160,11 @@ void VoxSceneNode::showModel(const PlainVolume& model)
                              roundUpToChunk(model.sizeY + kPlateLayers),
                              roundUpToChunk(model.sizeZ + kPlateMargin), colours + 1);
     for (s32 i = 0; i < colours; ++i)
-        mapObject.palette[i] = model.palette[size_t(i)];
-    mapObject.palette[colours] = kPlateColour;
+    {
+        mapObject.storedPalette[i] = model.palette[size_t(i)];
+        mapObject.palette[i] = vxoShownColor(model.palette[size_t(i)]);
+    }
+    mapObject.palette[colours] = mapObject.storedPalette[colours] = kPlateColour;
     std::memset(mapObject.cells, colours + 1, size_t(mapObject.sizeX) * size_t(mapObject.sizeZ) *
                                                   size_t(kPlateLayers));
     heightmapFile.clear();
@@ -171,7 +180,8 @@ void VoxSceneNode::showModel(const PlainVolume& model)
     for (s32 v = 1; v < 256; ++v)
     {
         const video::SColor colour =
-            size_t(v) <= model.palette.size() ? model.palette[size_t(v - 1)] : video::SColor(0xFFFFFFFF);
+            size_t(v) <= model.palette.size() ? vxoShownColor(model.palette[size_t(v - 1)])
+                                             : video::SColor(0xFFFFFFFF);
         gridValueOf[size_t(v)] = nearestGridValue(grid.palette, grid.paletteSize, colour);
     }
     gridTurn = -1;

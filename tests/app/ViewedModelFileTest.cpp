@@ -72,8 +72,8 @@ TEST(ViewedModelFile, RefusesEveryKindOfBadFileWithItsReason)
     }
 }
 
-// A VXO file gives its volume as the demo draws it: the cells as stored,
-// the colours lightened as the demo's models are, solid cells counted.
+// A VXO file gives its volume as stored, cells and colours, with its
+// solid cells counted.
 TEST(ViewedModelFile, ReadsAVxoFileWithTheDemosColours)
 {
     PlainVolume box = solidBox(5, 7, 3, irr::video::SColor(255, 200, 40, 0));
@@ -93,8 +93,8 @@ TEST(ViewedModelFile, ReadsAVxoFileWithTheDemosColours)
     EXPECT_EQ(model.volume.cells, box.cells);
     EXPECT_EQ(model.voxels, size_t(5 * 7 * 3 - 1));
     ASSERT_EQ(model.volume.palette.size(), 2u);
-    EXPECT_EQ(model.volume.palette[0], vxoShownColor(box.palette[0]));
-    EXPECT_EQ(model.volume.palette[1], vxoShownColor(box.palette[1]));
+    EXPECT_EQ(model.volume.palette[0], box.palette[0]);
+    EXPECT_EQ(model.volume.palette[1], box.palette[1]);
 }
 
 // A .vox scene is flattened through its groups, transforms and rotation,
@@ -113,8 +113,8 @@ TEST(ViewedModelFile, ReadsVoxScenesAndTheSmallestAndLargestModels)
     ASSERT_EQ(v.sizeZ, 20);
     EXPECT_EQ(model.voxels, 2u);
     ASSERT_EQ(v.palette.size(), 2u);
-    EXPECT_EQ(v.palette[v.at(0, 0, 0) - 1], vxoShownColor(kTurnedSceneRed));
-    EXPECT_EQ(v.palette[v.at(8, 31, 19) - 1], vxoShownColor(kTurnedSceneBlue));
+    EXPECT_EQ(v.palette[v.at(0, 0, 0) - 1], kTurnedSceneRed);
+    EXPECT_EQ(v.palette[v.at(8, 31, 19) - 1], kTurnedSceneBlue);
 
     struct Side { const char* name; int x, y, z; };
     for (const Side& s : {Side{"one.vxo", 1, 1, 1}, Side{"wide.vxo", 256, 4, 256},

@@ -10,6 +10,7 @@
 #include "NullDevice.h"
 #include "scene/ModelClipping.h"
 #include "scene/VoxSceneNode.h"
+#include "voxel/VxoFile.h"
 #include "voxel/VolumeStamp.h"
 
 using namespace irr;
@@ -179,18 +180,20 @@ TEST_F(ModelViewingTest, TheGridHoldsTheModelAtItsTurnRoundedToAQuarter)
         turn.transformVect(corner);
         const s32 gx = s32(std::floor(position.X + corner.X + 1e-3f)) - s32(node->scrollPosition.X);
         const s32 gz = s32(std::floor(position.Z + corner.Z + 1e-3f)) - s32(node->scrollPosition.Z);
-        EXPECT_EQ(gridColour(grid, gx, 1 + cornerY, gz), kRed.color) << gx << ", " << gz;
+        // The grid shows the model's colours as the demo shows them.
+        const u32 red = vxoShownColor(kRed).color, green = vxoShownColor(kGreen).color;
+        EXPECT_EQ(gridColour(grid, gx, 1 + cornerY, gz), red) << gx << ", " << gz;
 
-        size_t red = 0, green = 0;
+        size_t redCells = 0, greenCells = 0;
         for (s32 y = 1; y < grid.sizeY; ++y)
             for (s32 z = 0; z < grid.sizeZ; ++z)
                 for (s32 x = 0; x < grid.sizeX; ++x)
                 {
-                    red += gridColour(grid, x, y, z) == kRed.color;
-                    green += gridColour(grid, x, y, z) == kGreen.color;
+                    redCells += gridColour(grid, x, y, z) == red;
+                    greenCells += gridColour(grid, x, y, z) == green;
                 }
-        EXPECT_EQ(red, 1u);
-        EXPECT_EQ(green, size_t(sx * sy * sz - 1));
+        EXPECT_EQ(redCells, 1u);
+        EXPECT_EQ(greenCells, size_t(sx * sy * sz - 1));
     }
 
     // Voxel mode draws no node: the stamp turns the model on.
@@ -214,5 +217,30 @@ TEST_F(ModelViewingTest, AnotherModelReplacesTheScene)
     EXPECT_EQ(node->modelAngle, 0.0f);
     const VoxelObject& grid = *node->raycaster.grid;
     for (s32 i = 0; i < grid.paletteSize; ++i)
-        EXPECT_NE(grid.palette[i].color, kGreen.color) << "the last model's colour is gone";
+        EXPECT_NE(grid.palette[i].color, vxoShownColor(kGreen).color)
+            << "the last model's colour is gone";
+}
+
+// Lit, the model and the plate are drawn in the colours as stored; flat,
+// in the colours as the demo shows its models.
+TEST_F(ModelViewingTest, KeepsTheStoredColoursForTheLight)
+{
+    PlainVolume model = solidBox(3, 2, 3, kGreen);
+    model.palette.push_back(kRed);
+    view(model);
+    const VoxelObject& shown = node->models[0];
+    ASSERT_EQ(shown.paletteSize, 2);
+    EXPECT_EQ(shown.storedPalette[0], kGreen);
+    EXPECT_EQ(shown.storedPalette[1], kRed);
+    EXPECT_EQ(shown.palette[1], vxoShownColor(kRed));
+    // The plate shares the model's colours (the grid takes them from it).
+    const VoxelMapObject& plate = node->mapObject;
+    size_t redEntries = 0;
+    for (s32 i = 0; i < plate.paletteSize; ++i)
+        if (plate.palette[i] == vxoShownColor(kRed))
+        {
+            ++redEntries;
+            EXPECT_EQ(plate.storedPalette[i], kRed);
+        }
+    EXPECT_EQ(redEntries, 1u);
 }
