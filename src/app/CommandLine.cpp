@@ -15,7 +15,7 @@ const char* const kUsageText =
     "\n"
     "options:\n"
     "  --data DIR         read the VXO files from DIR instead of data/\n"
-    "  --screenshots DIR  write F12 screenshots into DIR (default: the working folder)\n"
+    "  --screenshots DIR  write F12 screenshots and F5 saves into DIR (default: the working folder)\n"
     "  --size WxH         window of W by H pixels, from 320x240 up to the screen (default 800x600)\n"
     "  --fullscreen       the whole screen, at the screen's size (or at --size)\n"
     "  --benchmark        run a fixed tour of every map and mode, print a table, end\n"
@@ -40,6 +40,8 @@ const char* const kUsageText =
     "  F1                 frame profile overlay: stage times, mesh counts, frame graph\n"
     "  F2                 chunk view (polygon mode): meshed chunk boxes, new ones flash\n"
     "  F3                 ray-cost view (voxel mode): steps per ray on a heat scale\n"
+    "  F5                 save the terrain with its holes: tessara-YYYYMMDD-HHMMSS.vxo\n"
+    "                     (and .vox when it fits in 256 a side), the paths on stdout\n"
     "  F12                screenshot: tessara-YYYYMMDD-HHMMSS.png, its path on stdout\n";
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
-// Keyboard input: the held-key table the frame loop polls, and the thirteen
+// Keyboard input: the held-key table the frame loop polls, and the fourteen
 // commands that run when their key is released.
+
+#include <string>
 
 #include <irrlicht.h>
 
@@ -18,7 +20,7 @@ public:
     virtual ~MyEventReceiver() {}
 
     // Records every key's state; on release runs R, M, P, W, C, Space, [, ],
-    // Backspace, F1, F2, F3 or F12 and returns true; every other event (a
+    // Backspace, F1, F2, F3, F5 or F12 and returns true; every other event (a
     // press, the release of another key, any other kind) returns false.
     // Mouse events go to the camera orbit (and also return false).
     virtual bool OnEvent(const irr::SEvent& event);
@@ -30,4 +32,5 @@ public:
     MouseOrbit mouse;              // the camera's turn and zoom; C resets it
     bool particlesPaused = false;  // Space: the frame loop leaves the emitters be
     Inspector* inspector = nullptr; // F1, F2, F3 and F12 act on it; not owned
+    std::string saveFolder = ".";   // where F5 saves the terrain
 };
