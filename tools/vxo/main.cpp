@@ -17,6 +17,11 @@ const char* const kUsage =
     "       vxo export IN.vxo OUT.vox         VXO volume to a MagicaVoxel model\n"
     "       vxo heightmap IN.png OUT.vxo [--height H] [--colors COLOURS.png]\n"
     "                                         terrain from a heightmap image (H 1 to 256)\n"
+    "       vxo turntable IN OUT.gif [--frames N] [--size S]\n"
+    "                                         animated GIF of a VXO or .vox volume turning\n"
+    "                                         once about its vertical axis (N 1 to 360,\n"
+    "                                         default 36; S 16 to 4096 pixels, default 480);\n"
+    "                                         OUT.png writes OUT-000.png, OUT-001.png, ...\n"
     "       vxo --help\n";
 
 } // namespace
@@ -61,6 +66,8 @@ int main(int argc, char** argv)
         return runImport(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(command, "export") == 0)
         return runExport(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(command, "turntable") == 0)
+        return runTurntable(argc - 2, argv + 2);
     if (argc >= 4 && std::strcmp(command, "heightmap") == 0)
         return runHeightmap(argc - 2, argv + 2);
     return usageError(nullptr);
