@@ -69,7 +69,7 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
         return true;
     case KEY_F5:
         if (node)
-            saveWorld(node->mapObject, saveFolder);
+            saveDrawnVolume(node->mapObject, saveFolder);
         return true;
     case KEY_F12:
         if (inspector)

@@ -69,7 +69,7 @@ SavedVolumeFiles saveVolumeFiles(const PlainVolume& volume, const std::string& f
     return saved;
 }
 
-SavedVolumeFiles saveWorld(const VoxelObject& terrain, const std::string& folder)
+SavedVolumeFiles saveDrawnVolume(const VoxelObject& object, const std::string& folder)
 {
-    return saveVolumeFiles(storedVolumeOf(terrain), folder);
+    return saveVolumeFiles(storedVolumeOf(object), folder);
 }

@@ -23,6 +23,7 @@ struct SavedVolumeFiles
 // the terrain, and a single model.
 SavedVolumeFiles saveVolumeFiles(const PlainVolume& volume, const std::string& folder);
 
-// The terrain's cells and colours saved with saveVolumeFiles, so that a
-// run that reads the .vxo as its heightmap shows the same terrain.
-SavedVolumeFiles saveWorld(const VoxelObject& terrain, const std::string& folder);
+// A drawn object's cells and colours (voxel/StoredVolume.h) saved with
+// saveVolumeFiles, so that the .vxo, read back, draws the same: F5 saves
+// the terrain with it; a single model on show is saved the same way.
+SavedVolumeFiles saveDrawnVolume(const VoxelObject& object, const std::string& folder);
