@@ -61,30 +61,32 @@ int parseTurntable(int argc, char** argv, TurntableOptions& options)
     else
         return usageError("the turntable's OUT must end in .gif or .png");
     bool framesGiven = false, sizeGiven = false;
-    for (int a = 2; a < argc; a += 2)
+    for (int a = 2; a < argc; ++a)
     {
+        const bool valued = std::strcmp(argv[a], "--frames") == 0 || std::strcmp(argv[a], "--size") == 0;
+        if (!valued)
+            return usageError("unknown option");
         if (a + 1 >= argc)
-            return usageError(std::strncmp(argv[a], "--", 2) == 0 ? "an option needs a value" : "unknown option");
+            return usageError("an option needs a value");
+        const char* value = argv[++a];
         long side = 0;
-        if (std::strcmp(argv[a], "--frames") == 0)
+        if (std::strcmp(argv[a - 1], "--frames") == 0)
         {
             if (framesGiven)
                 return usageError("--frames is given twice");
-            if (!parseWholeNumber(argv[a + 1], 1, kMaxFrames, options.frames))
+            if (!parseWholeNumber(value, 1, kMaxFrames, options.frames))
                 return usageError("--frames must be a whole number from 1 to 360");
             framesGiven = true;
         }
-        else if (std::strcmp(argv[a], "--size") == 0)
+        else
         {
             if (sizeGiven)
                 return usageError("--size is given twice");
-            if (!parseWholeNumber(argv[a + 1], kPreviewMinSide, kPreviewMaxSide, side))
+            if (!parseWholeNumber(value, kPreviewMinSide, kPreviewMaxSide, side))
                 return usageError("--size must be a whole number of pixels from 16 to 4096");
             options.view.side = int(side);
             sizeGiven = true;
         }
-        else
-            return usageError("unknown option");
     }
     return 0;
 }
