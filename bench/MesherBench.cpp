@@ -116,7 +116,8 @@ benchmark::Counter perCell(const Volume& volume)
                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void TerrainChunks(benchmark::State& state)
+// Lit: the same with corner occlusion and the sun (the colours as given).
+void meshTerrainChunks(benchmark::State& state, bool lit)
 {
     static const Volume terrain = hillyTerrain();
     const core::vector3di chunk(16, 32, 16);
@@ -125,6 +126,7 @@ void TerrainChunks(benchmark::State& state)
         meshes.push_back(std::make_unique<CubeMeshBuffer>());
     CubeMeshBuilder builder;
     builder.heightShading = true;
+    builder.lit = lit;
     u64 quads = 0;
     for (auto _ : state)
     {
@@ -148,7 +150,11 @@ void TerrainChunks(benchmark::State& state)
     state.counters["time_per_cell"] = perCell(terrain);
     state.counters["quads"] = double(quads);
 }
+
+void TerrainChunks(benchmark::State& state) { meshTerrainChunks(state, false); }
 BENCHMARK(TerrainChunks)->Unit(benchmark::kMillisecond);
+void TerrainChunksLit(benchmark::State& state) { meshTerrainChunks(state, true); }
+BENCHMARK(TerrainChunksLit)->Unit(benchmark::kMillisecond);
 
 void WholeModel(benchmark::State& state)
 {
@@ -208,13 +214,14 @@ size_t meshBytes(const CubeMeshBuffer& mesh)
     return size_t(mesh.vertexCount) * sizeof(video::S3DVertex) + size_t(mesh.primitiveCount) * 3 * sizeof(u32);
 }
 
-// Argument: the edge of the volume.
-void RandomModel(benchmark::State& state)
+// Argument: the edge of the volume. Lit: with corner occlusion and the sun.
+void meshRandomModel(benchmark::State& state, bool lit)
 {
     const Volume object = randomModelOfSize(s32(state.range(0)));
     CubeMeshBuffer mesh;
     CubeMeshBuilder builder;
     builder.centred = true;
+    builder.lit = lit;
     // Once before timing, so the mesh's buffers have grown to their size, as
     // they have when a model is meshed again.
     meshWholeModel(builder, object, mesh);
@@ -227,7 +234,11 @@ void RandomModel(benchmark::State& state)
     state.counters["quads"] = double(mesh.vertexCount / 4);
     state.counters["bytes_written"] = double(meshBytes(mesh));
 }
+
+void RandomModel(benchmark::State& state) { meshRandomModel(state, false); }
 BENCHMARK(RandomModel)->Arg(30)->Arg(128)->Unit(benchmark::kMicrosecond);
+void RandomModelLit(benchmark::State& state) { meshRandomModel(state, true); }
+BENCHMARK(RandomModelLit)->Arg(30)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 // What writing RandomModel's output costs on its own: the mesh is made
 // once, then every iteration overwrites all its vertices and indices with

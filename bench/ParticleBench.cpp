@@ -329,10 +329,12 @@ const core::aabbox3df kView(0, 0, 0, 128, 64, 128);
 
 // Invalidating an explosion's chunks and drawing the window: the touched
 // chunks are meshed again, the others drawn as they are.
-void BM_ExplosionRemesh(benchmark::State& state)
+// Lit: the terrain meshed with corner occlusion and the sun.
+void explosionRemesh(benchmark::State& state, bool lit)
 {
     NullDriver null;
     ParticleScene scene;
+    scene.terrain.builder.lit = lit;
     const core::aabbox3df box = blowHoleBelowFirstEmitter(scene);
     scene.terrain.root->drawVisible(null.driver, kView);
     for (auto _ : state)
@@ -343,7 +345,10 @@ void BM_ExplosionRemesh(benchmark::State& state)
     state.counters["chunks"] = countTouchedLeaves(scene.terrain.root, box);
     state.SetLabel(scene.label);
 }
+void BM_ExplosionRemesh(benchmark::State& state) { explosionRemesh(state, false); }
 BENCHMARK(BM_ExplosionRemesh)->Unit(benchmark::kMicrosecond);
+void BM_ExplosionRemeshLit(benchmark::State& state) { explosionRemesh(state, true); }
+BENCHMARK(BM_ExplosionRemeshLit)->Unit(benchmark::kMicrosecond);
 
 // The same draw with nothing invalidated: what a frame costs anyway.
 void BM_TerrainDrawUnchanged(benchmark::State& state)

@@ -10,6 +10,7 @@ using irr::u32;
 
 const char* const kUsageText =
     "usage: tessara [--data DIR] [--screenshots DIR] [--size WxH] [--fullscreen]\n"
+    "               [--light flat|lit|shadows]\n"
     "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
     "       tessara --help\n"
     "\n"
@@ -18,6 +19,8 @@ const char* const kUsageText =
     "  --screenshots DIR  write F12 screenshots and F5 saves into DIR (default: the working folder)\n"
     "  --size WxH         window of W by H pixels, from 320x240 up to the screen (default 800x600)\n"
     "  --fullscreen       the whole screen, at the screen's size (or at --size)\n"
+    "  --light MODE       start with flat (the default), lit (corner occlusion and a\n"
+    "                     sun) or shadows lighting\n"
     "  --benchmark        run a fixed tour of every map and mode, print a table, end\n"
     "  --frames N         frames per leg of the benchmark tour (default 600)\n"
     "  --csv FILE         with --benchmark: write every frame's stage times to FILE\n"
@@ -29,6 +32,8 @@ const char* const kUsageText =
     "  R                  polygon or voxel (ray-cast) rendering\n"
     "  P                  straight or diagonal view (voxel mode)\n"
     "  W                  wireframe (polygon mode)\n"
+    "  L                  lighting: flat, lit (corner occlusion and a sun), lit with\n"
+    "                     shadows (drawn lit where a renderer casts no shadows)\n"
     "  Q                  quit (hold)\n"
     "  left drag          turn the camera about the window's centre (polygon mode)\n"
     "  wheel              camera nearer or farther (polygon mode)\n"
@@ -76,6 +81,17 @@ bool parseSize(const std::string& text, u32& width, u32& height)
     width = u32(w);
     height = u32(h);
     return true;
+}
+
+bool parseLightMode(const std::string& text, LightMode& mode)
+{
+    for (LightMode m : {LightMode::Flat, LightMode::Lit, LightMode::Shadows})
+        if (text == lightModeName(m))
+        {
+            mode = m;
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -140,6 +156,17 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
                 return ParseResult::UsageError;
             }
             options.windowSizeGiven = true;
+        }
+        else if (option == "--light")
+        {
+            std::string mode;
+            if (!takeValue("a lighting", mode))
+                return ParseResult::UsageError;
+            if (!parseLightMode(mode, options.light))
+            {
+                error = "--light needs flat, lit or shadows, not \"" + mode + "\"";
+                return ParseResult::UsageError;
+            }
         }
         else if (option == "--csv")
         {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "voxel/DemoDimensions.h"
+#include "voxel/LightRule.h"
 
 struct CommandLine
 {
@@ -18,6 +19,7 @@ struct CommandLine
     irr::u32 windowHeight = kScreenHeight;
     bool windowSizeGiven = false;      // --size named it
     bool fullscreen = false;           // the whole screen, at its own size unless --size
+    LightMode light = LightMode::Flat; // --light: the lighting the demo starts in
 };
 
 enum class ParseResult

@@ -207,7 +207,8 @@ bool frame(DemoLoop& loop, Inspection& inspector)
                         terrain.sizeX, terrain.sizeY, terrain.sizeZ);
     inspector.mark(Stage::Stamp);
 
-    // Draw
+    // Draw, in the lighting L chose last.
+    node->setLightMode(loop.state.light);
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     loop.smgr->drawAll();
     inspector.mark(Stage::Scene);

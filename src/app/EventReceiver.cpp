@@ -25,6 +25,9 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
     case KEY_KEY_R:
         state.polygonMode = !state.polygonMode;
         return true;
+    case KEY_KEY_L:
+        state.light = nextLightMode(state.light);
+        return true;
     case KEY_KEY_M:
         if (node)
             node->loadScene();

@@ -6,6 +6,7 @@
 #include <irrlicht.h>
 
 #include "particles/EmissionRate.h"
+#include "voxel/LightRule.h"
 
 struct LoopState
 {
@@ -14,6 +15,10 @@ struct LoopState
 
     // true = polygon mode (the scene node draws); false = ray-cast voxel mode.
     bool polygonMode = true;
+
+    // How faces are lit (L steps through the modes); it outlasts mode
+    // switches, map changes and reloads.
+    LightMode light = LightMode::Flat;
 
     // The step of the emission ladder [ and ] choose; it outlasts map
     // changes and reloads, which make the emitters anew.

@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     loop.windowSize = irr::core::dimension2du(options.windowWidth, options.windowHeight);
     loop.windowSizeGiven = options.windowSizeGiven;
     loop.fullscreen = options.fullscreen;
+    loop.state.light = options.light;
     if (!startDemo(loop))
     {
         if (!loop.startError.empty())

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "raycast/HitShading.h"
+#include "raycast/LitHit.h"
 #include "raycast/RayScan.h"
 #include "voxel/CubeMesh.h"
 
@@ -207,10 +208,11 @@ s32 startStep(const VoxelRay& ray, const VoxelRay* rays, s32 raysWide)
 
 // Walks ray from step start to its first solid cell and shades it; returns
 // the steps taken. Everything the walk changes lives in locals, so nothing
-// is stored per step.
+// is stored per step. With litColours (the grid, for its stored palette)
+// the hit is lit by the light rule instead of the flat shading.
 template <bool FixedSize>
 s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceShades& shades,
-             f64 heightShade)
+             f64 heightShade, const VoxelObject* litColours)
 {
     const core::vector3df direction = ray.direction;
     const core::vector3df p = ray.origin + direction * f32(start);
@@ -242,6 +244,11 @@ s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceSha
 
         ray.hitStep = k;
         ray.faceFlags = grid.faceFlags(ix, iy, iz);
+        if (litColours)
+        {
+            ray.color.color = litHitColour(grid, *litColours, ix, iy, iz, value, ray.origin, direction);
+            return k - start;
+        }
         // Faces toward the eye darker than the sides; then nearer and higher
         // cells brighter, by the height within the terrain's own height.
         u32 colour = shades.colour(value, ray.faceFlags);
@@ -317,6 +324,7 @@ void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
 {
     FaceShades shades(*grid);
     const f64 heightShade = heightShadeOf(shadingHeight);
+    const VoxelObject* litColours = lit ? grid : nullptr;
     s32 raysTraced = 0;
     s32 stepsTaken = 0;
 
@@ -332,7 +340,8 @@ void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
         if (ray.entryStep != 0)
         {
             ++raysTraced;
-            steps = marchRay(ray, startStep(ray, rays, raysWide), cells, shades, heightShade);
+            steps = marchRay(ray, startStep(ray, rays, raysWide), cells, shades, heightShade,
+                             litColours);
             stepsTaken += steps;
         }
         rayDone(ray, steps);
@@ -347,10 +356,11 @@ void VoxelRaycaster::traceRay(VoxelRay& ray)
     ++rayCount;
     FaceShades shades(*grid);
     const f64 heightShade = heightShadeOf(shadingHeight);
+    const VoxelObject* litColours = lit ? grid : nullptr;
     if (hasFixedSize(*grid))
-        traceCount += marchRay(ray, start, GridCells<true>(*grid), shades, heightShade);
+        traceCount += marchRay(ray, start, GridCells<true>(*grid), shades, heightShade, litColours);
     else
-        traceCount += marchRay(ray, start, GridCells<false>(*grid), shades, heightShade);
+        traceCount += marchRay(ray, start, GridCells<false>(*grid), shades, heightShade, litColours);
 }
 
 s32 VoxelRaycaster::computeFaceFlags(s32 x, s32 y, s32 z) const

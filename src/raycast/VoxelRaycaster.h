@@ -92,6 +92,9 @@ public:
     // The layers the shading by height spreads over: a hit this high is as
     // bright as one at 64 in the usual grid. The terrain's height.
     irr::s32 shadingHeight = kGridSizeY;
+    // Shade hits by the light rule (raycast/LitHit.h): the stored colours,
+    // the sun and the corner occlusion of the face each ray enters.
+    bool lit = false;
 
 private:
     // Fills the entry and exit steps of the rays of one row from their

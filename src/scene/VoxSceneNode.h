@@ -14,6 +14,7 @@
 #include "raycast/VoxelRaycaster.h"
 #include "scene/ModelRow.h"
 #include "voxel/DemoDimensions.h"
+#include "voxel/LightRule.h"
 #include "voxel/VoxelMapObject.h"
 #include "voxel/VoxelObject.h"
 #include "voxel/VoxelTextObject.h"
@@ -54,6 +55,12 @@ public:
     // the scroll position stay, and the grid and the terrain share one
     // palette again (SceneLoading.cpp).
     void reloadHeightmap();
+
+    // Lights the models, the terrain and the ray caster's hits as mode
+    // says; a change between flat and lit drops the meshes, which are built
+    // again as they are drawn (SceneLight.cpp). The voxel text stays flat.
+    void setLightMode(LightMode mode);
+    LightMode lightMode() const { return light; }
 
     // Clamps the scroll position to the terrain and places the camera above
     // the window (Camera.cpp).
@@ -101,6 +108,7 @@ private:
     // window in every placement (PolygonDrawing.cpp).
     void reportPlacement(size_t slot, irr::s64 x);
 
+    LightMode light = LightMode::Flat;  // the lighting set last
     bool reportedBeyondTerrain[8] = {};
     bool reportedTooLarge[8] = {};
     // The view box's and the grid's height and the terrain's shading

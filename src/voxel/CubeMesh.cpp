@@ -107,7 +107,7 @@ void CubeMeshBuffer::draw(video::IVideoDriver* driver)
 
 CubeMeshBuilder::CubeMeshBuilder()
     : cubeSize(1.0f), centred(false), keepFrontSlice(false), heightShading(false),
-      shadingHeight(kUsualShadingHeight)
+      shadingHeight(kUsualShadingHeight), lit(false)
 {
 }
 

@@ -105,6 +105,12 @@ public:
     bool keepFrontSlice;    // the next addVolume keeps the front faces of its first z slice
     bool heightShading;     // darken faces toward black with decreasing height
     irr::s32 shadingHeight; // the height the shading spreads over (kUsualShadingHeight)
+    // Light addVolume's and addSlice's faces by voxel/LightRule.h instead:
+    // the palette's colours as given (the stored ones), the sun on each
+    // face and the occlusion of each corner, faces merged only where their
+    // corners' occlusion agrees. Height shading and the direction darkening
+    // are then left out.
+    bool lit;
 
     MesherScratch scratch;  // addVolume's and addSlice's tables, this builder's alone
 };

@@ -20,11 +20,16 @@
 // come out in the same order as from the tables, and the scratch is two
 // lists of runs.
 //
+// Lit, a face's key is its value and the light levels of its four corners
+// (voxel/LightRule.h), and faces merge only where their keys agree, so a
+// quad's corners have the levels of its cells' corners.
+//
 // The file reads top down: the two entry points, the slice that both run,
 // the two ways of meshing a slice, then the helpers they use.
 
 #include "voxel/CubeMesh.h"
 #include "voxel/GreedyMesher.h"
+#include "voxel/LightRule.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,6 +117,7 @@ struct SliceJob
     core::vector3df world;  // mesh position of the centre of the clipped region's first cell
     f32 h;                  // half the cube size
     bool heightShading;
+    bool lit;               // keys carry corner light; colours by the light rule
     f32 shadePerCell;       // height shading's brightening per cell of height
     bool keepFrontSlice;    // the front faces of requested slice 0 are all kept
     const FaceColours* colours;
@@ -122,7 +128,7 @@ struct SliceJob
 void prepareRegion(Region& region, const core::vector3df& readOrigin, const core::vector3di& regionSize,
                    const core::vector3di& volumeSize, const u8* cells, MesherScratch& scratch);
 void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces,
-                    BlendMemory& blends);
+                    bool lit, BlendMemory& blends);
 SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
                const core::vector3df& worldOrigin, CubeMeshBuffer& mesh);
 void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s);
@@ -152,7 +158,7 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
     if (!region.empty())
     {
         FaceColours colours;
-        prepareColours(colours, palette, paletteSize, faces, scratch.blends);
+        prepareColours(colours, palette, paletteSize, faces, lit, scratch.blends);
         const SliceJob job = jobFor(*this, region, colours, origin, mesh);
         const CubeFace order[6] = {FACE_TOP, FACE_FRONT, FACE_BACK, FACE_UNDERSIDE, FACE_LEFT, FACE_RIGHT};
         for (int i = 0; i < 6; ++i)
@@ -186,7 +192,7 @@ void CubeMeshBuilder::addSlice(const core::vector3df& readOrigin,
     if (!region.empty())
     {
         FaceColours colours;
-        prepareColours(colours, palette, paletteSize, direction, scratch.blends);
+        prepareColours(colours, palette, paletteSize, direction, lit, scratch.blends);
         meshSliceOf(jobFor(*this, region, colours, worldOrigin, mesh), region, direction, s);
     }
     endOfCall(scratch);
@@ -210,7 +216,8 @@ SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColour
     job.world.Y += f32(region.skipped[1]);
     job.world.Z += f32(region.skipped[2]);
     job.h = builder.cubeSize * 0.5f;
-    job.heightShading = builder.heightShading;
+    job.heightShading = builder.heightShading && !builder.lit;
+    job.lit = builder.lit;
     // From a quarter at the floor to full brightness half-way up the
     // shading height: 1 / 32 per cell for the usual 64 layers, exactly.
     job.shadePerCell = 2.0f / f32(builder.shadingHeight > 0 ? builder.shadingHeight : kUsualShadingHeight);
@@ -309,7 +316,15 @@ struct SliceLayout
 };
 
 template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
-u64 runRecord(s32 width, u32 value) { return (u64(width) << 8) | value; }
+// A run's key is its value, and lit also its corners' light levels above
+// the value's byte: two faces join a run when their keys are equal.
+u64 runRecord(s32 width, u32 key) { return (u64(width) << 16) | key; }
+template <u32 Face> struct SliceLight;
+template <u32 Face>
+inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df corner[4],
+                         const irr::core::vector3df& n, irr::video::SColor stored, irr::u32 levels,
+                         LitCornerMemory& memory);
+template <u32 Face> constexpr int ruleCornerOf(int q);
 s32 lowestBit(u64 bits);
 class QuadAppender;
 #if defined(__GNUC__)
@@ -319,8 +334,13 @@ class QuadAppender;
 #endif
 template <u32 Face>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
-                             s32 s, s32 width, s32 height, u32 value);
+                             s32 s, s32 width, s32 height, u32 key);
 template <u32 Face> MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
+MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
+                                      const core::vector3df& b, const core::vector3df& c,
+                                      const core::vector3df& d, const core::vector3df& n,
+                                      video::SColor c0, video::SColor c1, video::SColor c2,
+                                      video::SColor c3);
 
 // Appends quads straight into the mesh's engine buffers: room for as many
 // quads as a slice can give is made once, and the mesh's counts and used
@@ -358,6 +378,7 @@ template <u32 Face>
 void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
 {
     const SliceLayout layout = layoutOf<Face>(*job.region, s);
+    const SliceLight<Face> light(*job.region, s);
     const s32 width = layout.width, height = layout.height;
     const u32 cellCount = u32(width) * u32(height);
     MesherScratch& scratch = *job.scratch;
@@ -396,7 +417,9 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
             {
                 const s32 column = s32(word * 64) + lowestBit(visible);
                 visible &= visible - 1;
-                const u32 value = values[size_t(column) * layout.cellStep];
+                u32 value = values[size_t(column) * layout.cellStep];
+                if (job.lit)
+                    value |= light.key(column, row);
                 if (column == runEnd && value == runValue)
                 {
                     runEnd = column + 1;
@@ -440,7 +463,7 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
             ++stacked;
         }
         writeQuad<Face>(job, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
-                        s32(run >> 8), stacked, u32(run & 0xFF));
+                        s32(run >> 16), stacked, u32(run & 0xFFFF));
     }
 }
 
@@ -465,6 +488,7 @@ void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll)
     const bool neighbourInside = neighbourSlice >= 0 && neighbourSlice < region.volumeSize[A::slice];
     const ptrdiff_t toNeighbour = A::step * ptrdiff_t(strides[A::slice]);
     const bool hideCovered = neighbourInside && !keepAll;
+    const SliceLight<Face> light(region, s);
 
     std::vector<RowRun>& previous = job.scratch->previousRowRuns;
     std::vector<RowRun>& current = job.scratch->rowRuns;
@@ -504,6 +528,8 @@ void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll)
             u32 value = *cell;
             if (value != 0 && hideCovered && cell[toNeighbour] != 0)
                 value = 0;
+            if (value != 0 && job.lit)
+                value |= light.key(column, row);
             if (value != runValue)
             {
                 endRun(column);
@@ -1014,7 +1040,7 @@ MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corne
 // s becomes the four vertices of a quad.
 template <u32 Face>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
-                             s32 s, s32 width, s32 height, u32 value)
+                             s32 s, s32 width, s32 height, u32 key)
 {
     using A = FaceAxes<Face>;
     const f32* world = &job.world.X;
@@ -1058,11 +1084,20 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
         normal.set(Face == FACE_LEFT ? -1.f : 1.f, 0, 0);
     }
 
+    const FaceColours& colours = *job.colours;
+    const u32 value = key & 0xFF;
+    const s32 entry = s32(value) < colours.colourCount ? s32(value) : colours.colourCount - 1;
+    const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
+    if (job.lit)
+    {
+        storeLitQuad<Face>(vertex, corner, normal, colours.top[entry], key >> 8,
+                           job.scratch->litCorners);
+        return;
+    }
+
     // Height shading darkens by the height of cell centres: the face's layer
     // on top and bottom, the lower and the upper edge of the quad on the
     // sides.
-    const FaceColours& colours = *job.colours;
-    const s32 entry = s32(value) < colours.colourCount ? s32(value) : colours.colourCount - 1;
     video::SColor upper, lower;
     if constexpr (Face == FACE_TOP || Face == FACE_UNDERSIDE)
     {
@@ -1082,17 +1117,193 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
             lower = blends.towardBlack(base, first.Y * job.shadePerCell + 0.25f);
         }
     }
-    const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
     storeQuad(vertex, corner, normal, upper, lower);
 }
 
-// The palette's colours, and the side faces' and bottoms' darkened ones,
+// A quad's four vertices, slot by slot: corners a to d, each with its colour.
+MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
+                                      const core::vector3df& b, const core::vector3df& c,
+                                      const core::vector3df& d, const core::vector3df& n,
+                                      video::SColor c0, video::SColor c1, video::SColor c2,
+                                      video::SColor c3)
+{
+#if defined(__x86_64__) || defined(_M_X64)
+    f32 k0, k1, k2, k3;  // the colours' bits, carried in float lanes
+    std::memcpy(&k0, &c0.color, 4);
+    std::memcpy(&k1, &c1.color, 4);
+    std::memcpy(&k2, &c2.color, 4);
+    std::memcpy(&k3, &c3.color, 4);
+    f32* out = reinterpret_cast<f32*>(quad);
+    _mm_storeu_ps(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
+    _mm_storeu_ps(out + 4, _mm_setr_ps(n.Y, n.Z, k0, 0));
+    _mm_storeu_ps(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
+    _mm_storeu_ps(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, k1));
+    _mm_storeu_ps(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
+    _mm_storeu_ps(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
+    _mm_storeu_ps(out + 24, _mm_setr_ps(k2, 0, 0, d.X));
+    _mm_storeu_ps(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
+    _mm_storeu_ps(out + 32, _mm_setr_ps(n.Z, k3, 0, 0));
+#else
+    const core::vector3df corner[4] = {a, b, c, d};
+    const video::SColor colour[4] = {c0, c1, c2, c3};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = video::S3DVertex(corner[i], n, colour[i], core::vector2df(0, 0));
+#endif
+}
+
+// The light rule's corner (voxel/LightRule.h) at each of writeQuad's
+// corners q[0..3] of a face direction. writeQuad puts q[0] at the low
+// column end, q[1] at the high one, q[2] and q[3] likewise on the other
+// edge: on the high row end for tops and bottoms, the low one for the
+// sides, whose rows run upward and whose q[0] is at the top.
+template <u32 Face>
+constexpr int ruleCornerOf(int q)
+{
+    using A = FaceAxes<Face>;
+    constexpr bool flatFace = Face == FACE_TOP || Face == FACE_UNDERSIDE;
+    const int columnSign = (q & 1) ? 1 : -1;
+    const int rowSign = ((q >= 2) == flatFace) ? 1 : -1;
+    const bool columnIsU = A::column == (A::slice + 1) % 3;
+    const int du = columnIsU ? columnSign : rowSign, dv = columnIsU ? rowSign : columnSign;
+    return dv < 0 ? (du < 0 ? 0 : 1) : (du > 0 ? 2 : 3);
+}
+
+// A lit quad: each corner the stored colour in the face's light and its
+// corner's occlusion (levels packs the rule's four corners, two bits each).
+// Every pattern of writeQuadIndices splits the quad along q[0]-q[3]; where
+// q[1] and q[2] add up to more light, the corners are laid one place
+// further round (q[1] q[3] q[0] q[2]), which keeps the winding and splits
+// along q[1]-q[2] instead.
+template <u32 Face>
+MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df corner[4],
+                                const core::vector3df& n, video::SColor stored, u32 levels,
+                                LitCornerMemory& memory)
+{
+    using A = FaceAxes<Face>;
+    LitCornerMemory::Corners& lit = memory.slotFor(stored.color, Face << 8 | levels);
+    if (!lit.filled)
+    {
+        const f32 face = faceLightOnAxis(A::slice, A::step);
+        lit.filled = true;
+        lit.colour = stored.color;
+        lit.faceAndLevels = Face << 8 | levels;
+        for (int c = 0; c < 4; ++c)
+            lit.lit[c] = litColour(stored, face * kCornerBrightness[(levels >> (2 * c)) & 3]).color;
+    }
+    constexpr int r0 = ruleCornerOf<Face>(0), r1 = ruleCornerOf<Face>(1), r2 = ruleCornerOf<Face>(2),
+                  r3 = ruleCornerOf<Face>(3);
+    const u32 l0 = (levels >> (2 * r0)) & 3, l1 = (levels >> (2 * r1)) & 3;
+    const u32 l2 = (levels >> (2 * r2)) & 3, l3 = (levels >> (2 * r3)) & 3;
+    const video::SColor c0(lit.lit[r0]), c1(lit.lit[r1]), c2(lit.lit[r2]), c3(lit.lit[r3]);
+    if (l1 + l2 > l0 + l3)
+        storeCornerColours(quad, corner[1], corner[3], corner[0], corner[2], n, c1, c3, c0, c2);
+    else
+        storeCornerColours(quad, corner[0], corner[1], corner[2], corner[3], n, c0, c1, c2, c3);
+}
+
+// The packed corner levels (two bits a corner in the rule's order) of
+// every pattern of the eight cells around the cell in front of a face: bit
+// 0 the cell at (-u, -v), 1 (-u, 0), 2 (-u, +v), 3 (0, -v), 4 (0, +v),
+// 5 (+u, -v), 6 (+u, 0), 7 (+u, +v).
+struct CornerLightTable
+{
+    u8 levels[256];
+    CornerLightTable() : levels()
+    {
+        for (u32 m = 0; m < 256; ++m)
+        {
+            const auto bit = [m](int b) { return ((m >> b) & 1) != 0; };
+            levels[m] = u8(u32(cornerLight(bit(1), bit(3), bit(0))) |
+                           u32(cornerLight(bit(6), bit(3), bit(5))) << 2 |
+                           u32(cornerLight(bit(6), bit(4), bit(7))) << 4 |
+                           u32(cornerLight(bit(1), bit(4), bit(2))) << 6);
+        }
+    }
+};
+const CornerLightTable kCornerLights;
+
+// The light levels of the four corners of the faces of one slice, packed
+// as above and shifted above a value's byte. The cells around the one in
+// front of a face shade it; those beyond the volume are empty, and away
+// from the volume's sides the eight are read unchecked.
+template <u32 Face>
+struct SliceLight
+{
+    using A = FaceAxes<Face>;
+    static constexpr int u = (A::slice + 1) % 3, v = (A::slice + 2) % 3;
+
+    SliceLight(const Region& region, s32 s)
+    {
+        const s32* size = region.volumeSize;
+        const s32 front = region.first[A::slice] + s + A::step;
+        frontInside = front >= 0 && front < size[A::slice];
+        const ptrdiff_t sizeX = size[0];
+        const ptrdiff_t strides[3] = {1, sizeX * size[2], sizeX};
+        columnStep = strides[A::column];
+        rowStep = strides[A::row];
+        su = strides[u];
+        sv = strides[v];
+        firstColumn = region.first[A::column];
+        firstRow = region.first[A::row];
+        columnCount = size[A::column];
+        rowCount = size[A::row];
+        s32 at[3];
+        at[A::slice] = frontInside ? front : 0;
+        at[A::column] = firstColumn;
+        at[A::row] = firstRow;
+        frontOfFirst = region.cells + at[0] + sizeX * (at[2] + ptrdiff_t(size[2]) * at[1]);
+    }
+
+    // The key bits of the face of local cell (column, row).
+    u32 key(s32 column, s32 row) const
+    {
+        if (!frontInside)
+            return 0xFFu << 8;
+        const s32 c = firstColumn + column, r = firstRow + row;
+        const u8* front = frontOfFirst + column * columnStep + row * rowStep;
+        u32 mask = 0;
+        if (c > 0 && c + 1 < columnCount && r > 0 && r + 1 < rowCount)
+        {
+            const u8* low = front - su;
+            const u8* high = front + su;
+            mask = u32(low[-sv] != 0) | u32(low[0] != 0) << 1 | u32(low[sv] != 0) << 2 |
+                   u32(front[-sv] != 0) << 3 | u32(front[sv] != 0) << 4 | u32(high[-sv] != 0) << 5 |
+                   u32(high[0] != 0) << 6 | u32(high[sv] != 0) << 7;
+        }
+        else
+        {
+            // Along u and along v: the column and row axes in the face's order.
+            const s32 atU = u == A::column ? c : r, atV = u == A::column ? r : c;
+            const s32 sizeU = u == A::column ? columnCount : rowCount;
+            const s32 sizeV = u == A::column ? rowCount : columnCount;
+            static const int du[8] = {-1, -1, -1, 0, 0, 1, 1, 1}, dv[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+            for (int b = 0; b < 8; ++b)
+            {
+                const bool inside = atU + du[b] >= 0 && atU + du[b] < sizeU && atV + dv[b] >= 0 &&
+                                    atV + dv[b] < sizeV;
+                if (inside && front[du[b] * su + dv[b] * sv] != 0)
+                    mask |= 1u << b;
+            }
+        }
+        return u32(kCornerLights.levels[mask]) << 8;
+    }
+
+    bool frontInside;
+    const u8* frontOfFirst;  // the cell in front of local (0, 0)
+    ptrdiff_t columnStep, rowStep, su, sv;
+    s32 firstColumn, firstRow, columnCount, rowCount;
+};
+
+// The palette's colours, and (unless lit) the side faces' and bottoms' darkened ones,
 // for the values 1 to the palette's size, and one more entry for every
 // value beyond it. Each direction turned further from the light above is
 // darker: front and back, then left and right, then the bottoms.
 void prepareColours(FaceColours& colours, const video::SColor* palette, s32 paletteSize, u32 faces,
-                    BlendMemory& blends)
+                    bool lit, BlendMemory& blends)
 {
+    // Lit faces take the colours as given and light them by the rule.
+    if (lit)
+        faces = 0;
     const s32 known = palette ? (paletteSize < 255 ? (paletteSize > 0 ? paletteSize : 0) : 255) : 0;
     colours.colourCount = known + 2;
     for (s32 value = 1; value < colours.colourCount; ++value)
@@ -1187,4 +1398,14 @@ video::SColor BlendMemory::towardBlack(video::SColor colour, f32 d)
     if (!slot.filled || slot.colour != colour.color || slot.d != dBits)
         slot = Blend{true, colour.color, dBits, colour.getInterpolated(video::SColor(0xFF000000), d)};
     return slot.result;
+}
+
+LitCornerMemory::Corners& LitCornerMemory::slotFor(u32 colour, u32 faceAndLevels)
+{
+    if (!slots)
+        slots.reset(new Corners[kSlots]());
+    Corners& slot = slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> 22];
+    if (slot.filled && (slot.colour != colour || slot.faceAndLevels != faceAndLevels))
+        slot.filled = false;
+    return slot;
 }

@@ -85,8 +85,29 @@ private:
     std::unique_ptr<Blend[]> slots;  // made on first use
 };
 
+// The four corner colours of lit quads, remembered by stored colour, face
+// direction and corner levels: a mesh asks for few of them many times.
+class LitCornerMemory
+{
+public:
+    struct Corners
+    {
+        bool filled;
+        irr::u32 colour;
+        irr::u32 faceAndLevels;  // the direction's slice bit << 8 | the packed levels
+        irr::u32 lit[4];         // in the rule's corner order
+    };
+    // The slot for this colour, direction and levels; filled tells whether
+    // it already holds them.
+    Corners& slotFor(irr::u32 colour, irr::u32 faceAndLevels);
+
+private:
+    static constexpr size_t kSlots = 1024;
+    std::unique_ptr<Corners[]> slots;  // made on first use
+};
+
 // One mesher's scratch: the tables above, the runs of the rows before and
-// being meshed, and the remembered blends.
+// being meshed, and the remembered blends and lit corners.
 struct MesherScratch
 {
     ScratchTable<irr::u64> sliceMask;
@@ -94,6 +115,7 @@ struct MesherScratch
     ScratchTable<irr::u64> regionBits;
     std::vector<RowRun> previousRowRuns, rowRuns;
     BlendMemory blends;
+    LitCornerMemory litCorners;
 
     size_t tableLimit = kMesherTableLimit;
 

@@ -95,11 +95,15 @@ void renumberCells(u8* cells, size_t count, const u8 (&renumber)[256])
         cells[c] = renumber[cells[c]];
 }
 
-void replacePalette(VoxelObject* volume, const video::SColor* table, s32 count)
+void replacePalette(VoxelObject* volume, const video::SColor* table, const video::SColor* stored,
+                    s32 count)
 {
     delete[] volume->palette;
+    delete[] volume->storedPalette;
     volume->palette = new video::SColor[count];
+    volume->storedPalette = new video::SColor[count];
     std::copy(table, table + count, volume->palette);
+    std::copy(stored, stored + count, volume->storedPalette);
     volume->paletteSize = count;
 }
 
@@ -107,16 +111,23 @@ void replacePalette(VoxelObject* volume, const video::SColor* table, s32 count)
 
 void mergePalettes(VoxelObject* grid, VoxelObject* terrain)
 {
-    video::SColor table[kMergedPaletteMax];
+    // The stored colours travel with the shown ones they lighten to.
+    video::SColor table[kMergedPaletteMax], stored[kMergedPaletteMax];
     s32 count = 0;
     for (s32 i = 0; i < grid->paletteSize && count < kMergedPaletteMax; ++i)
+    {
+        stored[count] = grid->storedPalette[i];
         table[count++] = grid->palette[i];
+    }
 
     for (s32 i = 0; i < terrain->paletteSize && count < kMergedPaletteMax; ++i)
     {
         const video::SColor colour = terrain->palette[i];
         if (std::find(table, table + count, colour) == table + count)
+        {
+            stored[count] = terrain->storedPalette[i];
             table[count++] = colour;
+        }
     }
 
     // Every cell of one value gets the same new value, so the search runs
@@ -140,6 +151,6 @@ void mergePalettes(VoxelObject* grid, VoxelObject* terrain)
         renumberCells(terrain->cells, cellCount, renumber);
     }
 
-    replacePalette(grid, table, count);
-    replacePalette(terrain, table, count);
+    replacePalette(grid, table, stored, count);
+    replacePalette(terrain, table, stored, count);
 }

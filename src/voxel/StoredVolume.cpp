@@ -4,21 +4,6 @@
 
 using namespace irr;
 
-namespace {
-
-u32 storedChannel(u32 shown)
-{
-    return shown < 128 ? 0 : 2 * (shown - 128);
-}
-
-} // namespace
-
-video::SColor storedColourShownAs(video::SColor shown)
-{
-    return video::SColor(storedChannel(shown.getAlpha()), storedChannel(shown.getRed()),
-                         storedChannel(shown.getGreen()), storedChannel(shown.getBlue()));
-}
-
 PlainVolume storedVolumeOf(const VoxelObject& object)
 {
     PlainVolume volume;
@@ -29,8 +14,8 @@ PlainVolume storedVolumeOf(const VoxelObject& object)
     if (hasCells)
         volume.cells.assign(object.cells,
                             object.cells + size_t(object.sizeX) * size_t(object.sizeY) * size_t(object.sizeZ));
-    for (s32 i = 0; i < object.paletteSize; ++i)
-        volume.palette.push_back(storedColourShownAs(object.palette[i]));
+    if (object.storedPalette && object.paletteSize > 0)
+        volume.palette.assign(object.storedPalette, object.storedPalette + object.paletteSize);
     const u8 highest = volume.cells.empty() ? 0 : *std::max_element(volume.cells.begin(), volume.cells.end());
     while (volume.palette.size() < highest)
         volume.palette.push_back(video::SColor(0xFFFFFFFF));

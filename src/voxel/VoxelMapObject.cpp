@@ -251,7 +251,7 @@ void VoxelMapObjectNode::buildFaces(u32 faces, s32 readZ, CubeMeshBuffer& into)
     owner->builder.keepFrontSlice = cutAtFront;
     owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
                              core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
-                             owner->cells, owner->palette, into, faces, owner->paletteSize);
+                             owner->cells, owner->meshPalette(), into, faces, owner->paletteSize);
 }
 
 void VoxelMapObjectNode::invalidateBox(core::aabbox3df box)

@@ -10,7 +10,7 @@ using namespace irr;
 
 VoxelObject::VoxelObject()
     : cells(nullptr), sizeX(0), sizeY(0), sizeZ(0), palette(nullptr), paletteSize(0),
-      cellBlock(nullptr), meshedEmpty(false)
+      storedPalette(nullptr), cellBlock(nullptr), meshedEmpty(false)
 {
     material.Lighting = false;
     material.BackfaceCulling = false;
@@ -23,6 +23,7 @@ VoxelObject::~VoxelObject()
 {
     delete[] cellBlock;
     delete[] palette;
+    delete[] storedPalette;
 }
 
 namespace {
@@ -45,7 +46,7 @@ void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 n
     std::memset(fresh, 0, cellCount);
     replaceVolume(newSizeX, newSizeY, newSizeZ, newPaletteSize, fresh, fresh);
     for (s32 i = 0; i < paletteSize; ++i)
-        palette[i] = video::SColor(0xFFFFFFFF);
+        palette[i] = storedPalette[i] = video::SColor(0xFFFFFFFF);
 }
 
 void VoxelObject::replaceVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize,
@@ -53,6 +54,7 @@ void VoxelObject::replaceVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 ne
 {
     delete[] cellBlock;
     delete[] palette;
+    delete[] storedPalette;
     markVolumeChanged();
     cellBlock = newBlock;
     cells = newCells;
@@ -61,6 +63,7 @@ void VoxelObject::replaceVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 ne
     sizeZ = newSizeZ;
     paletteSize = newPaletteSize;
     palette = new video::SColor[paletteSize > 0 ? size_t(paletteSize) : 0];
+    storedPalette = new video::SColor[paletteSize > 0 ? size_t(paletteSize) : 0];
 }
 
 void VoxelObject::markVolumeChanged()
@@ -106,7 +109,10 @@ bool VoxelObject::loadVXO(FILE* stream, const char* name)
     replaceVolume(header.sizeX, header.sizeY, header.sizeZ, header.paletteSize, file.block.release(),
                   fileCells);
     for (s32 i = 0; i < paletteSize; ++i)
-        palette[i] = vxoShownColor(decoded.storedColour(size_t(i)));
+    {
+        storedPalette[i] = decoded.storedColour(size_t(i));
+        palette[i] = vxoShownColor(storedPalette[i]);
+    }
     return true;
 }
 
@@ -116,7 +122,7 @@ void VoxelObject::render(video::IVideoDriver* driver, core::aabbox3df /*viewBox*
     {
         const core::vector3di size(sizeX, sizeY, sizeZ);
         builder.addVolume(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), size, size,
-                          cells, palette, *this,
+                          cells, meshPalette(), *this,
                           FACE_TOP | FACE_FRONT | FACE_BACK | FACE_LEFT | FACE_RIGHT, paletteSize);
         meshedEmpty = primitiveCount == 0;
     }

@@ -30,7 +30,7 @@ public:
     virtual void drawAt(irr::video::IVideoDriver* driver, irr::core::vector3df position,
                         irr::core::vector3df rotation, irr::core::aabbox3df viewBox);
 
-    // Replaces the volume by an empty one (cells 0, palette white) and
+    // Replaces the volume by an empty one (cells 0, both palettes white) and
     // empties the mesh. The sizes are stored as given; a negative one gets
     // no cells (and a negative palette size no colours) allocated.
     void allocateVolume(irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ, irr::s32 paletteSize);
@@ -59,6 +59,13 @@ public:
     irr::s32 sizeZ;               // cells along z
     irr::video::SColor* palette;  // paletteSize colours, or null
     irr::s32 paletteSize;
+    // The same entries as stored in the file, before palette's lightening:
+    // the colours lit faces are drawn in.
+    irr::video::SColor* storedPalette;
+
+    // The colours the builder's faces take: the stored ones when it lights
+    // them, else palette.
+    const irr::video::SColor* meshPalette() const { return builder.lit ? storedPalette : palette; }
 
     CubeMeshBuilder builder;      // settings for building the mesh
     irr::video::SMaterial material;

@@ -28,7 +28,7 @@ void VoxelTextObject::setText(core::stringc text, video::SColor color)
 {
     if (!cells || paletteSize < 1)
         return;
-    palette[0] = color;
+    palette[0] = storedPalette[0] = color;
 
     const core::vector3di glyphSize(kGlyphCells, kGlyphCells, kGlyphDepth);
     const core::vector3di volumeSize(sizeX, sizeY, sizeZ);

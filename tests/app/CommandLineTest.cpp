@@ -250,3 +250,53 @@ TEST(CommandLine, SizeAndFullscreen)
         }
     }
 }
+
+// --light names one of the three lightings, once; anything else is a usage
+// error that names the value.
+TEST(CommandLine, LightNamesOneOfTheThreeLightings)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool accepted;
+        LightMode light;  // when accepted
+    };
+    const Case cases[] = {
+        {{}, true, LightMode::Flat},
+        {{"--light", "flat"}, true, LightMode::Flat},
+        {{"--light", "lit"}, true, LightMode::Lit},
+        {{"--light", "shadows"}, true, LightMode::Shadows},
+        {{"--light", "lit", "--benchmark"}, true, LightMode::Lit},
+        {{"--light", "Lit"}, false, LightMode::Flat},
+        {{"--light", "shadow"}, false, LightMode::Flat},
+        {{"--light", " lit"}, false, LightMode::Flat},
+        {{"--light", ""}, false, LightMode::Flat},
+        {{"--light"}, false, LightMode::Flat},
+        {{"--light", "lit", "--light", "lit"}, false, LightMode::Flat},
+        {{"--light=lit"}, false, LightMode::Flat},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(bracketed(c.args));
+        CommandLine options;
+        std::string error;
+        const ParseResult result = parse(c.args, options, error);
+        if (c.accepted)
+        {
+            ASSERT_EQ(result, ParseResult::Run) << error;
+            EXPECT_EQ(options.light, c.light);
+        }
+        else
+        {
+            EXPECT_EQ(result, ParseResult::UsageError);
+            EXPECT_NE(error.find("--light"), std::string::npos) << error;
+        }
+    }
+    CommandLine options;
+    std::string error;
+    ASSERT_EQ(parse({"--light", "dim"}, options, error), ParseResult::UsageError);
+    EXPECT_NE(error.find("\"dim\""), std::string::npos) << error;
+    const std::string usage = kUsageText;
+    EXPECT_NE(usage.find("--light"), std::string::npos);
+    EXPECT_NE(usage.find("  L "), std::string::npos);
+}

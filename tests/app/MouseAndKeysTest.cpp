@@ -136,6 +136,25 @@ TEST(ReceiverKeys, CResetsTheOrbitAndSpaceFlipsThePauseOnRelease)
     EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_BACK, false)));
 }
 
+TEST(ReceiverKeys, LCyclesFlatLitShadowsOnReleaseWhateverTheRenderMode)
+{
+    LoopState state;
+    MyEventReceiver receiver(state);
+    const LightMode cycle[] = {LightMode::Lit, LightMode::Shadows, LightMode::Flat, LightMode::Lit};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        state.polygonMode = i % 2 == 0;
+        EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_L, true)));
+        EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_L, true)));  // key repeat
+        EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_KEY_L, false)));
+        EXPECT_EQ(state.light, cycle[i]);
+    }
+    // R leaves the lighting as it is.
+    EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_KEY_R, false)));
+    EXPECT_EQ(state.light, LightMode::Lit);
+}
+
 TEST(ReceiverKeys, BracketsStepTheEmissionOnReleaseAndStopAtTheLaddersEnds)
 {
     LoopState state;

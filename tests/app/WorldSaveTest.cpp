@@ -231,11 +231,11 @@ TEST(WorldSave, AFolderThatIsNotThereGetsNothingWritten)
     EXPECT_FALSE(fs::exists(folder));
 }
 
-TEST(WorldSave, TheSavedTerrainDrawsInTheColoursItWasDrawnIn)
+TEST(WorldSave, TheSavedTerrainHoldsTheStoredColoursAndDrawsAsBefore)
 {
-    // Stored colours whose channels are odd and even, dark and light: each
-    // is drawn lightened, and the file saved from the drawn terrain must
-    // draw every one alike.
+    // Stored colours whose channels are odd and even, dark and light: the
+    // drawing lightens them, folding neighbours together, while the file
+    // must hold each as it was stored, for the flat and the lit look alike.
     TinyVolume stored(16, 16, 16, 0);
     stored.palette = {video::SColor(255, 0, 1, 2), video::SColor(255, 254, 255, 127),
                       video::SColor(128, 77, 200, 33), video::SColor(255, 255, 255, 255)};
@@ -249,6 +249,10 @@ TEST(WorldSave, TheSavedTerrainDrawsInTheColoursItWasDrawnIn)
     const PlainVolume saved = storedVolumeOf(drawn);
     EXPECT_TRUE(saved.cells == stored.cells);
     ASSERT_EQ(saved.palette.size(), 9u);
+    for (size_t i = 0; i < stored.palette.size(); ++i)
+        EXPECT_EQ(saved.palette[i].color, stored.palette[i].color) << "entry " << i;
+    for (size_t i = stored.palette.size(); i < saved.palette.size(); ++i)
+        EXPECT_EQ(saved.palette[i].color, 0xFFFFFFFFu) << "entry " << i;
 
     VoxelObject again;
     ASSERT_TRUE(again.loadVXO(streamOf(encodeVxo(saved))));

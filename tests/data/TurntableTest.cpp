@@ -119,11 +119,13 @@ Frame readPng(const std::string& path)
 }
 
 // The picture `vxo preview` draws of the file from that yaw (and its
-// default pitch).
-Frame previewOf(const std::string& file, const std::string& yaw, int side)
+// default pitch); lit with --light.
+Frame previewOf(const std::string& file, const std::string& yaw, int side, bool lit = false)
 {
-    const std::string png = testFile("preview-" + yaw + "-" + std::to_string(side) + ".png");
-    const ToolRun run = runTool("./vxo preview " + file + " " + png + " " + yaw + " 35 " + std::to_string(side));
+    const std::string png =
+        testFile("preview-" + yaw + "-" + std::to_string(side) + (lit ? "-lit" : "") + ".png");
+    const ToolRun run = runTool("./vxo preview " + std::string(lit ? "--light " : "") + file + " " + png + " " +
+                                yaw + " 35 " + std::to_string(side));
     EXPECT_EQ(run.status, 0) << run.err;
     return readPng(png);
 }
@@ -188,6 +190,22 @@ TEST(Turntable, EachGifFrameIsThePreviewTurnedByItsShareOfOneTurn)
     EXPECT_EQ(differingPixels(read.frames[0], front), 0);
     EXPECT_EQ(differingPixels(read.frames[4], back), 0);
     EXPECT_GT(differingPixels(read.frames[0], read.frames[4]), 64 * 64 / 20);
+}
+
+TEST(Turntable, LightDrawsEachFrameAsTheLitPreview)
+{
+    const std::string gif = testFile("lit.gif");
+    const ToolRun run = runTool("./vxo turntable data/tank2.vxo " + gif + " --light --frames 4 --size 64");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ReadGif read = readGif(gif);
+    ASSERT_TRUE(read.read) << read.error;
+    ASSERT_EQ(read.frames.size(), 4u);
+    const Frame lit = previewOf("data/tank2.vxo", "30", 64, true);
+    ASSERT_LE(coloursOf(lit).size(), 256u) << "the comparison needs exact colours";
+    EXPECT_EQ(differingPixels(read.frames[0], lit), 0);
+    EXPECT_EQ(differingPixels(read.frames[2], previewOf("data/tank2.vxo", "210", 64, true)), 0);
+    EXPECT_GT(differingPixels(read.frames[0], previewOf("data/tank2.vxo", "30", 64)), 64 * 64 / 20)
+        << "lit and flat frames alike";
 }
 
 TEST(Turntable, ThirtySixFramesUnlessToldOtherwise)
@@ -299,6 +317,7 @@ TEST(Turntable, BadUsageGivesStatusTwoAndTheUsage)
         turntable + "--frames 0", turntable + "--frames 361", turntable + "--frames abc",
         turntable + "--frames +3", turntable + "--frames", turntable + "--size 15", turntable + "--size 4097",
         turntable + "--size 32.5", turntable + "--frames 3 --frames 3", turntable + "--speed 2",
+        turntable + "--light --light", turntable + "--light=on",
         turntable + "extra", "./vxo turntable data/tank2.vxo " + folder + "/out.jpg",
         "./vxo turntable data/tank2.vxo " + folder + "/gif", "./vxo turntable data/tank2.vxo",
     };

@@ -159,6 +159,9 @@ TEST_F(Memcheck, EveryKeyForTenRoundsLeavesNoMemoryErrorAndNoLeak)
         std::fflush(stdout);
         // A load, then the frame that meshes the new terrain's chunks.
         ASSERT_NO_FATAL_FAILURE(tap("m", 2, name));
+        // The lighting steps on (flat, lit, shadows) in both modes; a
+        // change between flat and lit meshes the window again.
+        ASSERT_NO_FATAL_FAILURE(tap("l", 2, name));
         // The mode change reaches the drawing one frame after it happens.
         ASSERT_NO_FATAL_FAILURE(tap("r", 2, name));
         const char* arrow = kArrows[round % 4];
@@ -185,8 +188,8 @@ TEST_F(Memcheck, EveryKeyForTenRoundsLeavesNoMemoryErrorAndNoLeak)
     EXPECT_EQ(errors, 0) << "valgrind's reports (" << valgrindLog << "):\n" << reports(log);
     EXPECT_TRUE(program.status().exited && program.status().code == 0)
         << describe(program.status()) << " (99: valgrind found errors)";
-    // Ten rounds of eight waits of at least one frame each, and start-up.
-    EXPECT_GE(framesDrawn, 3 + kRounds * 8);
+    // Ten rounds of at least ten frames each (the waits above), and start-up.
+    EXPECT_GE(framesDrawn, 3 + kRounds * 10);
     std::printf("memcheck: ended at %.1f s with %d errors\n", seconds(), errors);
 }
 

@@ -38,8 +38,9 @@ void TinyVolume::copyInto(VoxelObject& object) const
     object.allocateVolume(sizeX, sizeY, sizeZ, s32(palette.size()));
     if (!cells.empty())
         std::memcpy(object.cells, cells.data(), cells.size());
+    // The volume's colours serve as the stored ones and the shown ones alike.
     for (size_t i = 0; i < palette.size(); ++i)
-        object.palette[i] = palette[i];
+        object.palette[i] = object.storedPalette[i] = palette[i];
 }
 
 void fillBox(u8* cells, s32 sizeX, s32 sizeZ, s32 x0, s32 y0, s32 z0, s32 x1, s32 y1, s32 z1,

@@ -7,11 +7,12 @@
 using namespace irr;
 
 // Arguments: FILE OUT.png [YAW [PITCH [SIZE]]].
-int runPreview(int argc, char** argv)
+int runPreview(int argc, char** argv, bool lit)
 {
     const char* path = argv[0];
     const char* out = argv[1];
     PreviewView view;
+    view.lit = lit;
     long side = view.side;
     if (argc > 2 && !parseReal(argv[2], -360.0, 360.0, view.yawDegrees))
         return usageError("YAW must be a number of degrees from -360 to 360");

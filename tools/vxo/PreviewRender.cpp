@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "output/ImageBytes.h"
+#include "voxel/LightRule.h"
 #include "voxel/VxoFile.h"
 
 using namespace irr;
@@ -26,6 +27,31 @@ video::SColor shadeFace(video::SColor color, int axis, int cellY, bool heightSha
 }
 
 struct Vec { double x, y, z; };
+
+// A lit hit, as the demo lights its faces: the stored colour in the sun and
+// sky of the face the ray entered through (along axis, toward the ray's
+// origin), darkened by that face's corner occlusion where the ray crosses it.
+video::SColor lightFace(const PlainVolume& v, video::SColor stored, const int cell[3], int axis,
+                        Vec o, Vec d)
+{
+    const double org[3] = {o.x, o.y, o.z}, dir[3] = {d.x, d.y, d.z};
+    const int sign = dir[axis] > 0 ? -1 : 1;
+    const double plane = cell[axis] + (sign < 0 ? 0.0 : 1.0);
+    const double t = (plane - org[axis]) / dir[axis];
+    const auto along = [&](int a) {
+        const double f = org[a] + dir[a] * t - cell[a];
+        return f32(std::clamp(f, 0.0, 1.0));
+    };
+    const auto solid = [&v](int x, int y, int z) {
+        return x >= 0 && y >= 0 && z >= 0 && x < v.sizeX && y < v.sizeY && z < v.sizeZ &&
+               v.at(x, y, z) != 0;
+    };
+    int light[4];
+    faceCornerLights(solid, cell[0], cell[1], cell[2], axis, sign, light);
+    const f32 level = lightOnFace(faceLightOnAxis(axis, sign), light, along((axis + 1) % 3),
+                                  along((axis + 2) % 3));
+    return litColour(stored, level);
+}
 
 // Walks the ray through the cells (one cell = one unit, cell x covering
 // [x, x + 1)) and returns the first solid one, with the axis of the face
@@ -130,10 +156,17 @@ std::vector<video::SColor> renderPreview(const PlainVolume& v, const PreviewView
             if (castRay(v, o, f, hx, hy, hz, axis))
             {
                 const u8 value = v.at(hx, hy, hz);
-                const video::SColor color = size_t(value) <= v.palette.size()
-                                                ? vxoShownColor(v.palette[value - 1])
-                                                : video::SColor(255, 255, 0, 255);
-                pixels[size_t(py) * size_t(side) + size_t(px)] = shadeFace(color, axis, hy, heightShading);
+                const bool named = size_t(value) <= v.palette.size();
+                const video::SColor magenta(255, 255, 0, 255);
+                video::SColor& pixel = pixels[size_t(py) * size_t(side) + size_t(px)];
+                if (view.lit)
+                {
+                    const int cell[3] = {hx, hy, hz};
+                    pixel = lightFace(v, named ? v.palette[value - 1] : magenta, cell, axis, o, f);
+                }
+                else
+                    pixel = shadeFace(named ? vxoShownColor(v.palette[value - 1]) : magenta, axis, hy,
+                                      heightShading);
             }
         }
     return pixels;

@@ -20,6 +20,10 @@ struct PreviewView
     double yawDegrees = 30.0;
     double pitchDegrees = 35.0;
     int side = 480;  // the picture is side by side pixels
+    // Lit by the program's rule of light (voxel/LightRule.h): stored
+    // colours, the sun and corner occlusion; else shaded flat as the
+    // program's default look.
+    bool lit = false;
 };
 
 // The picture's pixels, row by row from the top, view.side by view.side.

@@ -1,6 +1,7 @@
-// vxo turntable IN OUT [--frames N] [--size S]: the volume turning once
-// about its vertical axis, each frame drawn as `vxo preview` draws it, as
-// an animated GIF or as numbered PNG frames.
+// vxo turntable IN OUT [--frames N] [--size S] [--light]: the volume
+// turning once about its vertical axis, each frame drawn as `vxo preview`
+// draws it (lit as `vxo preview --light` with --light), as an animated GIF
+// or as numbered PNG frames.
 
 #include "VxoTool.h"
 
@@ -63,6 +64,13 @@ int parseTurntable(int argc, char** argv, TurntableOptions& options)
     bool framesGiven = false, sizeGiven = false;
     for (int a = 2; a < argc; ++a)
     {
+        if (std::strcmp(argv[a], "--light") == 0)
+        {
+            if (options.view.lit)
+                return usageError("--light is given twice");
+            options.view.lit = true;
+            continue;
+        }
         const bool valued = std::strcmp(argv[a], "--frames") == 0 || std::strcmp(argv[a], "--size") == 0;
         if (!valued)
             return usageError("unknown option");

@@ -46,11 +46,12 @@ bool parseReal(const char* text, double low, double high, double& value);
 // The commands. Each returns the program's status: 0 done, 1 failed (one
 // line on standard error), 2 wrong usage.
 int runInfo(const char* path);
-int runPreview(int argc, char** argv);   // FILE OUT.png [YAW [PITCH [SIZE]]]
+// FILE OUT.png [YAW [PITCH [SIZE]]]; lit: shaded by voxel/LightRule.h
+int runPreview(int argc, char** argv, bool lit);
 int runImport(const char* in, const char* out);
 int runExport(const char* in, const char* out);
 int runHeightmap(int argc, char** argv); // IN.png OUT.vxo [--height H] [--colors C.png]
-int runTurntable(int argc, char** argv); // IN OUT.gif|OUT.png [--frames N] [--size S]
+int runTurntable(int argc, char** argv); // IN OUT.gif|OUT.png [--frames N] [--size S] [--light]
 
 // The engine's null-driver device, logging nothing, for reading and writing
 // images; null after one line on standard error when there is none.

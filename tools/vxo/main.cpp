@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "VxoTool.h"
 
@@ -9,18 +10,20 @@ namespace {
 
 const char* const kUsage =
     "usage: vxo info FILE                     describe a VXO or .vox file\n"
-    "       vxo preview FILE OUT.png [YAW [PITCH [SIZE]]]\n"
-    "                                         shaded picture of a VXO volume\n"
+    "       vxo preview [--light] FILE OUT.png [YAW [PITCH [SIZE]]]\n"
+    "                                         shaded picture of a VXO volume; --light:\n"
+    "                                         stored colours, corner occlusion and a sun\n"
     "                                         (YAW -360 to 360, PITCH -90 to 90 degrees,\n"
     "                                         SIZE 16 to 4096 pixels)\n"
     "       vxo import IN.vox OUT.vxo         MagicaVoxel scene to one VXO volume\n"
     "       vxo export IN.vxo OUT.vox         VXO volume to a MagicaVoxel model\n"
     "       vxo heightmap IN.png OUT.vxo [--height H] [--colors COLOURS.png]\n"
     "                                         terrain from a heightmap image (H 1 to 256)\n"
-    "       vxo turntable IN OUT.gif [--frames N] [--size S]\n"
+    "       vxo turntable IN OUT.gif [--frames N] [--size S] [--light]\n"
     "                                         animated GIF of a VXO or .vox volume turning\n"
     "                                         once about its vertical axis (N 1 to 360,\n"
-    "                                         default 36; S 16 to 4096 pixels, default 480);\n"
+    "                                         default 36; S 16 to 4096 pixels, default 480),\n"
+    "                                         lit as preview --light with --light;\n"
     "                                         OUT.png writes OUT-000.png, OUT-001.png, ...\n"
     "       vxo --help\n";
 
@@ -60,8 +63,24 @@ int main(int argc, char** argv)
             return usageError("an argument is empty");
     if (argc == 3 && std::strcmp(command, "info") == 0)
         return runInfo(argv[2]);
-    if (argc >= 4 && argc <= 7 && std::strcmp(command, "preview") == 0)
-        return runPreview(argc - 2, argv + 2);
+    if (std::strcmp(command, "preview") == 0)
+    {
+        // --light may stand anywhere among the arguments, once.
+        std::vector<char*> rest;
+        bool lit = false;
+        for (int a = 2; a < argc; ++a)
+        {
+            if (std::strcmp(argv[a], "--light") != 0)
+                rest.push_back(argv[a]);
+            else if (lit)
+                return usageError("--light is given twice");
+            else
+                lit = true;
+        }
+        if (rest.size() >= 2 && rest.size() <= 5)
+            return runPreview(int(rest.size()), rest.data(), lit);
+        return usageError(nullptr);
+    }
     if (argc == 4 && std::strcmp(command, "import") == 0)
         return runImport(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(command, "export") == 0)
