@@ -26,7 +26,8 @@ const char* const kUsageText =
     "  --map FILE         a map (.vxo, .vox or a PNG heightmap); up to 4, which M steps\n"
     "                     through in order instead of the usual four\n"
     "  --map-height H     cells high (1 to 256) of a map made from a PNG (default 64)\n"
-    "  --screenshots DIR  write F12 screenshots into DIR (default: the working folder)\n"
+    "  --screenshots DIR  write F12 screenshots and F5 saves into DIR (default: the\n"
+    "                     working folder)\n"
     "  --size WxH         window of W by H pixels, from 320x240 up to the screen (default 800x600)\n"
     "  --fullscreen       the whole screen, at the screen's size (or at --size)\n"
     "  --light MODE       start with flat (the default), lit (corner occlusion and a\n"
@@ -57,6 +58,8 @@ const char* const kUsageText =
     "  F1                 frame profile overlay: stage times, mesh counts, frame graph\n"
     "  F2                 chunk view (polygon mode): meshed chunk boxes, new ones flash\n"
     "  F3                 ray-cost view (voxel mode): steps per ray on a heat scale\n"
+    "  F5                 save the terrain with its holes: tessara-YYYYMMDD-HHMMSS.vxo\n"
+    "                     (and .vox when it fits in 256 a side), the paths on stdout\n"
     "  F12                screenshot: tessara-YYYYMMDD-HHMMSS.png, its path on stdout\n"
     "\n"
     "viewer keys (tessara FILE), where they differ:\n"
@@ -66,6 +69,7 @@ const char* const kUsageText =
     "  PageDown, PageUp   next or previous .vox or .vxo file of the file's folder, in\n"
     "                     name order (of the files given, when there are several)\n"
     "  wheel              camera nearer (to a few cells from the model) or farther\n"
+    "  F5                 save the model (as shown, turned as in its file)\n"
     "  R, P, W, C, Q, F1-F3, F12 and the mouse as in the demo; M, Backspace, [ and ]\n"
     "                     do nothing\n";
 

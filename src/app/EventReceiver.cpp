@@ -1,4 +1,5 @@
 #include "app/EventReceiver.h"
+#include "app/WorldSave.h"
 #include "inspect/Inspector.h"
 #include "scene/VoxSceneNode.h"
 
@@ -70,6 +71,10 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
     case KEY_F3:
         if (inspector)
             inspector->toggleRayCost();
+        return true;
+    case KEY_F5:
+        if (node)
+            saveDrawnVolume(viewing ? node->models[0] : node->mapObject, saveFolder);
         return true;
     case KEY_F12:
         if (inspector)

@@ -1,6 +1,8 @@
 #pragma once
-// Keyboard input: the held-key table the frame loop polls, and the thirteen
+// Keyboard input: the held-key table the frame loop polls, and the fourteen
 // commands that run when their key is released.
+
+#include <string>
 
 #include <irrlicht.h>
 
@@ -21,7 +23,7 @@ public:
     virtual ~MyEventReceiver() {}
 
     // Records every key's state; on release runs R, M, P, W, C, Space, [, ],
-    // Backspace, F1, F2, F3 or F12 and returns true; every other event (a
+    // Backspace, F1, F2, F3, F5 or F12 and returns true; every other event (a
     // press, the release of another key, any other kind) returns false.
     // Mouse events go to the camera orbit (and also return false).
     virtual bool OnEvent(const irr::SEvent& event);
@@ -41,4 +43,5 @@ public:
     bool particlesPaused = false;  // Space: the frame loop leaves the emitters be
     Inspector* inspector = nullptr; // F1, F2, F3 and F12 act on it; not owned
     bool viewing = false;          // the viewer's keys replace the demo's where they differ
+    std::string saveFolder = ".";   // where F5 saves the terrain (the viewer's model)
 };

@@ -78,6 +78,7 @@ int main(int argc, char** argv)
         return 1;
     }
     loop.inspector.screenshotFolder = options.screenshotFolder;
+    loop.receiver.saveFolder = options.screenshotFolder;
 
     if (options.benchmark)
     {

@@ -13,37 +13,18 @@
 #include "output/ImageBytes.h"
 #include "output/OutputFile.h"
 #include "output/OutputPath.h"
+#include "output/StampedName.h"
 
 using namespace irr;
 
 std::string screenshotName(const std::tm& t, int suffix)
 {
-    char stamp[32];
-    if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &t) == 0)
-        stamp[0] = '\0';
-    std::string name = std::string("tessara-") + stamp;
-    if (suffix > 0)
-        name += "-" + std::to_string(suffix);
-    return name + ".png";
+    return stampedName(t, suffix, ".png");
 }
 
 std::string freeScreenshotPath(const std::string& folder)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    if (const std::tm* shared = std::localtime(&now))
-        local = *shared;
-#else
-    localtime_r(&now, &local);
-#endif
-    const std::string prefix = folder.empty() || folder == "." ? std::string() : folder + "/";
-    for (int suffix = 0;; ++suffix)
-    {
-        const std::string path = prefix + screenshotName(local, suffix);
-        if (!nameTaken(path))
-            return path;
-    }
+    return freeStampedStem(folder, localTimeNow(), {".png"}) + ".png";
 }
 
 #ifdef _WIN32

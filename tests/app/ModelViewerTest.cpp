@@ -13,6 +13,7 @@
 #include "TestFolder.h"
 #include "VxoWriter.h"
 #include "app/DemoLoop.h"
+#include "app/VolumeFiles.h"
 #include "app/ModelViewer.h"
 #include "scene/VoxSceneNode.h"
 
@@ -120,4 +121,32 @@ TEST_F(ModelViewerTest, PageStepsPassOverFilesThatDoNotReadAndGoRound)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     EXPECT_EQ(viewer.label.substr(0, 6), "a.vxo\n");
     EXPECT_EQ(loop.node->models[0].sizeX, 3);
+}
+
+// F5 in the viewer saves the model it shows, not the plate under it, in the
+// colours its file stores.
+TEST_F(ModelViewerTest, F5SavesTheModel)
+{
+    const std::string saves = freshFolderForThisTest("saves");
+    loop.receiver.saveFolder = saves;
+    SEvent press{};
+    press.EventType = EET_KEY_INPUT_EVENT;
+    press.KeyInput.Key = KEY_F5;
+    press.KeyInput.PressedDown = false;
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(loop.receiver.OnEvent(press));
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    const size_t vxo = said.find(".vxo");
+    ASSERT_NE(vxo, std::string::npos) << said;
+    const size_t start = said.rfind(saves, vxo);
+    ASSERT_NE(start, std::string::npos) << said;
+    PlainVolume saved;
+    std::string why;
+    ASSERT_TRUE(readVolumeFile(said.substr(start, vxo + 4 - start), kDefaultImageHeight, saved, why))
+        << why;
+    EXPECT_EQ(saved.sizeX, 3);
+    EXPECT_EQ(saved.sizeY, 3);
+    EXPECT_EQ(saved.sizeZ, 3);
+    ASSERT_EQ(saved.palette.size(), 1u);
+    EXPECT_EQ(saved.palette[0], kGreen);
 }

@@ -231,7 +231,7 @@ TEST(VxoTool, HelpGoesToStandardOutput)
     const ToolRun run = runTool("./vxo --help");
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.empty()) << run.err;
-    for (const char* command : {"vxo info", "vxo preview", "vxo import", "vxo export", "vxo heightmap"})
+    for (const char* command : {"vxo info", "vxo preview", "vxo import", "vxo export", "vxo heightmap", "vxo turntable"})
         EXPECT_NE(run.out.find(command), std::string::npos) << command;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "formats/VoxFile.h"
 #include "voxel/VxoFile.h"
 
 using namespace irr;
@@ -40,5 +41,21 @@ bool decodeVxo(const std::vector<u8>& bytes, PlainVolume& volume, std::string& e
     if (!error.empty())
         return false;
     volume = decoded.volume();
+    return true;
+}
+
+bool loadVolume(const char* path, PlainVolume& volume, std::string& error)
+{
+    std::vector<u8> bytes;
+    if (!readWholeFile(path, bytes, error))
+        return false;
+    const bool vox = bytes.size() >= 4 && bytes[0] == 'V' && bytes[1] == 'O' && bytes[2] == 'X' && bytes[3] == ' ';
+    if (!vox)
+        return decodeVxo(bytes, volume, error);
+    VoxFile file;
+    VoxGrid grid;
+    if (!parseVox(bytes.data(), bytes.size(), file, error) || !flattenVox(file, grid, error))
+        return false;
+    volume = voxGridToVolume(file, grid);
     return true;
 }

@@ -33,23 +33,6 @@ MeshEncoder encoderFor(const char* out)
     return nullptr;
 }
 
-// A .vox scene flattened as import does, or a VXO file: the volume with
-// its colours as stored.
-bool loadVolume(const char* path, PlainVolume& volume, std::string& error)
-{
-    std::vector<u8> bytes;
-    if (!readWholeFile(path, bytes, error))
-        return false;
-    if (bytes.size() < 4 || std::memcmp(bytes.data(), "VOX ", 4) != 0)
-        return decodeVxo(bytes, volume, error);
-    VoxFile file;
-    VoxGrid grid;
-    if (!parseVox(bytes.data(), bytes.size(), file, error) || !flattenVox(file, grid, error))
-        return false;
-    volume = voxGridToVolume(file, grid);
-    return true;
-}
-
 } // namespace
 
 int runMesh(int argc, char** argv)

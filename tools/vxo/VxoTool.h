@@ -17,6 +17,9 @@ bool readWholeFile(const char* path, std::vector<irr::u8>& bytes, std::string& e
 // failure returns false with a one-line reason in error.
 bool loadVxo(const char* path, PlainVolume& volume, std::string& error);
 bool decodeVxo(const std::vector<irr::u8>& bytes, PlainVolume& volume, std::string& error);
+// Reads a VXO file, or a .vox scene (known by its "VOX " at the start)
+// flattened into one volume as `vxo import` makes it.
+bool loadVolume(const char* path, PlainVolume& volume, std::string& error);
 
 // Writes a VXO file (or any bytes) through a temporary file beside path,
 // renamed over it at the end, so that a failed run leaves no file (and no
@@ -49,6 +52,7 @@ int runImport(const char* in, const char* out);
 int runExport(const char* in, const char* out);
 int runHeightmap(int argc, char** argv); // IN.png OUT.vxo [--height H] [--colors C.png]
 int runMesh(int argc, char** argv);      // IN OUT.obj|.ply|.glb [--scale S] [--lit]
+int runTurntable(int argc, char** argv); // IN OUT.gif|OUT.png [--frames N] [--size S] [--light]
 
 // The engine's null-driver device, logging nothing, for reading and writing
 // images; null after one line on standard error when there is none.

@@ -26,6 +26,12 @@ const char* const kUsage =
     "                                         face, vertex colours); OUT ends in .obj,\n"
     "                                         .ply or .glb; S: a cell's size (default 1);\n"
     "                                         --lit bakes corner occlusion and the sun in\n"
+    "       vxo turntable IN OUT.gif [--frames N] [--size S] [--light]\n"
+    "                                         animated GIF of a VXO or .vox volume turning\n"
+    "                                         once about its vertical axis (N 1 to 360,\n"
+    "                                         default 36; S 16 to 4096 pixels, default 480),\n"
+    "                                         lit as preview --light with --light;\n"
+    "                                         OUT.png writes OUT-000.png, OUT-001.png, ...\n"
     "       vxo --help\n";
 
 } // namespace
@@ -86,6 +92,8 @@ int main(int argc, char** argv)
         return runImport(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(command, "export") == 0)
         return runExport(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(command, "turntable") == 0)
+        return runTurntable(argc - 2, argv + 2);
     if (argc >= 4 && std::strcmp(command, "heightmap") == 0)
         return runHeightmap(argc - 2, argv + 2);
     if (argc >= 4 && std::strcmp(command, "mesh") == 0)
