@@ -75,9 +75,12 @@ protected:
 
     // Starts the demo on the data folder, in voxel mode, and waits until
     // the terrain holds still.
-    Picture stillTerrainOf(const std::string& data, const std::string& label)
+    Picture stillTerrainOf(const std::string& data, const std::string& label,
+                           std::vector<std::string> more = {})
     {
-        startDemo(programFolder(), {"--data", data});
+        std::vector<std::string> args = {"--data", data};
+        args.insert(args.end(), more.begin(), more.end());
+        startDemo(programFolder(), args);
         if (HasFatalFailure())
             return Picture();
         toVoxelMode(label + "-voxels", waitForFirstFrame(label));
@@ -139,6 +142,13 @@ TEST_F(WorldSaveTest, F5KeepsTheCarvedHolesAndTheSavedMapShowsThemAgain)
     EXPECT_TRUE(sameIn(carved, again, kVoxelScene))
         << changeIn(carved, again, kVoxelScene) << " of the voxel picture differs from the carved one";
     EXPECT_GT(changeIn(fresh, again, kVoxelScene), 0.015) << "the holes are not in the saved map";
+    ASSERT_NO_FATAL_FAILURE(stopTheDemo());
+
+    // The saved file named with --map shows the same holes.
+    const Picture named = stillTerrainOf(uncarvable.path() + "/data", "named", {"--map", vxo});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(sameIn(carved, named, kVoxelScene))
+        << changeIn(carved, named, kVoxelScene) << " of the voxel picture differs from the carved one";
 }
 
 } // namespace e2e
