@@ -10,6 +10,7 @@ using irr::u32;
 
 const char* const kUsageText =
     "usage: tessara [--data DIR] [--screenshots DIR] [--size WxH] [--fullscreen]\n"
+    "               [--renderer fine|classic] [--rays full|half] [--threads N]\n"
     "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
     "       tessara --help\n"
     "\n"
@@ -18,6 +19,10 @@ const char* const kUsageText =
     "  --screenshots DIR  write F12 screenshots into DIR (default: the working folder)\n"
     "  --size WxH         window of W by H pixels, from 320x240 up to the screen (default 800x600)\n"
     "  --fullscreen       the whole screen, at the screen's size (or at --size)\n"
+    "  --renderer NAME    start in voxel mode, drawn by NAME: fine (every pixel, the whole\n"
+    "                     scene, the polygon mode's camera) or classic (the fixed views)\n"
+    "  --rays full|half   fine renderer: one ray per pixel (default) or per 2 by 2 pixels\n"
+    "  --threads N        fine renderer: N threads, 1 to 256 (default: every usable core)\n"
     "  --benchmark        run a fixed tour of every map and mode, print a table, end\n"
     "  --frames N         frames per leg of the benchmark tour (default 600)\n"
     "  --csv FILE         with --benchmark: write every frame's stage times to FILE\n"
@@ -28,10 +33,11 @@ const char* const kUsageText =
     "  M                  next heightmap\n"
     "  R                  polygon or voxel (ray-cast) rendering\n"
     "  P                  straight or diagonal view (voxel mode)\n"
+    "  V                  fixed-view ray caster or fine renderer (voxel mode)\n"
     "  W                  wireframe (polygon mode)\n"
     "  Q                  quit (hold)\n"
-    "  left drag          turn the camera about the window's centre (polygon mode)\n"
-    "  wheel              camera nearer or farther (polygon mode)\n"
+    "  left drag          turn the camera about the window's centre (polygon mode, fine renderer)\n"
+    "  wheel              camera nearer or farther (polygon mode, fine renderer)\n"
     "  C, double click    camera back to its usual place\n"
     "  Space              pause or resume the particles (\"paused\" at the top right)\n"
     "  [, ]               halve or double the particles' emission rate: none, 1/4, 1/2,\n"
@@ -138,6 +144,44 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
                 return ParseResult::UsageError;
             }
             options.windowSizeGiven = true;
+        }
+        else if (option == "--renderer")
+        {
+            std::string name;
+            if (!takeValue("a renderer", name))
+                return ParseResult::UsageError;
+            if (name != "fine" && name != "classic")
+            {
+                error = "--renderer needs fine or classic, not \"" + name + "\"";
+                return ParseResult::UsageError;
+            }
+            options.rendererGiven = true;
+            options.fineRenderer = name == "fine";
+        }
+        else if (option == "--rays")
+        {
+            std::string rays;
+            if (!takeValue("full or half", rays))
+                return ParseResult::UsageError;
+            if (rays != "full" && rays != "half")
+            {
+                error = "--rays needs full or half, not \"" + rays + "\"";
+                return ParseResult::UsageError;
+            }
+            options.pixelsPerRay = rays == "half" ? 2 : 1;
+        }
+        else if (option == "--threads")
+        {
+            std::string threads;
+            int count = 0;
+            if (!takeValue("a number", threads))
+                return ParseResult::UsageError;
+            if (!parseInt(threads.c_str(), 1, int(kMaxThreadCount), count))
+            {
+                error = "--threads needs a whole number from 1 to 256, not \"" + threads + "\"";
+                return ParseResult::UsageError;
+            }
+            options.threadCount = unsigned(count);
         }
         else if (option == "--csv")
         {

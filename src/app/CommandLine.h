@@ -18,6 +18,12 @@ struct CommandLine
     irr::u32 windowHeight = kScreenHeight;
     bool windowSizeGiven = false;      // --size named it
     bool fullscreen = false;           // the whole screen, at its own size unless --size
+    // --renderer: start in voxel mode, drawn by the whole-scene renderer
+    // (fine) or by the fixed-view ray caster (classic); V switches later.
+    bool rendererGiven = false;
+    bool fineRenderer = false;
+    irr::u32 pixelsPerRay = 1;         // --rays half: one ray per 2 by 2 pixels
+    unsigned threadCount = 0;          // --threads N; 0: every core the process may use
 };
 
 enum class ParseResult
@@ -36,6 +42,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
 // once the display is open.
 const irr::u32 kMinWindowWidth = 320;
 const irr::u32 kMinWindowHeight = 240;
+
+// The most worker threads --threads takes.
+const unsigned kMaxThreadCount = 256;
 
 // The usage: the options and every key, one per line.
 extern const char* const kUsageText;

@@ -116,6 +116,9 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     // Any other texture is still drawn, but never traced into.
     loop.traceable = canTraceInto(loop.target);
 
+    // The fine renderer's threads, once for the whole run.
+    loop.pool.reset(new WorkerPool(loop.threadCount ? loop.threadCount : usableCoreCount()));
+
     loop.clock = FrameClock();
     loop.startUp.ready = Clock::now();
     return true;
@@ -277,6 +280,7 @@ bool runFrameWithoutInspection(DemoLoop& loop)
 
 void stopDemo(DemoLoop& loop)
 {
+    loop.finePicture.release(loop.driver);
     if (loop.device)
         loop.device->drop();
     loop.device = nullptr;

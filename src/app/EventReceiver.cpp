@@ -8,7 +8,7 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
 {
     if (event.EventType == EET_MOUSE_INPUT_EVENT)
     {
-        mouse.onMouse(event.MouseInput, state.polygonMode);
+        mouse.onMouse(event.MouseInput, state.cameraShown());
         return false;
     }
     if (event.EventType != EET_KEY_INPUT_EVENT)
@@ -23,6 +23,11 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
     {
     case KEY_KEY_R:
         state.polygonMode = !state.polygonMode;
+        return true;
+    case KEY_KEY_V:
+        // Polygon mode has one renderer: V waits for voxel mode.
+        if (!state.polygonMode)
+            state.fineRenderer = !state.fineRenderer;
         return true;
     case KEY_KEY_M:
         if (node)

@@ -1,5 +1,5 @@
 #pragma once
-// Keyboard input: the held-key table the frame loop polls, and the thirteen
+// Keyboard input: the held-key table the frame loop polls, and the fourteen
 // commands that run when their key is released.
 
 #include <irrlicht.h>
@@ -17,7 +17,7 @@ public:
     explicit MyEventReceiver(LoopState& state) : state(state) {}
     virtual ~MyEventReceiver() {}
 
-    // Records every key's state; on release runs R, M, P, W, C, Space, [, ],
+    // Records every key's state; on release runs R, V, M, P, W, C, Space, [, ],
     // Backspace, F1, F2, F3 or F12 and returns true; every other event (a
     // press, the release of another key, any other kind) returns false.
     // Mouse events go to the camera orbit (and also return false).

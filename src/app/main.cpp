@@ -36,6 +36,13 @@ int main(int argc, char** argv)
     loop.windowSize = irr::core::dimension2du(options.windowWidth, options.windowHeight);
     loop.windowSizeGiven = options.windowSizeGiven;
     loop.fullscreen = options.fullscreen;
+    loop.threadCount = options.threadCount;
+    loop.pixelsPerRay = options.pixelsPerRay;
+    if (options.rendererGiven)
+    {
+        loop.state.polygonMode = false;
+        loop.state.fineRenderer = options.fineRenderer;
+    }
     if (!startDemo(loop))
     {
         if (!loop.startError.empty())
