@@ -101,9 +101,12 @@ void CollissionExplodeParticleAffector::onCollision(particle& p)
     const core::vector3df corner(centre.X - (f32)(shape.sizeX >> 1),
                                  centre.Y - (f32)(shape.sizeY >> 1),
                                  centre.Z - (f32)(shape.sizeZ >> 1));
-    stampVolume(terrain, (s32)corner.X, (s32)corner.Y, (s32)corner.Z,
+    const s32 lowX = (s32)corner.X, lowY = (s32)corner.Y, lowZ = (s32)corner.Z;
+    stampVolume(terrain, lowX, lowY, lowZ,
                 shape.sizeX, shape.sizeY, shape.sizeZ,
                 shape.cells, shape.sizeX, shape.sizeY, shape.sizeZ, true);
+    carved.note(CarveLog::Box{{lowX, lowY, lowZ},
+                              {lowX + shape.sizeX - 1, lowY + shape.sizeY - 1, lowZ + shape.sizeZ - 1}});
 
     const core::aabbox3df box(corner, corner + core::vector3df((f32)shape.sizeX,
                                                                (f32)shape.sizeY,

@@ -8,6 +8,7 @@
 
 #include <irrlicht.h>
 
+#include "particles/CarveLog.h"
 #include "particles/Particle.h"
 
 class VoxelMapObject;
@@ -62,4 +63,5 @@ public:
     virtual void onCollision(particle& p) override;
 
     VoxelObject* models;  // the first model is the hole's shape; not owned
+    CarveLog carved;      // the boxes carved, until their reader clears them
 };

@@ -19,9 +19,13 @@ struct WalkAxis
     // when the ray does not move along it.
     f32 leave(s32 c) const { return (f32(c + ahead) - origin) * inverse; }
 
+    // Whether cell c lies outside the walk's cells low .. low + size - 1.
+    bool outside(s32 c) const { return u32(c - low) >= u32(size); }
+
     s32 step;       // +1, -1 or 0
     s32 ahead;      // 1 when stepping up (the face ahead is c + 1), else 0
-    s32 size;       // cells along the axis
+    s32 low;        // the first cell of the walk along the axis
+    s32 size;       // cells of the walk along the axis
     f32 origin;     // -infinity when still, so that leave() is +infinity
     f32 inverse;    // 1 / direction, +infinity when still
 };
@@ -36,15 +40,23 @@ struct WalkStart
     WalkAxis axis[3];
 };
 
-// Ray (origin, direction) against the box 0 .. size: the part of the ray
-// inside the box is distances enter .. leave, with the ray starting at 0.
-WalkStart startWalk(const GridView& grid, const core::vector3df& origin,
+// Ray (origin, direction) against the cells box.low .. box.high - 1: the
+// part of the ray inside the box is distances enter .. leave, with the ray
+// starting at 0.
+WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector3df& origin,
                     const core::vector3df& direction)
 {
     WalkStart start;
     const f32 o[3] = {origin.X, origin.Y, origin.Z};
     const f32 d[3] = {direction.X, direction.Y, direction.Z};
-    const s32 size[3] = {grid.sizeX, grid.sizeY, grid.sizeZ};
+    const s32 gridSize[3] = {grid.sizeX, grid.sizeY, grid.sizeZ};
+    s32 low[3], size[3];
+    for (s32 a = 0; a < 3; ++a)
+    {
+        low[a] = box.low[a] > 0 ? box.low[a] : 0;
+        const s32 high = box.high[a] < gridSize[a] ? box.high[a] : gridSize[a];
+        size[a] = high - low[a];
+    }
     if (!grid.cells || size[0] <= 0 || size[1] <= 0 || size[2] <= 0)
         return start;
 
@@ -57,15 +69,15 @@ WalkStart startWalk(const GridView& grid, const core::vector3df& origin,
         WalkAxis& axis = start.axis[a];
         if (d[a] == 0.0f)
         {
-            if (o[a] < 0.0f || o[a] >= f32(size[a]))
+            if (o[a] < f32(low[a]) || o[a] >= f32(low[a] + size[a]))
                 return start;
-            axis = WalkAxis{0, 0, size[a], -kInfinity, kInfinity};
+            axis = WalkAxis{0, 0, low[a], size[a], -kInfinity, kInfinity};
             continue;
         }
         const f32 inverse = 1.0f / d[a];
-        axis = WalkAxis{d[a] > 0.0f ? 1 : -1, d[a] > 0.0f ? 1 : 0, size[a], o[a], inverse};
-        f32 nearFace = (0.0f - o[a]) * inverse;
-        f32 farFace = (f32(size[a]) - o[a]) * inverse;
+        axis = WalkAxis{d[a] > 0.0f ? 1 : -1, d[a] > 0.0f ? 1 : 0, low[a], size[a], o[a], inverse};
+        f32 nearFace = (f32(low[a]) - o[a]) * inverse;
+        f32 farFace = (f32(low[a] + size[a]) - o[a]) * inverse;
         if (nearFace > farFace)
             std::swap(nearFace, farFace);
         if (nearFace > enter)
@@ -86,8 +98,9 @@ WalkStart startWalk(const GridView& grid, const core::vector3df& origin,
     {
         const WalkAxis& axis = start.axis[a];
         s32 c;
+        const s32 first = low[a], last = low[a] + size[a] - 1;
         if (a == start.entryAxis)
-            c = axis.step > 0 ? 0 : size[a] - 1;
+            c = axis.step > 0 ? first : last;
         else
         {
             // The cell the ray moves into from this point, also where the
@@ -95,9 +108,9 @@ WalkStart startWalk(const GridView& grid, const core::vector3df& origin,
             // Held to the box before it becomes an integer: from far away
             // the product may round out of it, or overflow.
             f32 p = o[a] + d[a] * start.distance;
-            p = p > 0.0f ? (p < f32(size[a]) ? p : f32(size[a])) : 0.0f;
+            p = p > f32(first) ? (p < f32(last + 1) ? p : f32(last + 1)) : f32(first);
             c = axis.step < 0 ? s32(std::ceil(p)) - 1 : s32(std::floor(p));
-            c = c < 0 ? 0 : (c >= size[a] ? size[a] - 1 : c);
+            c = c < first ? first : (c > last ? last : c);
         }
         start.cell[a] = c;
     }
@@ -140,9 +153,19 @@ s32 passBlock(const WalkAxis* axis, s32* c, f32* leave, f32& distance)
     f32 blockLeave[3];
     for (s32 a = 0; a < 3; ++a)
     {
-        const s32 blockEnd = axis[a].step > 0 ? (c[a] | (kBlockSide - 1))
-                                              : (c[a] & ~(kBlockSide - 1));
-        last[a] = axis[a].step == 0 ? c[a] : (blockEnd < axis[a].size ? blockEnd : axis[a].size - 1);
+        const s32 end = axis[a].low + axis[a].size - 1;
+        if (axis[a].step > 0)
+        {
+            const s32 blockEnd = c[a] | (kBlockSide - 1);
+            last[a] = blockEnd < end ? blockEnd : end;
+        }
+        else if (axis[a].step < 0)
+        {
+            const s32 blockStart = c[a] & ~(kBlockSide - 1);
+            last[a] = blockStart > axis[a].low ? blockStart : axis[a].low;
+        }
+        else
+            last[a] = c[a];
         blockLeave[a] = axis[a].leave(last[a]);
     }
     const s32 exitAxis = nearestAxis(blockLeave);
@@ -161,11 +184,11 @@ s32 passBlock(const WalkAxis* axis, s32* c, f32* leave, f32& distance)
 }
 
 template <bool Skip>
-GridHit walk(const GridView& grid, const OccupancyLevel* level, const core::vector3df& origin,
-             const core::vector3df& direction)
+GridHit walk(const GridView& grid, const OccupancyLevel* level, const CellBox& box,
+             const core::vector3df& origin, const core::vector3df& direction)
 {
     GridHit result;
-    const WalkStart start = startWalk(grid, origin, direction);
+    const WalkStart start = startWalk(grid, box, origin, direction);
     if (!start.inBox)
         return result;
 
@@ -192,7 +215,7 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const core::vect
                 !level->solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
             {
                 faceAxis = passBlock(axis, c, leave, distance);
-                if (u32(c[faceAxis]) >= u32(axis[faceAxis].size))
+                if (axis[faceAxis].outside(c[faceAxis]))
                     break;
                 continue;
             }
@@ -206,7 +229,7 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const core::vect
             distance = leave[faceAxis];
             c[faceAxis] += axis[faceAxis].step;
             leave[faceAxis] = axis[faceAxis].leave(c[faceAxis]);
-            if (u32(c[faceAxis]) >= u32(axis[faceAxis].size))
+            if (axis[faceAxis].outside(c[faceAxis]))
                 break;
             if (Skip)
                 newBlock = ((from ^ c[faceAxis]) >> kBlockShift) != 0;
@@ -224,18 +247,34 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const core::vect
     return result;
 }
 
+CellBox wholeGrid(const GridView& grid)
+{
+    return CellBox{{0, 0, 0}, {grid.sizeX, grid.sizeY, grid.sizeZ}};
+}
+
+bool levelFits(const GridView& grid, const OccupancyLevel& level)
+{
+    return level.sizeX == grid.sizeX && level.sizeY == grid.sizeY && level.sizeZ == grid.sizeZ;
+}
+
 } // namespace
 
 GridHit walkGrid(const GridView& grid, const core::vector3df& origin,
                  const core::vector3df& direction)
 {
-    return walk<false>(grid, nullptr, origin, direction);
+    return walk<false>(grid, nullptr, wholeGrid(grid), origin, direction);
 }
 
 GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level,
                          const core::vector3df& origin, const core::vector3df& direction)
 {
-    if (level.sizeX != grid.sizeX || level.sizeY != grid.sizeY || level.sizeZ != grid.sizeZ)
-        return walkGrid(grid, origin, direction);
-    return walk<true>(grid, &level, origin, direction);
+    return walkGridSkipping(grid, level, wholeGrid(grid), origin, direction);
+}
+
+GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level, const CellBox& box,
+                         const core::vector3df& origin, const core::vector3df& direction)
+{
+    if (!levelFits(grid, level))
+        return walk<false>(grid, nullptr, box, origin, direction);
+    return walk<true>(grid, &level, box, origin, direction);
 }

@@ -37,3 +37,18 @@ GridHit walkGrid(const GridView& grid, const irr::core::vector3df& origin,
 GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level,
                          const irr::core::vector3df& origin,
                          const irr::core::vector3df& direction);
+
+// A box of whole cells of a grid: cells low[a] .. high[a] - 1 on axis a.
+struct CellBox
+{
+    irr::s32 low[3];
+    irr::s32 high[3];
+};
+
+// The skipping walk through the part of grid inside box alone, as if the
+// grid ended there: the ray is cut to the box (itself cut to the grid), and
+// a hit's face is the face of the box where the ray enters through it. The
+// blocks of level stay those of the whole grid.
+GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level, const CellBox& box,
+                         const irr::core::vector3df& origin,
+                         const irr::core::vector3df& direction);

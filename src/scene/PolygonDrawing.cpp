@@ -6,19 +6,9 @@
 
 #include "scene/ModelClipping.h"
 #include "scene/ModelRow.h"
+#include "scene/TextPlacement.h"
 
 using namespace irr;
-
-namespace {
-
-// Where the voxel text stands in the window, and how far it leans back
-// (degrees about x) to face the camera.
-const f32 kTextInsetX = 1.0f;
-const f32 kTextHeight = 40.0f;
-const f32 kTextDepth = 108.0f;
-const f32 kTextLean = 20.0f;
-
-} // namespace
 
 s32 getGroundHeight(const VoxelObject& volume, s32 x, s32 z)
 {
@@ -130,9 +120,7 @@ void VoxSceneNode::render()
     if (textObject.primitiveCount > 0)
     {
         driver->clearZBuffer();
-        textObject.drawAt(driver,
-                          core::vector3df(scrollPosition.X + kTextInsetX, kTextHeight + cameraLift(),
-                                          scrollPosition.Z + kTextDepth),
+        textObject.drawAt(driver, textPlace(scrollPosition, cameraLift()),
                           core::vector3df(kTextLean, 0, 0), box);
     }
 

@@ -71,6 +71,7 @@ void VoxSceneNode::loadHeightmap(const char* path)
 {
     mapObject.builder.heightShading = true;
     const bool read = loadInto(mapObject, path);
+    ++terrainLoads;
     if (read)
         heightmapFile = path;
     const core::vector3di readSize(mapObject.sizeX, mapObject.sizeY, mapObject.sizeZ);

@@ -11,7 +11,9 @@
 
 #include "particles/ParticleAffectors.h"
 #include "particles/ParticleSystem.h"
+#include "raycast/FineRenderer.h"
 #include "raycast/VoxelRaycaster.h"
+#include "scene/FineSceneParts.h"
 #include "scene/ModelRow.h"
 #include "voxel/DemoDimensions.h"
 #include "voxel/VoxelMapObject.h"
@@ -65,6 +67,13 @@ public:
     // already shows whole.
     irr::f32 cameraLift() const;
 
+    // The frame's scene for the whole-scene renderer, from the node's own
+    // state: the terrain window at the scroll position, the models at
+    // their turn as render places them, the text, the particles. Keeps the
+    // levels for skipping empty space up to date with carving and loads
+    // instead of building them anew (FineSceneBuilding.cpp).
+    const FineScene& prepareFineScene();
+
     std::string dataFolder;              // where the models and heightmaps are read
     irr::core::aabbox3df box;            // the view box of the last render
     irr::video::SMaterial material;      // engine defaults, never changed
@@ -85,6 +94,11 @@ public:
     // Turn of every model about the vertical axis, in degrees; grows by 0.5
     // with each drawn frame.
     irr::f32 modelAngle = 0.0f;
+    // Terrain reads so far, failed ones included: what was built from the
+    // terrain's cells is stale once this moves on.
+    irr::u32 terrainLoads = 0;
+    FineRenderer fineRenderer;  // the whole-scene renderer's rays and hits
+    FineSceneParts fineParts;   // what prepareFineScene keeps between frames
 
 private:
     // Reads path into the terrain and builds its chunk tree; the window and
@@ -100,6 +114,10 @@ private:
     // the terrain at row position x, and once that it is larger than the
     // window in every placement (PolygonDrawing.cpp).
     void reportPlacement(size_t slot, irr::s64 x);
+
+    // Puts the models render would draw this frame into scene, each in the
+    // box it may fill (FineSceneBuilding.cpp).
+    void placeFineModels(FineScene& scene, const irr::core::aabbox3df& window);
 
     bool reportedBeyondTerrain[8] = {};
     bool reportedTooLarge[8] = {};

@@ -1,0 +1,489 @@
+#include "raycast/FineRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "raycast/HitShading.h"
+
+using namespace irr;
+
+namespace {
+
+// Rays per side of a particle bin.
+const u32 kBinSide = 16;
+// About this many bands of rows, so that the threads share the picture out
+// evenly however the cost varies over it.
+const u32 kTargetBands = 128;
+
+const u32 kOpaque = 0xFF000000u;
+const f32 kInfinity = std::numeric_limits<f32>::infinity();
+
+// The part tMin .. tMax of the ray origin + t * direction inside box; false
+// when none of it is.
+bool clipToBox(const core::aabbox3df& box, const core::vector3df& origin,
+               const core::vector3df& direction, f32& tMin, f32& tMax)
+{
+    const f32 o[3] = {origin.X, origin.Y, origin.Z};
+    const f32 d[3] = {direction.X, direction.Y, direction.Z};
+    const f32 low[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
+    const f32 high[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+    for (s32 a = 0; a < 3; ++a)
+    {
+        if (d[a] == 0.0f)
+        {
+            if (o[a] < low[a] || o[a] > high[a])
+                return false;
+            continue;
+        }
+        const f32 inverse = 1.0f / d[a];
+        f32 nearFace = (low[a] - o[a]) * inverse;
+        f32 farFace = (high[a] - o[a]) * inverse;
+        if (nearFace > farFace)
+            std::swap(nearFace, farFace);
+        tMin = nearFace > tMin ? nearFace : tMin;
+        tMax = farFace < tMax ? farFace : tMax;
+    }
+    return tMin <= tMax;
+}
+
+u8 faceOf(const GridHit& hit)
+{
+    if (hit.normalX)
+        return hit.normalX > 0 ? FINE_FACE_POSITIVE_X : FINE_FACE_NEGATIVE_X;
+    if (hit.normalY)
+        return hit.normalY > 0 ? FINE_FACE_POSITIVE_Y : FINE_FACE_NEGATIVE_Y;
+    if (hit.normalZ)
+        return hit.normalZ > 0 ? FINE_FACE_POSITIVE_Z : FINE_FACE_NEGATIVE_Z;
+    return FINE_INSIDE;
+}
+
+FineHit cellHit(const GridHit& walk, const GridView& grid, f32 distance, u8 surface, u8 slot)
+{
+    FineHit hit;
+    hit.distance = distance;
+    hit.x = walk.x;
+    hit.y = walk.y;
+    hit.z = walk.z;
+    hit.surface = surface;
+    hit.slot = slot;
+    hit.face = faceOf(walk);
+    hit.value = grid.at(walk.x, walk.y, walk.z);
+    return hit;
+}
+
+// Distance at which the ray meets the inside of one of the walls, or
+// infinity. A wall is one-sided: from outside the window it is not there.
+f32 wallDistance(const FineWalls& walls, const core::vector3df& o, const core::vector3df& d)
+{
+    if (!walls.present)
+        return kInfinity;
+    f32 nearest = kInfinity;
+    const auto within = [](f32 v, f32 low, f32 high) { return v >= low && v <= high; };
+    if (d.X < 0.0f && o.X > walls.leftX)
+    {
+        const f32 t = (walls.leftX - o.X) / d.X;
+        if (within(o.Y + d.Y * t, walls.bottomY, walls.topY) &&
+            within(o.Z + d.Z * t, walls.frontZ, walls.backZ))
+            nearest = std::min(nearest, t);
+    }
+    if (d.X > 0.0f && o.X < walls.rightX)
+    {
+        const f32 t = (walls.rightX - o.X) / d.X;
+        if (within(o.Y + d.Y * t, walls.bottomY, walls.topY) &&
+            within(o.Z + d.Z * t, walls.frontZ, walls.backZ))
+            nearest = std::min(nearest, t);
+    }
+    if (d.Z > 0.0f && o.Z < walls.backZ)
+    {
+        const f32 t = (walls.backZ - o.Z) / d.Z;
+        if (within(o.Y + d.Y * t, walls.bottomY, walls.topY) &&
+            within(o.X + d.X * t, walls.leftX, walls.rightX))
+            nearest = std::min(nearest, t);
+    }
+    return nearest;
+}
+
+// A volume without a level is walked cell by cell: an empty level fits no
+// grid.
+const OccupancyLevel& levelOf(const OccupancyLevel* level)
+{
+    static const OccupancyLevel none;
+    return level ? *level : none;
+}
+
+// The walk through a volume in its own cells, from world point start along
+// world direction.
+GridHit walkVolume(const FineVolume& volume, const core::vector3df& start,
+                   const core::vector3df& direction)
+{
+    core::vector3df turned = direction, from = start;
+    volume.worldToCells.rotateVect(turned);
+    volume.worldToCells.transformVect(from);
+    return walkGridSkipping(volume.grid, levelOf(volume.level), from, turned);
+}
+
+} // namespace
+
+void FineRenderer::FaceColours::fill(const FinePalette& palette)
+{
+    // As the mesher colours its faces: the palette colour on top, and each
+    // direction turned further from the light above darker.
+    const s32 known =
+        palette.colours ? std::min(std::max(palette.size, 0), 255) : 0;
+    top[0] = frontBack[0] = leftRight[0] = underside[0] = kOpaque;
+    for (s32 value = 1; value < 256; ++value)
+    {
+        const u32 colour = value <= known ? palette.colours[value - 1].color : 0xFFFFFFFFu;
+        top[value] = colour;
+        frontBack[value] = darkenTowardBlack(colour, 0.9f);
+        leftRight[value] = darkenTowardBlack(colour, 0.7f);
+        underside[value] = darkenTowardBlack(colour, 0.5f);
+    }
+}
+
+u32 FineRenderer::FaceColours::of(u8 value, u8 face) const
+{
+    switch (face)
+    {
+    case FINE_FACE_POSITIVE_X:
+    case FINE_FACE_NEGATIVE_X: return leftRight[value];
+    case FINE_FACE_POSITIVE_Z:
+    case FINE_FACE_NEGATIVE_Z: return frontBack[value];
+    case FINE_FACE_NEGATIVE_Y: return underside[value];
+    default: return top[value];
+    }
+}
+
+FineRenderer::FineRenderer() = default;
+
+void FineRenderer::resize(u32 wide, u32 high, u32 pixelsPerRay)
+{
+    wide = std::max(wide, 1u);
+    high = std::max(high, 1u);
+    const u32 side = pixelsPerRay == 2 ? 2 : 1;
+    if (wide == pictureWide && high == pictureHigh && side == blockSide)
+        return;
+    pictureWide = wide;
+    pictureHigh = high;
+    blockSide = side;
+    raysAcross = (wide + side - 1) / side;
+    raysDown = (high + side - 1) / side;
+    rowsPerBand = std::max(1u, (raysDown + kTargetBands - 1) / kTargetBands);
+    bandCount = (raysDown + rowsPerBand - 1) / rowsPerBand;
+
+    const size_t rays = size_t(raysAcross) * raysDown;
+    hitTable.assign(rays, FineHit());
+    steps.assign(rays, 0);
+    bandSteps.assign(bandCount, BandSteps());
+
+    // Each ray passes through the centre of its block of pixels (a block
+    // at the far edge may be cut short), as the engine maps a pixel centre
+    // to the picture's -1 .. 1.
+    columnX.resize(raysAcross);
+    for (u32 c = 0; c < raysAcross; ++c)
+    {
+        const f32 first = f32(c * side), end = f32(std::min((c + 1) * side, wide));
+        columnX[c] = (first + end) / f32(wide) - 1.0f;
+    }
+    rowY.resize(raysDown);
+    for (u32 r = 0; r < raysDown; ++r)
+    {
+        const f32 first = f32(r * side), end = f32(std::min((r + 1) * side, high));
+        rowY[r] = 1.0f - (first + end) / f32(high);
+    }
+
+    binsAcross = (raysAcross + kBinSide - 1) / kBinSide;
+    binsDown = (raysDown + kBinSide - 1) / kBinSide;
+    binStart.assign(size_t(binsAcross) * binsDown + 1, 0);
+}
+
+void FineRenderer::trace(const FineScene& traced, const FineCamera& view, WorkerPool& pool)
+{
+    scene = &traced;
+    camera = view;
+    frame = FineRayFrame::of(view);
+    terrainColours.fill(traced.terrain.palette);
+    textColours.fill(traced.text.palette);
+    for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
+        modelColours[m].fill(traced.models[m].palette);
+    sortParticles();
+
+    pool.run(bandCount, [this](unsigned band, unsigned) { traceBand(band); });
+
+    s64 total = 0;
+    for (const BandSteps& band : bandSteps)
+        total += band.steps;
+    stepCount = s32(std::min<s64>(total, std::numeric_limits<s32>::max()));
+    rayCount = s32(std::min<s64>(s64(raysAcross) * raysDown, std::numeric_limits<s32>::max()));
+}
+
+void FineRenderer::traceBand(u32 band)
+{
+    const u32 firstRow = band * rowsPerBand;
+    const u32 endRow = std::min(firstRow + rowsPerBand, raysDown);
+    s64 bandTotal = 0;
+    for (u32 row = firstRow; row < endRow; ++row)
+    {
+        const size_t rowStart = size_t(row) * raysAcross;
+        for (u32 column = 0; column < raysAcross; ++column)
+        {
+            s32 raySteps = 0;
+            hitTable[rowStart + column] = traceRay(column, row, raySteps);
+            steps[rowStart + column] = raySteps;
+            bandTotal += raySteps;
+        }
+    }
+    bandSteps[band].steps = bandTotal;
+}
+
+FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
+{
+    const FineScene& s = *scene;
+    const core::vector3df direction = frame.direction(columnX[column], rowY[row]);
+    const core::vector3df& origin = frame.origin;
+    // Everything nearer than the near plane is cut away: the walks start
+    // there. Distances below are from the camera.
+    const f32 nearest = camera.nearValue > 0.0f ? camera.nearValue : 0.0f;
+    const core::vector3df start = origin + direction * nearest;
+    f32 farthest = camera.farValue;
+
+    // The text is drawn over everything else: a hit on it ends the ray.
+    if (s.textShown)
+    {
+        f32 t0 = nearest, t1 = farthest;
+        if (clipToBox(s.text.shownBox, origin, direction, t0, t1))
+        {
+            const GridHit walk = walkVolume(s.text, origin + direction * t0, direction);
+            raySteps += walk.steps;
+            if (walk.hit && t0 + walk.distance <= t1)
+                return cellHit(walk, s.text.grid, t0 + walk.distance, FINE_TEXT, 0);
+        }
+    }
+
+    FineHit best;
+    best.distance = farthest;
+
+    const FineTerrain& terrain = s.terrain;
+    if (terrain.grid.cells)
+    {
+        const GridHit walk = walkGridSkipping(terrain.grid, levelOf(terrain.level), terrain.window,
+                                              start, direction);
+        raySteps += walk.steps;
+        if (walk.hit && nearest + walk.distance <= best.distance)
+            best = cellHit(walk, terrain.grid, nearest + walk.distance, FINE_TERRAIN, 0);
+    }
+
+    for (s32 m = 0; m < s.modelCount && m < kFineModelSlots; ++m)
+    {
+        const FineVolume& model = s.models[m];
+        f32 t0 = nearest, t1 = best.distance;
+        if (!clipToBox(model.shownBox, origin, direction, t0, t1))
+            continue;
+        const GridHit walk = walkVolume(model, origin + direction * t0, direction);
+        raySteps += walk.steps;
+        if (walk.hit && t0 + walk.distance <= t1)
+            best = cellHit(walk, model.grid, t0 + walk.distance, FINE_MODEL, u8(m));
+    }
+
+    if (s.particleCount > 0 && direction.Z != 0.0f)
+    {
+        const u32 bin = (row / kBinSide) * binsAcross + column / kBinSide;
+        for (u32 i = binStart[bin]; i < binStart[bin + 1]; ++i)
+        {
+            const u32 index = binItems[i];
+            const FineParticle& p = s.particles[index];
+            const f32 half = p.size * 0.5f;
+            const f32 t = (p.centre.Z - half - origin.Z) / direction.Z;
+            if (!(t >= nearest && t < best.distance))
+                continue;
+            const f32 x = origin.X + direction.X * t, y = origin.Y + direction.Y * t;
+            if (x >= p.centre.X - half && x <= p.centre.X + half && y >= p.centre.Y - half &&
+                y <= p.centre.Y + half)
+            {
+                best = FineHit();
+                best.distance = t;
+                best.x = s32(index);
+                best.surface = FINE_PARTICLE;
+                best.face = FINE_FACE_NEGATIVE_Z;
+            }
+        }
+    }
+
+    const f32 wall = wallDistance(s.walls, origin, direction);
+    if (wall >= nearest && wall < best.distance)
+    {
+        best = FineHit();
+        best.distance = wall;
+        best.surface = FINE_WALL;
+    }
+    return best;
+}
+
+void FineRenderer::sortParticles()
+{
+    // Each particle goes into every bin its square may cover on the
+    // picture: the square's corners projected, one ray of margin around
+    // them. A square reaching behind the camera may cover any bin.
+    const FineScene& s = *scene;
+    const u32 binCount = binsAcross * binsDown;
+    std::fill(binStart.begin(), binStart.end(), 0u);
+    const u32 count = s.particleCount > 0 ? u32(s.particleCount) : 0;
+    if (particleBins.size() < size_t(count) * 4)
+        particleBins.resize(size_t(count) * 4);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const FineParticle& p = s.particles[i];
+        const f32 half = p.size * 0.5f;
+        f32 lowX = kInfinity, highX = -kInfinity, lowY = kInfinity, highY = -kInfinity;
+        u32 behind = 0;
+        for (u32 corner = 0; corner < 4; ++corner)
+        {
+            const core::vector3df point(p.centre.X + (corner & 1 ? half : -half),
+                                        p.centre.Y + (corner & 2 ? half : -half),
+                                        p.centre.Z - half);
+            const core::vector3df v = point - frame.origin;
+            const f32 depth = v.dotProduct(frame.forward);
+            if (!(depth > 0.0f))
+            {
+                ++behind;
+                continue;
+            }
+            const f32 x = v.dotProduct(frame.side) / (depth * frame.spanX);
+            const f32 y = v.dotProduct(frame.upward) / (depth * frame.spanY);
+            lowX = std::min(lowX, x);
+            highX = std::max(highX, x);
+            lowY = std::min(lowY, y);
+            highY = std::max(highY, y);
+        }
+        u32* bins = &particleBins[size_t(i) * 4];
+        if (behind == 4 || !(p.size > 0.0f))
+        {
+            bins[0] = 1;  // an empty range
+            bins[1] = 0;
+            continue;
+        }
+        u32 firstColumn = 0, lastColumn = raysAcross - 1, firstRow = 0, lastRow = raysDown - 1;
+        if (behind == 0 && std::isfinite(lowX) && std::isfinite(highX) && std::isfinite(lowY) &&
+            std::isfinite(highY))
+        {
+            // Picture x, y to rays: the inverse of the rays' placement.
+            const auto toRays = [](f32 v, u32 pixels, u32 side) {
+                return v * 0.5f * f32(pixels) / f32(side);
+            };
+            const f32 c0 = toRays(lowX + 1.0f, pictureWide, blockSide) - 1.0f;
+            const f32 c1 = toRays(highX + 1.0f, pictureWide, blockSide) + 1.0f;
+            const f32 r0 = toRays(1.0f - highY, pictureHigh, blockSide) - 1.0f;
+            const f32 r1 = toRays(1.0f - lowY, pictureHigh, blockSide) + 1.0f;
+            if (c1 < 0.0f || r1 < 0.0f || c0 > f32(raysAcross) || r0 > f32(raysDown))
+            {
+                bins[0] = 1;
+                bins[1] = 0;
+                continue;
+            }
+            firstColumn = c0 > 0.0f ? u32(c0) : 0;
+            lastColumn = c1 < f32(raysAcross - 1) ? u32(c1) : raysAcross - 1;
+            firstRow = r0 > 0.0f ? u32(r0) : 0;
+            lastRow = r1 < f32(raysDown - 1) ? u32(r1) : raysDown - 1;
+        }
+        bins[0] = firstColumn / kBinSide;
+        bins[1] = lastColumn / kBinSide;
+        bins[2] = firstRow / kBinSide;
+        bins[3] = lastRow / kBinSide;
+        for (u32 by = bins[2]; by <= bins[3]; ++by)
+            for (u32 bx = bins[0]; bx <= bins[1]; ++bx)
+                ++binStart[by * binsAcross + bx + 1];
+    }
+    for (u32 b = 0; b < binCount; ++b)
+        binStart[b + 1] += binStart[b];
+    if (binItems.size() < binStart[binCount])
+        binItems.resize(binStart[binCount]);
+    // Fill each bin from its start, in particle order; the starts move up
+    // to the next bin's and are moved back after.
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32* bins = &particleBins[size_t(i) * 4];
+        if (bins[0] > bins[1])
+            continue;
+        for (u32 by = bins[2]; by <= bins[3]; ++by)
+            for (u32 bx = bins[0]; bx <= bins[1]; ++bx)
+                binItems[binStart[by * binsAcross + bx]++] = i;
+    }
+    for (u32 b = binCount; b > 0; --b)
+        binStart[b] = binStart[b - 1];
+    binStart[0] = 0;
+}
+
+void FineRenderer::shade(u32* pixels, u32 pitch, WorkerPool& pool)
+{
+    if (!pixels || !scene)
+        return;
+    pool.run(bandCount, [this, pixels, pitch](unsigned band, unsigned) {
+        shadeBand(band, pixels, pitch);
+    });
+}
+
+void FineRenderer::shadeBand(u32 band, u32* pixels, u32 pitch) const
+{
+    const u32 firstRow = band * rowsPerBand;
+    const u32 endRow = std::min(firstRow + rowsPerBand, raysDown);
+    for (u32 row = firstRow; row < endRow; ++row)
+    {
+        const FineHit* hits = &hitTable[size_t(row) * raysAcross];
+        u32* out = pixels + size_t(row) * blockSide * pitch;
+        if (blockSide == 1)
+        {
+            for (u32 column = 0; column < raysAcross; ++column)
+                out[column] = colourOf(hits[column], column, row);
+            continue;
+        }
+        const bool secondRow = row * 2 + 1 < pictureHigh;
+        for (u32 column = 0; column < raysAcross; ++column)
+        {
+            const u32 colour = colourOf(hits[column], column, row);
+            const u32 x = column * 2;
+            const bool secondColumn = x + 1 < pictureWide;
+            out[x] = colour;
+            if (secondColumn)
+                out[x + 1] = colour;
+            if (secondRow)
+            {
+                out[pitch + x] = colour;
+                if (secondColumn)
+                    out[pitch + x + 1] = colour;
+            }
+        }
+    }
+}
+
+u32 FineRenderer::colourOf(const FineHit& hit, u32 column, u32 row) const
+{
+    switch (hit.surface)
+    {
+    case FINE_TERRAIN:
+    {
+        // The terrain's faces darken toward the floor by the height of their
+        // cells' centres: a top by its layer, a side along its height, where
+        // the ray meets it.
+        const u32 colour = terrainColours.of(hit.value, hit.face);
+        const s32 height = scene->terrain.shadingHeight > 0 ? scene->terrain.shadingHeight : 64;
+        const f32 perCell = 2.0f / f32(height);
+        const bool flat = hit.face == FINE_FACE_POSITIVE_Y || hit.face == FINE_FACE_NEGATIVE_Y ||
+                          hit.face == FINE_INSIDE;
+        f32 y;
+        if (flat)
+            y = f32(hit.y);
+        else
+        {
+            const core::vector3df direction = frame.direction(columnX[column], rowY[row]);
+            y = frame.origin.Y + direction.Y * hit.distance;
+        }
+        return darkenTowardBlack(colour, y * perCell + 0.25f) | kOpaque;
+    }
+    case FINE_MODEL: return modelColours[hit.slot].of(hit.value, hit.face) | kOpaque;
+    case FINE_TEXT: return textColours.of(hit.value, hit.face) | kOpaque;
+    case FINE_PARTICLE: return scene->particles[hit.x].colour | kOpaque;
+    case FINE_WALL: return kOpaque;
+    default: return scene->background | kOpaque;
+    }
+}

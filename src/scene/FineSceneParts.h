@@ -1,0 +1,47 @@
+#pragma once
+// What the scene node keeps for the whole-scene renderer between frames:
+// the coarse levels of the terrain and the models, the text laid out as
+// one volume, the particles' list, and the scene they make up. Each piece
+// is built again only when what it was built from changed.
+
+#include <vector>
+
+#include <irrlicht.h>
+
+#include "raycast/FineScene.h"
+#include "raycast/OccupancyLevel.h"
+
+// The text as it is written: every glyph's cells stamped where the text
+// puts them, in one volume two cells deep.
+struct FineTextVolume
+{
+    std::vector<irr::u8> cells;
+    irr::s32 sizeX = 0, sizeY = 0, sizeZ = 0;
+    // The text's own coordinates of cell (0, 0, 0)'s centre: the first
+    // line's glyphs start at x 0, y 0, and later lines lie below.
+    irr::s32 firstX = 0, firstY = 0;
+
+    GridView view() const { return GridView{cells.data(), sizeX, sizeY, sizeZ}; }
+};
+
+struct FineSceneParts
+{
+    FineScene scene;
+
+    // The whole terrain's level, refreshed where particles carve.
+    OccupancyLevel terrainLevel;
+    irr::u32 terrainLoadsSeen = 0;  // the node's terrain loads when it was built
+    bool terrainLevelBuilt = false;
+
+    OccupancyLevel modelLevels[kFineModelSlots];
+    const irr::u8* modelCellsSeen[kFineModelSlots] = {};  // the cells each level was built from
+    irr::s32 modelSizesSeen[kFineModelSlots][3] = {};
+
+    FineTextVolume text;
+    OccupancyLevel textLevel;
+    const irr::u8* textCellsSeen = nullptr;
+    irr::u32 textVerticesSeen = 0;
+    bool textBuilt = false;
+
+    std::vector<FineParticle> particles;  // keeps its room from frame to frame
+};
