@@ -16,6 +16,9 @@ using namespace irr;
 
 namespace {
 
+// Degrees the models turn with each drawn frame, as polygon mode turns them.
+const f32 kModelTurnPerFrame = 0.5f;
+
 // How long the rate label stands after [ or ].
 const u32 kRateLabelMs = 2000;
 
@@ -185,6 +188,9 @@ void drawFinePicture(DemoLoop& loop, Inspection& inspector)
     }
     picture.draw(driver, screen);
     inspector.mark(Stage::Upload);
+    // The models turn with every frame drawn, as the scene's own drawing
+    // turns them in polygon mode.
+    loop.node->modelAngle += kModelTurnPerFrame;
 }
 
 // The frame, with the inspector's calls between its stages.
