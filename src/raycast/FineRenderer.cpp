@@ -19,32 +19,50 @@ const u32 kTargetBands = 128;
 const u32 kOpaque = 0xFF000000u;
 const f32 kInfinity = std::numeric_limits<f32>::infinity();
 
-// The part tMin .. tMax of the ray origin + t * direction inside box; false
-// when none of it is.
-bool clipToBox(const core::aabbox3df& box, const core::vector3df& origin,
-               const core::vector3df& direction, f32& tMin, f32& tMax)
+// A ray with the reciprocals of its direction, for the box tests: worked
+// out once per ray instead of once per box.
+struct BoxRay
 {
-    const f32 o[3] = {origin.X, origin.Y, origin.Z};
-    const f32 d[3] = {direction.X, direction.Y, direction.Z};
+    BoxRay(const core::vector3df& origin, const core::vector3df& direction)
+    {
+        const f32 d[3] = {direction.X, direction.Y, direction.Z};
+        o[0] = origin.X;
+        o[1] = origin.Y;
+        o[2] = origin.Z;
+        for (s32 a = 0; a < 3; ++a)
+        {
+            still[a] = d[a] == 0.0f;
+            inverse[a] = still[a] ? 0.0f : 1.0f / d[a];
+        }
+    }
+
+    f32 o[3];
+    f32 inverse[3];
+    bool still[3];
+};
+
+// The part tMin .. tMax of the ray inside box; false when none of it is.
+bool clipToBox(const core::aabbox3df& box, const BoxRay& ray, f32& tMin, f32& tMax)
+{
     const f32 low[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
     const f32 high[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+    f32 enter = tMin, leave = tMax;
     for (s32 a = 0; a < 3; ++a)
     {
-        if (d[a] == 0.0f)
+        if (ray.still[a])
         {
-            if (o[a] < low[a] || o[a] > high[a])
+            if (ray.o[a] < low[a] || ray.o[a] > high[a])
                 return false;
             continue;
         }
-        const f32 inverse = 1.0f / d[a];
-        f32 nearFace = (low[a] - o[a]) * inverse;
-        f32 farFace = (high[a] - o[a]) * inverse;
-        if (nearFace > farFace)
-            std::swap(nearFace, farFace);
-        tMin = nearFace > tMin ? nearFace : tMin;
-        tMax = farFace < tMax ? farFace : tMax;
+        const f32 nearFace = (low[a] - ray.o[a]) * ray.inverse[a];
+        const f32 farFace = (high[a] - ray.o[a]) * ray.inverse[a];
+        enter = std::max(enter, std::min(nearFace, farFace));
+        leave = std::min(leave, std::max(nearFace, farFace));
     }
-    return tMin <= tMax;
+    tMin = enter;
+    tMax = leave;
+    return enter <= leave;
 }
 
 u8 faceOf(const GridHit& hit)
@@ -208,6 +226,11 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         modelColours[m].fill(traced.models[m].palette);
     sortParticles();
+    for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
+        if (m == 0)
+            modelsBox = traced.models[m].shownBox;
+        else
+            modelsBox.addInternalBox(traced.models[m].shownBox);
 
     pool.run(bandCount, [this](unsigned band, unsigned) { traceBand(band); });
 
@@ -247,12 +270,13 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
     const f32 nearest = camera.nearValue > 0.0f ? camera.nearValue : 0.0f;
     const core::vector3df start = origin + direction * nearest;
     f32 farthest = camera.farValue;
+    const BoxRay boxRay(origin, direction);
 
     // The text is drawn over everything else: a hit on it ends the ray.
     if (s.textShown)
     {
         f32 t0 = nearest, t1 = farthest;
-        if (clipToBox(s.text.shownBox, origin, direction, t0, t1))
+        if (clipToBox(s.text.shownBox, boxRay, t0, t1))
         {
             const GridHit walk = walkVolume(s.text, origin + direction * t0, direction);
             raySteps += walk.steps;
@@ -267,18 +291,28 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
     const FineTerrain& terrain = s.terrain;
     if (terrain.grid.cells)
     {
+        const core::vector3df gridStart(start.X - f32(terrain.gridOrigin[0]),
+                                        start.Y - f32(terrain.gridOrigin[1]),
+                                        start.Z - f32(terrain.gridOrigin[2]));
         const GridHit walk = walkGridSkipping(terrain.grid, levelOf(terrain.level), terrain.window,
-                                              start, direction);
+                                              gridStart, direction);
         raySteps += walk.steps;
         if (walk.hit && nearest + walk.distance <= best.distance)
+        {
             best = cellHit(walk, terrain.grid, nearest + walk.distance, FINE_TERRAIN, 0);
+            best.x += terrain.gridOrigin[0];
+            best.y += terrain.gridOrigin[1];
+            best.z += terrain.gridOrigin[2];
+        }
     }
 
-    for (s32 m = 0; m < s.modelCount && m < kFineModelSlots; ++m)
+    f32 rowEnter = nearest, rowLeave = best.distance;
+    const bool nearRow = s.modelCount > 0 && clipToBox(modelsBox, boxRay, rowEnter, rowLeave);
+    for (s32 m = 0; nearRow && m < s.modelCount && m < kFineModelSlots; ++m)
     {
         const FineVolume& model = s.models[m];
         f32 t0 = nearest, t1 = best.distance;
-        if (!clipToBox(model.shownBox, origin, direction, t0, t1))
+        if (!clipToBox(model.shownBox, boxRay, t0, t1))
             continue;
         const GridHit walk = walkVolume(model, origin + direction * t0, direction);
         raySteps += walk.steps;

@@ -126,6 +126,7 @@ private:
     const FineScene* scene = nullptr;
     FineCamera camera;
     FineRayFrame frame;
+    irr::core::aabbox3df modelsBox;  // around every model's shown box
     FaceColours terrainColours, textColours;
     FaceColours modelColours[kFineModelSlots];
 };

@@ -21,12 +21,15 @@ struct FinePalette
     irr::s32 size = 0;
 };
 
-// The terrain, walked in place through the cells of the window.
+// The terrain, or a copy of the part of it around the window, walked
+// through the cells of the window.
 struct FineTerrain
 {
     GridView grid{nullptr, 0, 0, 0};
     const OccupancyLevel* level = nullptr;  // built for grid
-    CellBox window{{0, 0, 0}, {0, 0, 0}};   // the cells shown
+    // Where grid's cell (0, 0, 0) lies in world space (in the terrain).
+    irr::s32 gridOrigin[3] = {0, 0, 0};
+    CellBox window{{0, 0, 0}, {0, 0, 0}};   // the cells shown, in grid's cells
     FinePalette palette;
     // The height over which faces brighten from a quarter of their colour
     // at the floor to the full colour half-way up.

@@ -144,42 +144,64 @@ void setFace(GridHit& result, const WalkStart& start, s32 faceAxis)
     result.normalZ = faceAxis == 2 ? normal : 0;
 }
 
-// Moves the walk from cell c, in an empty block, to the first cell past the
-// block: each axis takes the steps the cell-by-cell walk would take before
-// the ray leaves the block. Returns the axis of the face left through.
-s32 passBlock(const WalkAxis* axis, s32* c, f32* leave, f32& distance)
+// The last cell of c's block along an axis in the walk's direction, held to
+// the walk's cells.
+s32 lastOfBlock(const WalkAxis& axis, s32 c)
 {
+    if (axis.step > 0)
+    {
+        const s32 blockEnd = c | (kBlockSide - 1), end = axis.low + axis.size - 1;
+        return blockEnd < end ? blockEnd : end;
+    }
+    if (axis.step < 0)
+    {
+        const s32 blockStart = c & ~(kBlockSide - 1);
+        return blockStart > axis.low ? blockStart : axis.low;
+    }
+    return c;
+}
+
+// Moves the walk from cell c, in an empty block, past that block and every
+// empty block after it, block by block as a walk of blocks, to the first
+// cell of the next block holding a solid cell: each axis ends in the cell
+// the cell-by-cell walk would reach there. Counts a step per block passed
+// after the first. Returns the axis of the face last crossed; c is outside
+// the walk's cells on it when the ray left them.
+s32 passBlocks(const GridView&, const OccupancyLevel& level, const WalkAxis* axis, s32* c,
+               f32* leave, f32& distance, s32& steps)
+{
+    // Along an axis the walk has not crossed a block face on, c stays
+    // where it was, in the block the walk is in along it; it is brought up
+    // to the ray's distance once the walk comes to a solid block.
     s32 last[3];
     f32 blockLeave[3];
     for (s32 a = 0; a < 3; ++a)
     {
-        const s32 end = axis[a].low + axis[a].size - 1;
-        if (axis[a].step > 0)
-        {
-            const s32 blockEnd = c[a] | (kBlockSide - 1);
-            last[a] = blockEnd < end ? blockEnd : end;
-        }
-        else if (axis[a].step < 0)
-        {
-            const s32 blockStart = c[a] & ~(kBlockSide - 1);
-            last[a] = blockStart > axis[a].low ? blockStart : axis[a].low;
-        }
-        else
-            last[a] = c[a];
+        last[a] = lastOfBlock(axis[a], c[a]);
         blockLeave[a] = axis[a].leave(last[a]);
     }
-    const s32 exitAxis = nearestAxis(blockLeave);
-    const f32 exitDistance = blockLeave[exitAxis];
+    s32 exitAxis;
+    for (;;)
+    {
+        exitAxis = nearestAxis(blockLeave);
+        const WalkAxis& e = axis[exitAxis];
+        distance = blockLeave[exitAxis];
+        c[exitAxis] = last[exitAxis] + e.step;
+        if (e.outside(c[exitAxis]))
+            return exitAxis;
+        if (level.solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
+            break;
+        ++steps;
+        last[exitAxis] = lastOfBlock(e, c[exitAxis]);
+        blockLeave[exitAxis] = e.leave(last[exitAxis]);
+    }
     for (s32 b = 0; b < 3; ++b)
+    {
         if (b != exitAxis)
-            while (c[b] != last[b] && before(leave[b], b, exitDistance, exitAxis))
-            {
+            while (c[b] != last[b] && before(axis[b].leave(c[b]), b, distance, exitAxis))
                 c[b] += axis[b].step;
-                leave[b] = axis[b].leave(c[b]);
-            }
-    c[exitAxis] = last[exitAxis] + axis[exitAxis].step;
-    leave[exitAxis] = axis[exitAxis].leave(c[exitAxis]);
-    distance = exitDistance;
+        leave[b] = axis[b].leave(c[b]);
+    }
     return exitAxis;
 }
 
@@ -214,9 +236,12 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const CellBox& b
             if (Skip && newBlock &&
                 !level->solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
             {
-                faceAxis = passBlock(axis, c, leave, distance);
+                faceAxis = passBlocks(grid, *level, axis, c, leave, distance, steps);
                 if (axis[faceAxis].outside(c[faceAxis]))
                     break;
+                // In the first cell of a block holding a solid cell: the
+                // next pass looks at that cell.
+                newBlock = false;
                 continue;
             }
             if (grid.at(c[0], c[1], c[2]) != 0)

@@ -77,9 +77,67 @@ core::aabbox3df worldBoxOf(const core::matrix4& cellsToWorld, s32 sizeX, s32 siz
     return box;
 }
 
-// The terrain's level follows its loads whole and its carving box by box.
-void keepTerrainLevel(FineSceneParts& parts, const VoxelMapObject& terrain, u32 terrainLoads,
-                      CarveLog& carved)
+// Copies the terrain's cells low .. high (inclusive) that the window copy
+// holds into it; the copy's cells outside the terrain stay empty.
+void copyWindowCells(FineSceneParts& parts, const VoxelMapObject& terrain, const s32 low[3],
+                     const s32 high[3])
+{
+    const s32* origin = parts.windowOrigin;
+    const s32* size = parts.windowSize;
+    s32 from[3], to[3];
+    const s32 terrainSize[3] = {terrain.sizeX, terrain.sizeY, terrain.sizeZ};
+    for (s32 a = 0; a < 3; ++a)
+    {
+        from[a] = std::max({low[a], origin[a], 0});
+        to[a] = std::min({high[a], origin[a] + size[a] - 1, terrainSize[a] - 1});
+        if (from[a] > to[a])
+            return;
+    }
+    for (s32 y = from[1]; y <= to[1]; ++y)
+        for (s32 z = from[2]; z <= to[2]; ++z)
+        {
+            const u8* source = terrain.cells + size_t(from[0]) +
+                               size_t(terrain.sizeX) * (size_t(z) + size_t(terrain.sizeZ) * size_t(y));
+            u8* target = parts.windowCells.data() + size_t(from[0] - origin[0]) +
+                         size_t(size[0]) * (size_t(z - origin[2]) + size_t(size[2]) * size_t(y - origin[1]));
+            std::copy(source, source + (to[0] - from[0] + 1), target);
+        }
+}
+
+// The window copy's level: the terrain level's blocks over the copy, which
+// starts on whole blocks and is whole blocks wide and deep.
+void copyWindowLevel(FineSceneParts& parts)
+{
+    const OccupancyLevel& whole = parts.terrainLevel;
+    OccupancyLevel& level = parts.windowLevel;
+    level.sizeX = parts.windowSize[0];
+    level.sizeY = parts.windowSize[1];
+    level.sizeZ = parts.windowSize[2];
+    level.blocksX = (level.sizeX + kBlockSide - 1) >> kBlockShift;
+    level.blocksY = (level.sizeY + kBlockSide - 1) >> kBlockShift;
+    level.blocksZ = (level.sizeZ + kBlockSide - 1) >> kBlockShift;
+    level.blocks.assign(size_t(level.blocksX) * level.blocksY * level.blocksZ, 0);
+    const s32 firstX = parts.windowOrigin[0] >> kBlockShift;
+    const s32 firstZ = parts.windowOrigin[2] >> kBlockShift;
+    for (s32 by = 0; by < level.blocksY && by < whole.blocksY; ++by)
+        for (s32 bz = 0; bz < level.blocksZ; ++bz)
+        {
+            const s32 wz = firstZ + bz;
+            if (wz < 0 || wz >= whole.blocksZ)
+                continue;
+            for (s32 bx = 0; bx < level.blocksX; ++bx)
+            {
+                const s32 wx = firstX + bx;
+                if (wx >= 0 && wx < whole.blocksX && whole.solid(wx, by, wz))
+                    level.blocks[size_t(bx) + size_t(level.blocksX) * (size_t(bz) + size_t(level.blocksZ) * by)] = 1;
+            }
+        }
+}
+
+// The terrain's level follows its loads whole and its carving box by box;
+// the window copy follows the window and the carving.
+void keepTerrainCopy(FineSceneParts& parts, const VoxelMapObject& terrain, u32 terrainLoads,
+                     CarveLog& carved, s32 left, s32 front)
 {
     const GridView grid = GridView::of(terrain);
     const OccupancyLevel& level = parts.terrainLevel;
@@ -99,6 +157,31 @@ void keepTerrainLevel(FineSceneParts& parts, const VoxelMapObject& terrain, u32 
             parts.terrainLevel.update(grid, box.low[0], box.low[1], box.low[2], box.high[0],
                                       box.high[1], box.high[2]);
         }
+
+    // A margin of a block on the far sides: the copy starts up to three
+    // cells before the window.
+    const s32 origin[3] = {left & ~(kBlockSide - 1), 0, front & ~(kBlockSide - 1)};
+    const s32 size[3] = {kWindowSide + kBlockSide, std::max(terrain.sizeY, 0),
+                         kWindowSide + kBlockSide};
+    const bool moved = stale || !parts.windowCopied ||
+                       !std::equal(origin, origin + 3, parts.windowOrigin) ||
+                       !std::equal(size, size + 3, parts.windowSize);
+    if (moved)
+    {
+        std::copy(origin, origin + 3, parts.windowOrigin);
+        std::copy(size, size + 3, parts.windowSize);
+        parts.windowCells.assign(size_t(size[0]) * size[1] * size[2], 0);
+        const s32 high[3] = {origin[0] + size[0] - 1, origin[1] + size[1] - 1,
+                             origin[2] + size[2] - 1};
+        if (terrain.cells)
+            copyWindowCells(parts, terrain, origin, high);
+        parts.windowCopied = true;
+    }
+    else if (terrain.cells)
+        for (s32 i = 0; i < carved.count; ++i)
+            copyWindowCells(parts, terrain, carved.boxes[i].low, carved.boxes[i].high);
+    if (moved || carved.count > 0)
+        copyWindowLevel(parts);
     carved.clear();
 }
 
@@ -130,15 +213,41 @@ void keepTextVolume(FineSceneParts& parts, const VoxelTextObject& text)
     parts.textBuilt = true;
 }
 
+// The top cell layer of the highest block of level holding a solid cell
+// among the blocks of window's columns, or -1.
+s32 highestSolidLayer(const OccupancyLevel& level, const CellBox& window)
+{
+    const s32 firstX = std::max(window.low[0], 0) >> kBlockShift;
+    const s32 firstZ = std::max(window.low[2], 0) >> kBlockShift;
+    const s32 lastX = std::min(window.high[0] - 1, level.sizeX - 1) >> kBlockShift;
+    const s32 lastZ = std::min(window.high[2] - 1, level.sizeZ - 1) >> kBlockShift;
+    if (window.high[0] <= 0 || window.high[2] <= 0 || firstX > lastX || firstZ > lastZ)
+        return -1;
+    for (s32 by = level.blocksY - 1; by >= 0; --by)
+        for (s32 bz = firstZ; bz <= lastZ; ++bz)
+            for (s32 bx = firstX; bx <= lastX; ++bx)
+                if (level.solid(bx, by, bz))
+                    return std::min((by << kBlockShift) + kBlockSide, level.sizeY) - 1;
+    return -1;
+}
+
 void placeTerrain(FineScene& scene, const FineSceneParts& parts, const VoxelMapObject& terrain,
-                  const core::vector3df& scroll, s32 windowHeight)
+                  s32 left, s32 front, s32 windowHeight)
 {
     FineTerrain& t = scene.terrain;
-    t.grid = GridView::of(terrain);
-    t.level = &parts.terrainLevel;
-    // The cells the ray caster's grid is stamped with at this scroll.
-    const s32 left = s32(scroll.X), front = s32(scroll.Z);
-    t.window = CellBox{{left, 0, front}, {left + kWindowSide, windowHeight, front + kWindowSide}};
+    t.grid = GridView{parts.windowCells.data(), parts.windowSize[0], parts.windowSize[1],
+                      parts.windowSize[2]};
+    t.level = &parts.windowLevel;
+    std::copy(parts.windowOrigin, parts.windowOrigin + 3, t.gridOrigin);
+    // The cells the ray caster's grid is stamped with at this scroll, in
+    // the copy's cells.
+    const s32 x = left - parts.windowOrigin[0], z = front - parts.windowOrigin[2];
+    t.window = CellBox{{x, 0, z}, {x + kWindowSide, windowHeight, z + kWindowSide}};
+    // Above the highest solid block of the window there is nothing to
+    // meet: a ray from above starts where it comes down to that block's
+    // top, in the same cell it would reach through the empty ones, through
+    // the same face.
+    t.window.high[1] = std::min(windowHeight, highestSolidLayer(parts.windowLevel, t.window) + 1);
     t.palette = paletteOf(terrain);
     t.shadingHeight = terrain.builder.shadingHeight;
 }
@@ -249,8 +358,10 @@ const FineScene& VoxSceneNode::prepareFineScene()
     window.addInternalPoint(scrollPosition.X + kWindowSide, f32(windowHeight),
                             scrollPosition.Z + kWindowSide);
 
-    keepTerrainLevel(fineParts, mapObject, terrainLoads, explodeAffector.carved);
-    placeTerrain(scene, fineParts, mapObject, scrollPosition, windowHeight);
+    // The cells the ray caster's grid is stamped with at this scroll.
+    const s32 left = s32(scrollPosition.X), front = s32(scrollPosition.Z);
+    keepTerrainCopy(fineParts, mapObject, terrainLoads, explodeAffector.carved, left, front);
+    placeTerrain(scene, fineParts, mapObject, left, front, windowHeight);
     placeFineModels(scene, window);
     keepTextVolume(fineParts, textObject);
     placeText(scene, fineParts, textObject, textPlace(scrollPosition, cameraLift()), window);

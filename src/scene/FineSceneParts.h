@@ -33,6 +33,16 @@ struct FineSceneParts
     irr::u32 terrainLoadsSeen = 0;  // the node's terrain loads when it was built
     bool terrainLevelBuilt = false;
 
+    // The terrain's cells around the window, from a corner on whole
+    // blocks, in a block of memory small enough for the caches (the whole
+    // terrain is spread over many pages), and its blocks of terrainLevel:
+    // copied again when the window moves, patched where particles carve.
+    std::vector<irr::u8> windowCells;
+    irr::s32 windowOrigin[3] = {0, 0, 0};  // terrain cell of the copy's cell (0, 0, 0)
+    irr::s32 windowSize[3] = {0, 0, 0};
+    OccupancyLevel windowLevel;
+    bool windowCopied = false;
+
     OccupancyLevel modelLevels[kFineModelSlots];
     const irr::u8* modelCellsSeen[kFineModelSlots] = {};  // the cells each level was built from
     irr::s32 modelSizesSeen[kFineModelSlots][3] = {};

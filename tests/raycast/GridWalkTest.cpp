@@ -349,6 +349,82 @@ TEST(GridWalkTest, ReportsTheCellFaceDistanceAndSteps)
     EXPECT_EQ(Cell({inside.normalX, inside.normalY, inside.normalZ}), Cell({0, 0, 0}));
 }
 
+// The walk kept to a box of cells inside the grid walks as if the grid
+// ended there: as a plain walk through a copy of the box's cells alone, the
+// ray moved with it, while the level stays the whole grid's.
+TEST(GridWalkTest, AWalkKeptToABoxWalksAsIfTheGridEndedThere)
+{
+    struct BoxCase
+    {
+        const char* what;
+        s32 sizeX, sizeY, sizeZ;
+        CellBox box;
+        bool chequered;
+    };
+    const BoxCase cases[] = {
+        {"a box off the block lines", 40, 20, 36, {{3, 1, 6}, {30, 14, 33}}, false},
+        {"a chequered grid, box off the lines", 29, 17, 31, {{5, 2, 7}, {22, 15, 26}}, true},
+        {"a box reaching past the grid", 20, 12, 20, {{-5, -3, 9}, {27, 20, 40}}, false},
+        {"a box one cell thick", 16, 16, 16, {{0, 7, 0}, {16, 8, 16}}, true},
+        {"an empty box", 16, 16, 16, {{9, 0, 0}, {9, 16, 16}}, false},
+    };
+    std::mt19937 random(128);
+    for (const BoxCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Grid grid(c.sizeX, c.sizeY, c.sizeZ);
+        fillRandomly(grid, random, 0.03);
+        if (c.chequered)
+            chequerBlocks(grid);
+        OccupancyLevel level;
+        level.rebuild(grid.view());
+        s32 low[3], high[3];
+        const s32 size[3] = {c.sizeX, c.sizeY, c.sizeZ};
+        for (s32 a = 0; a < 3; ++a)
+        {
+            low[a] = std::max(c.box.low[a], 0);
+            high[a] = std::max(low[a], std::min(c.box.high[a], size[a]));
+        }
+        Grid part(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+        for (s32 y = 0; y < part.sizeY; ++y)
+            for (s32 z = 0; z < part.sizeZ; ++z)
+                for (s32 x = 0; x < part.sizeX; ++x)
+                    part.at(x, y, z) = grid.at(x + low[0], y + low[1], z + low[2]);
+        const vector3df shift{f32(low[0]), f32(low[1]), f32(low[2])};
+
+        s32 hits = 0;
+        for (const auto& ray : raysFor(grid, random))
+        {
+            SCOPED_TRACE(testing::Message() << "ray from " << ray.first.X << ", " << ray.first.Y
+                                            << ", " << ray.first.Z << " along " << ray.second.X
+                                            << ", " << ray.second.Y << ", " << ray.second.Z);
+            const GridHit kept = walkGridSkipping(grid.view(), level, c.box, ray.first, ray.second);
+            const GridHit reference = walkGrid(part.view(), ray.first - shift, ray.second);
+            ASSERT_EQ(kept.hit, reference.hit);
+            if (!kept.hit)
+                continue;
+            ++hits;
+            EXPECT_EQ(Cell({kept.x, kept.y, kept.z}),
+                      Cell({reference.x + low[0], reference.y + low[1], reference.z + low[2]}));
+            EXPECT_EQ(Cell({kept.normalX, kept.normalY, kept.normalZ}),
+                      Cell({reference.normalX, reference.normalY, reference.normalZ}));
+            // The box's walk measures from the grid's own coordinates, the
+            // copy's from moved ones: the same up to rounding.
+            EXPECT_NEAR(kept.distance, reference.distance, 1e-4f * (1.0f + reference.distance));
+            if (HasFailure())
+                return;
+        }
+        if (part.cells.empty())
+        {
+            EXPECT_EQ(hits, 0);
+        }
+        else
+        {
+            EXPECT_GT(hits, 20) << "too few rays hit to show anything";
+        }
+    }
+}
+
 struct CarveCase
 {
     const char* what;

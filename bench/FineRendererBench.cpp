@@ -1,0 +1,118 @@
+// The whole-scene renderer's trace and shade of one frame, on each of the
+// four maps, at 800x600 and 1920x1080, with the camera where the demo puts
+// it and turned round the window, on 1, 2, 4 and 8 threads. Run from the
+// program's folder so that data/ is found.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "scene/CameraOrbit.h"
+#include "scene/FineView.h"
+#include "scene/VoxSceneNode.h"
+#include "threads/WorkerPool.h"
+
+using namespace irr;
+
+namespace {
+
+// One scene per map on a null-driver device, the particles run for a
+// while so that some fly.
+struct FineScenes
+{
+    FineScenes()
+    {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_NULL;
+        params.LoggingLevel = ELL_NONE;
+        device = createDeviceEx(params);
+        scene::ISceneManager* smgr = device->getSceneManager();
+        for (s32 map = 0; map < 4; ++map)
+        {
+            nodes[map] = new VoxSceneNode(smgr->getRootSceneNode(), smgr, "data");
+            nodes[map]->drop();
+            for (s32 load = 0; load < map; ++load)
+                nodes[map]->loadScene();
+            loaded[map] = nodes[map]->mapObject.cells != nullptr;
+            for (s32 step = 0; step < 60; ++step)
+                for (ParticleEmitter* emitter : nodes[map]->particleSystem.emitters)
+                    emitter->update(16);
+        }
+        camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0),
+                                          core::vector3df(0, 0, 100), -1, false);
+    }
+    ~FineScenes() { device->drop(); }
+
+    // The demo's camera for node's window, turned by yaw degrees round it.
+    FineCamera cameraFor(VoxSceneNode& node, f32 aspect, f32 yaw)
+    {
+        camera->setAspectRatio(aspect);
+        node.updateCamera(camera);
+        if (yaw != 0.0f)
+        {
+            const core::vector3df pivot = orbitPivot(node.scrollPosition, node.cameraLift());
+            camera->setPosition(orbitPosition(pivot, yaw, orbitRestPitch() - 15.0f,
+                                              orbitRestDistance()));
+            camera->setTarget(pivot);
+        }
+        return fineCameraOf(*camera);
+    }
+
+    IrrlichtDevice* device = nullptr;
+    scene::ICameraSceneNode* camera = nullptr;
+    VoxSceneNode* nodes[4] = {};
+    bool loaded[4] = {};
+};
+
+FineScenes& scenes()
+{
+    static FineScenes instance;
+    return instance;
+}
+
+WorkerPool& poolOf(unsigned threads)
+{
+    static std::unique_ptr<WorkerPool> pools[9];
+    if (!pools[threads])
+        pools[threads].reset(new WorkerPool(threads));
+    return *pools[threads];
+}
+
+// Arguments: map 1 to 4, picture width (800 or 1920), turned (0 or 1), threads.
+void BM_FineTraceAndShade(benchmark::State& state)
+{
+    FineScenes& all = scenes();
+    const s32 map = s32(state.range(0));
+    const u32 wide = u32(state.range(1));
+    const u32 high = wide == 1920 ? 1080 : 600;
+    const bool turned = state.range(2) != 0;
+    WorkerPool& pool = poolOf(unsigned(state.range(3)));
+    if (!all.loaded[map - 1])
+        return state.SkipWithError("data/ not found: run from the program's folder");
+    VoxSceneNode& node = *all.nodes[map - 1];
+    const FineCamera camera = all.cameraFor(node, f32(wide) / f32(high), turned ? 60.0f : 0.0f);
+    std::vector<u32> pixels(size_t(wide) * high);
+    FineRenderer& renderer = node.fineRenderer;
+    renderer.resize(wide, high, 1);
+    const FineScene& scene = node.prepareFineScene();
+    for (auto _ : state)
+    {
+        renderer.trace(scene, camera, pool);
+        renderer.shade(pixels.data(), wide, pool);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+    state.counters["Rays"] = double(renderer.rayCount);
+    state.counters["Steps"] = double(renderer.stepCount);
+    state.counters["time_per_ray"] = benchmark::Counter(double(renderer.rayCount), perItem);
+    state.counters["time_per_step"] = benchmark::Counter(double(renderer.stepCount), perItem);
+}
+BENCHMARK(BM_FineTraceAndShade)
+    ->ArgNames({"map", "width", "turned", "threads"})
+    ->ArgsProduct({{1, 2, 3, 4}, {800, 1920}, {0, 1}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
