@@ -159,15 +159,16 @@ void followWindowShape(scene::ICameraSceneNode* camera, const core::dimension2du
 // Voxel mode's picture by the fine renderer, from the scene's camera: the
 // trace, the shading straight into the locked texture (or the ray-cost
 // view's colours), the upload and the drawing over the window.
+// sceneDrawn: the scene's own drawing ran in this frame (the frame that
+// takes in R), and turned the models already.
 template <class Inspection>
-void drawFinePicture(DemoLoop& loop, Inspection& inspector)
+void drawFinePicture(DemoLoop& loop, Inspection& inspector, bool sceneDrawn)
 {
     video::IVideoDriver* driver = loop.driver;
     const core::dimension2du screen = driver->getScreenSize();
     const core::dimension2du size = loop.finePictureSize.Width != 0 ? loop.finePictureSize : screen;
-    FinePicture& picture = loop.finePicture;
     // A window of no pixels (minimised) has nothing to show.
-    if (!picture.fit(driver, size))
+    if (size.Width == 0 || size.Height == 0)
         return;
     FineRenderer& renderer = loop.node->fineRenderer;
     renderer.resize(size.Width, size.Height, loop.pixelsPerRay);
@@ -177,7 +178,11 @@ void drawFinePicture(DemoLoop& loop, Inspection& inspector)
     camera.aspect = f32(size.Width) / f32(size.Height);
     renderer.trace(loop.node->prepareFineScene(), camera, *loop.pool);
     inspector.mark(Stage::Trace);
-    if (u32* pixels = picture.lock())
+    // A driver without a texture to write into (the null driver's cannot
+    // be locked) still traces, for the figures.
+    FinePicture& picture = loop.finePicture;
+    u32* pixels = picture.fit(driver, size) ? picture.lock() : nullptr;
+    if (pixels)
     {
         const RaySteps steps{renderer.stepsOfRay(), renderer.raysWide(), renderer.raysHigh(),
                              renderer.pixelsPerRay()};
@@ -190,7 +195,8 @@ void drawFinePicture(DemoLoop& loop, Inspection& inspector)
     inspector.mark(Stage::Upload);
     // The models turn with every frame drawn, as the scene's own drawing
     // turns them in polygon mode.
-    loop.node->modelAngle += kModelTurnPerFrame;
+    if (!sceneDrawn)
+        loop.node->modelAngle += kModelTurnPerFrame;
 }
 
 // The frame, with the inspector's calls between its stages.
@@ -256,14 +262,15 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     loop.smgr->drawAll();
     inspector.mark(Stage::Scene);
-    inspector.drawOverScene(driver, *node, node->isVisible());
+    const bool sceneDrawn = node->isVisible();
+    inspector.drawOverScene(driver, *node, sceneDrawn);
     // After drawAll, so a mode change shows from the next frame on.
     const bool polygonMode = loop.state.polygonMode;
     node->setVisible(polygonMode);
     const bool finePicture = !polygonMode && loop.state.fineRenderer;
     video::ITexture* target = loop.target;
     if (finePicture)
-        drawFinePicture(loop, inspector);
+        drawFinePicture(loop, inspector, sceneDrawn);
     else if (target && !polygonMode)
     {
         if (loop.traceable)

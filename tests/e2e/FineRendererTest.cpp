@@ -400,6 +400,35 @@ TEST_F(FineRendererTest, ModelsTurnAndParticlesFlyWhereTheyStand)
                                       << " changed pixels lie where no model stands";
 }
 
+// F3 colours each pixel by its ray's steps: the rays that leave the scene
+// at once (0 steps) show in the scale's dark blue, which the picture
+// itself never has; F3 again brings the picture back.
+TEST_F(FineRendererTest, F3ColoursEveryPixelByItsRaysSteps)
+{
+    ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--renderer", "fine"}));
+    ASSERT_TRUE(x->tapKey("space"));
+    expectFineFigures("fine", 800, 600);
+    ASSERT_NO_FATAL_FAILURE(waitForFrames(3, "the pause"));
+    const Picture fine = shoot("fine");
+    const Rgb noSteps = rgb(16, 16, 110);
+    ASSERT_LT(countPixels(fine, belowHud(fine), noSteps), 50);
+
+    ASSERT_TRUE(x->tapKey("F3"));
+    const Picture heat = waitForPicture("heat", [&](const Picture& p) {
+        return countPixels(p, belowHud(p), noSteps) > 2000;
+    });
+    EXPECT_GT(countPixels(heat, belowHud(heat), noSteps), 2000) << "no rays of 0 steps";
+    EXPECT_GT(changedFraction(crop(fine, belowHud(fine)), crop(heat, belowHud(heat)), kPixelTolerance), 0.5)
+        << "the picture did not change into the heat scale";
+
+    ASSERT_TRUE(x->tapKey("F3"));
+    const Picture back = waitForPicture("back", [&](const Picture& p) {
+        return countPixels(p, belowHud(p), noSteps) < 50;
+    });
+    EXPECT_LT(countPixels(back, belowHud(back), noSteps), 50);
+    EXPECT_LT(sceneDifference(fine, back), kSceneDifferenceBound) << "the picture did not come back";
+}
+
 // Resized wider and then narrower, the fine renderer traces a ray for every
 // pixel of the new size and its picture reaches the window's edges.
 TEST_F(FineRendererTest, ResizedWindowKeepsTheFinePictureFillingIt)
@@ -475,6 +504,39 @@ TEST_F(FineRendererTest, HalfRaysGiveTheSamePictureOnOneThreadAndOnEight)
     EXPECT_GT(compared, 300000);
     EXPECT_EQ(differing, 0) << "of " << compared << " pixels away from the models";
     EXPECT_EQ(splitBlocks, 0) << "pixels unlike the rest of their ray's block";
+}
+
+// Wrong values of the fine renderer's options end at once with status 2,
+// one line of reason and the usage, which lists them; no display needed.
+TEST(FineRendererOptions, WrongValuesEndWithStatusTwoAndTheUsage)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--renderer", "polygon"}, "--renderer needs fine or classic, not \"polygon\""},
+        {{"--renderer"}, "--renderer needs a renderer"},
+        {{"--rays", "quarter"}, "--rays needs full or half, not \"quarter\""},
+        {{"--threads", "0"}, "--threads needs a whole number from 1 to 256, not \"0\""},
+        {{"--threads", "257"}, "--threads needs a whole number from 1 to 256, not \"257\""},
+        {{"--threads", "2", "--threads", "2"}, "--threads is given twice"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        TessaraProcess demo(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(demo.start(nullptr, programFolder(), c.args)) << demo.process().error();
+        ASSERT_TRUE(demo.process().waitForExit(kExitTimeout));
+        const auto status = demo.process().status();
+        EXPECT_TRUE(status.exited && status.code == 2) << describe(status);
+        const std::string error = demo.standardError();
+        EXPECT_EQ(error.substr(0, error.find('\n') + 1), "tessara: " + c.reason + "\n");
+        EXPECT_NE(error.find("\nusage: tessara"), std::string::npos) << error;
+        for (const char* option : {"--renderer fine|classic", "--rays full|half", "--threads N"})
+            EXPECT_NE(error.find(option), std::string::npos) << option << " missing from:\n" << error;
+    }
 }
 
 } // namespace
