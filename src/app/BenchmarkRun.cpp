@@ -6,6 +6,7 @@
 
 #include "app/DemoLoop.h"
 #include "inspect/BenchmarkReport.h"
+#include "scene/CameraOrbit.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -56,9 +57,19 @@ void enterMode(DemoLoop& loop, bool polygon, bool fine, bool diagonal)
         postKeyRelease(loop, KEY_KEY_P);
 }
 
-// The fine renderer's picture sizes: the usual window, and a large screen,
-// which a smaller window shows stretched.
-const core::dimension2du kFineLegSizes[] = {{800, 600}, {1920, 1080}};
+// The fine renderer's legs: the usual window and a large screen (which a
+// smaller window shows stretched) from the resting camera, and the usual
+// window from a camera turned round to the window's right side and
+// lowered, which looks across the terrain, its rays long and grazing.
+struct FineLeg
+{
+    const char* name;
+    core::dimension2du size;
+    f32 yawDegrees, pitchByDegrees;
+};
+const FineLeg kFineLegs[] = {{"800x600", {800, 600}, 0, 0},
+                             {"1920x1080", {1920, 1080}, 0, 0},
+                             {"turned", {800, 600}, 120, -25}};
 
 // The settle frames and the leg; false when the window closed.
 bool runSettledLeg(DemoLoop& loop, int frames, BenchmarkLeg& leg)
@@ -100,17 +111,18 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
             legs.push_back(BenchmarkLeg{mapName + " " + mode.name, {}});
             open = open && runSettledLeg(loop, frames, legs.back());
         }
-        // The fine renderer from the polygon mode's resting camera, at each
-        // picture size whatever the window's.
+        // The fine renderer at each picture size whatever the window's.
         enterMode(loop, false, true, false);
-        for (const core::dimension2du& size : kFineLegSizes)
+        CameraOrbit& orbit = loop.receiver.mouse.orbit;
+        for (const FineLeg& fine : kFineLegs)
         {
-            loop.finePictureSize = size;
-            fineLegs.push_back(BenchmarkLeg{"fine " + mapName + " " + std::to_string(size.Width) +
-                                                "x" + std::to_string(size.Height),
-                                            {}});
+            loop.finePictureSize = fine.size;
+            orbit.reset();
+            orbit.turn(fine.yawDegrees, fine.pitchByDegrees);
+            fineLegs.push_back(BenchmarkLeg{"fine " + mapName + " " + fine.name, {}});
             open = open && runSettledLeg(loop, frames, fineLegs.back());
         }
+        orbit.reset();
         loop.finePictureSize = core::dimension2du(0, 0);
         enterMode(loop, true, false, false);
         if (!open)
