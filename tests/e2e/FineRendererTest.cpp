@@ -458,6 +458,37 @@ TEST_F(FineRendererTest, ResizedWindowKeepsTheFinePictureFillingIt)
     }
 }
 
+// Without a window manager nothing holds the window to a usual size: the
+// fine renderer draws on at any size down to one pixel, half rays and the
+// ray-cost view included, and fills the window again once it is large.
+TEST_F(FineRendererTest, TinyWindowsDrawOnWithTheFineRenderer)
+{
+    ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--renderer", "fine", "--rays", "half"}));
+    expectFineFigures("first", 800, 600, 2);
+    ASSERT_TRUE(x->tapKey("F1"));
+    const int sizes[][2] = {{1, 1}, {37, 5}, {5, 300}, {321, 241}};
+    for (const auto& size : sizes)
+    {
+        const std::string label = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        ASSERT_TRUE(x->resizeWindow(window, size[0], size[1]));
+        ASSERT_TRUE(waitUntil([&] { return windowIs(*x, window, size[0], size[1]); }, kWindowTimeout));
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(3, "the fine picture at " + label));
+        ASSERT_TRUE(x->tapKey("F3"));
+        ASSERT_NO_FATAL_FAILURE(waitForFrames(3, "the ray cost at " + label));
+        ASSERT_TRUE(x->tapKey("F3"));
+        shoot(label);
+    }
+    ASSERT_TRUE(x->tapKey("F1"));
+    x->paintBackground(kUnpainted);
+    ASSERT_TRUE(x->resizeWindow(window, 900, 640));
+    expectFineFigures("large-again", 900, 640, 2);
+    const Picture large = waitForPicture("large-again", [](const Picture& p) {
+        return countPixels(p, p.whole(), kUnpainted) == 0;
+    });
+    EXPECT_EQ(countPixels(large, large.whole(), kUnpainted), 0) << "the picture does not fill the window";
+    EXPECT_TRUE(demo->process().running());
+}
+
 // One ray per 2 by 2 pixels, traced on one thread and on eight: the same
 // picture, each block in one colour. The scene is paused and read anew
 // (Backspace: no hole, no particle), so only the turning models differ
