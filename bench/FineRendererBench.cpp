@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,9 @@ void BM_FineTraceAndShade(benchmark::State& state)
     FineRenderer& renderer = node.fineRenderer;
     renderer.resize(wide, high, 1);
     const FineScene& scene = node.prepareFineScene();
+    // The process's processor time, all threads together: against the
+    // time of one thread, what working side by side costs each of them.
+    const std::clock_t processorBefore = std::clock();
     for (auto _ : state)
     {
         renderer.trace(scene, camera, pool);
@@ -103,6 +107,9 @@ void BM_FineTraceAndShade(benchmark::State& state)
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
+    const double processorMs =
+        1000.0 * double(std::clock() - processorBefore) / CLOCKS_PER_SEC / double(state.iterations());
+    state.counters["all_threads_ms"] = processorMs;
     const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
     state.counters["Rays"] = double(renderer.rayCount);
     state.counters["Steps"] = double(renderer.stepCount);

@@ -1,6 +1,7 @@
 #include "raycast/GridWalk.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -227,9 +228,17 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const CellBox& b
     }
     else
     {
-        // The level is looked at only on entering a block.
+        // The level is looked at only on entering a block. The cell's
+        // place in the grid moves with the walk, a stride per step.
         bool newBlock = Skip;
         s32 steps = 0;
+        const ptrdiff_t strideY = ptrdiff_t(grid.sizeX) * grid.sizeZ;
+        const ptrdiff_t move[3] = {ptrdiff_t(axis[0].step), axis[1].step * strideY,
+                                   axis[2].step * ptrdiff_t(grid.sizeX)};
+        const auto placeOf = [&grid, strideY](const s32* cell) {
+            return ptrdiff_t(cell[0]) + ptrdiff_t(grid.sizeX) * cell[2] + strideY * cell[1];
+        };
+        ptrdiff_t place = placeOf(c);
         for (;;)
         {
             ++steps;
@@ -239,12 +248,13 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const CellBox& b
                 faceAxis = passBlocks(grid, *level, axis, c, leave, distance, steps);
                 if (axis[faceAxis].outside(c[faceAxis]))
                     break;
+                place = placeOf(c);
                 // In the first cell of a block holding a solid cell: the
                 // next pass looks at that cell.
                 newBlock = false;
                 continue;
             }
-            if (grid.at(c[0], c[1], c[2]) != 0)
+            if (grid.cells[place] != 0)
             {
                 result.hit = true;
                 break;
@@ -253,6 +263,7 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const CellBox& b
             const s32 from = c[faceAxis];
             distance = leave[faceAxis];
             c[faceAxis] += axis[faceAxis].step;
+            place += move[faceAxis];
             leave[faceAxis] = axis[faceAxis].leave(c[faceAxis]);
             if (axis[faceAxis].outside(c[faceAxis]))
                 break;

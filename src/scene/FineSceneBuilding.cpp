@@ -319,7 +319,21 @@ void VoxSceneNode::placeFineModels(FineScene& scene, const core::aabbox3df& wind
 {
     // The same models at the same places as render: see PolygonDrawing.cpp.
     scene.modelCount = 0;
-    const std::vector<s64> rowX = modelRowX(rowFootprints());
+    bool sameRow = fineParts.rowKnown;
+    for (s32 slot = 0; slot < kFineModelSlots; ++slot)
+        sameRow = sameRow && fineParts.rowFootprintsSeen[slot][0] == models[slot].sizeX &&
+                  fineParts.rowFootprintsSeen[slot][1] == models[slot].sizeZ;
+    if (!sameRow)
+    {
+        fineParts.rowX = modelRowX(rowFootprints());
+        for (s32 slot = 0; slot < kFineModelSlots; ++slot)
+        {
+            fineParts.rowFootprintsSeen[slot][0] = models[slot].sizeX;
+            fineParts.rowFootprintsSeen[slot][1] = models[slot].sizeZ;
+        }
+        fineParts.rowKnown = true;
+    }
+    const std::vector<s64>& rowX = fineParts.rowX;
     const s64 farthestX = s64(std::min(f64(window.MaxEdge.X), f64(INT32_MAX)));
     for (size_t slot = 0; slot < rowX.size() && slot < size_t(kFineModelSlots); ++slot)
     {

@@ -43,6 +43,12 @@ struct FineSceneParts
     OccupancyLevel windowLevel;
     bool windowCopied = false;
 
+    // Where the models stand along the row, for the footprints they had:
+    // worked out again only when a footprint changes.
+    std::vector<irr::s64> rowX;
+    irr::s32 rowFootprintsSeen[kFineModelSlots][2] = {};
+    bool rowKnown = false;
+
     OccupancyLevel modelLevels[kFineModelSlots];
     const irr::u8* modelCellsSeen[kFineModelSlots] = {};  // the cells each level was built from
     irr::s32 modelSizesSeen[kFineModelSlots][3] = {};

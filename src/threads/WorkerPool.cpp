@@ -39,6 +39,14 @@ WorkerPool::WorkerPool(unsigned threadCount)
         workers.emplace_back(&WorkerPool::workerLoop, this, w + 1);
 }
 
+namespace {
+
+// How many times a waiting thread looks again, giving up its turn in
+// between, before it sleeps: about a frame's gap between two passes.
+const int kLooksBeforeSleeping = 2000;
+
+} // namespace
+
 WorkerPool::~WorkerPool()
 {
     {
@@ -52,21 +60,27 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::runErased(unsigned jobCount, JobCall call, const void* job)
 {
+    currentCall = call;
+    currentJob = job;
+    currentCount = jobCount;
+    nextJob.store(0, std::memory_order_relaxed);
+    workersDone.store(0, std::memory_order_relaxed);
+    // Publishes the run: a worker that sees the new generation sees it all.
+    generation.fetch_add(1, std::memory_order_release);
     {
+        // A worker about to sleep checks the generation under the lock, so
+        // it either sees the new one or is woken here.
         std::lock_guard<std::mutex> lock(mutex);
-        currentCall = call;
-        currentJob = job;
-        currentCount = jobCount;
-        nextJob.store(0, std::memory_order_relaxed);
-        workersDone = 0;
-        ++generation;
+        if (sleepers > 0)
+            wake.notify_all();
     }
-    wake.notify_all();
     takeJobs(0);
     // Every worker leaves the run before run() returns, so that none still
     // reads the job list when the next run writes it.
-    std::unique_lock<std::mutex> lock(mutex);
-    allIdle.wait(lock, [&] { return workersDone == workers.size(); });
+    const unsigned workerCount = unsigned(workers.size());
+    for (int look = 0; workersDone.load(std::memory_order_acquire) != workerCount; ++look)
+        if (look > 64)
+            std::this_thread::yield();
 }
 
 void WorkerPool::takeJobs(unsigned threadIndex)
@@ -83,25 +97,32 @@ void WorkerPool::takeJobs(unsigned threadIndex)
     }
 }
 
+bool WorkerPool::awaitRun(unsigned seen)
+{
+    for (int look = 0; look < kLooksBeforeSleeping; ++look)
+    {
+        if (generation.load(std::memory_order_acquire) != seen)
+            return true;
+        std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    ++sleepers;
+    wake.wait(lock, [&] {
+        return stopping || generation.load(std::memory_order_acquire) != seen;
+    });
+    --sleepers;
+    return !stopping;
+}
+
 void WorkerPool::workerLoop(unsigned threadIndex)
 {
     unsigned seen = 0;
     for (;;)
     {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [&] { return stopping || generation != seen; });
-            if (stopping)
-                return;
-            seen = generation;
-        }
+        if (!awaitRun(seen))
+            return;
+        seen = generation.load(std::memory_order_acquire);
         takeJobs(threadIndex);
-        bool last;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            last = ++workersDone == workers.size();
-        }
-        if (last)
-            allIdle.notify_one();
+        workersDone.fetch_add(1, std::memory_order_release);
     }
 }

@@ -58,6 +58,9 @@ private:
     // Takes job numbers of the current run until none is left.
     void takeJobs(unsigned threadIndex);
     void workerLoop(unsigned threadIndex);
+    // Waits until the generation is past seen or the pool stops; false
+    // when it stops.
+    bool awaitRun(unsigned seen);
 
     std::vector<std::thread> workers;
 
@@ -69,11 +72,16 @@ private:
     // The next job number to take, on a cache line of its own so that the
     // threads' taking does not slow the reads of the run above.
     alignas(64) std::atomic<unsigned> nextJob{0};
+    // Moved on by each run; a worker that sees it move takes part. Workers
+    // look at it for a while before they sleep, so that runs close
+    // together (a frame's passes) do not wait for a wake-up.
+    alignas(64) std::atomic<unsigned> generation{0};
+    // Workers through with the current run.
+    alignas(64) std::atomic<unsigned> workersDone{0};
 
     alignas(64) std::mutex mutex;
-    std::condition_variable wake;    // workers wait here for a new generation
-    std::condition_variable allIdle; // run() waits here for the workers to leave the run
-    unsigned generation = 0;         // guarded by mutex; a new run moves it on
-    unsigned workersDone = 0;        // guarded by mutex; workers through with this generation
-    bool stopping = false;           // guarded by mutex
+    std::condition_variable wake;  // sleeping workers wait here for a new generation
+    unsigned sleepers = 0;         // guarded by mutex: workers waiting on wake
+    bool stopping = false;         // guarded by mutex
 };
+
