@@ -12,6 +12,7 @@ const char* const kUsageText =
     "usage: tessara [--data DIR] [--screenshots DIR] [--size WxH] [--fullscreen]\n"
     "               [--renderer fine|classic] [--rays full|half] [--threads N]\n"
     "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
+    "                           [--rays full|half] [--threads N]\n"
     "       tessara --help\n"
     "\n"
     "options:\n"
