@@ -130,6 +130,37 @@ const OccupancyLevel& levelOf(const OccupancyLevel* level)
     return level ? *level : none;
 }
 
+// A walk that starts where the ray enters the volume's shown box starts
+// on the face of the cell it hits when the box ends at the volume's side:
+// that face, the one on the side the ray comes from, is the face entered.
+// A start inside the cell (a box cutting through the volume) keeps none.
+void faceAtStart(GridHit& walk, const core::vector3df& from, const core::vector3df& direction)
+{
+    const f32 o[3] = {from.X, from.Y, from.Z};
+    const f32 d[3] = {direction.X, direction.Y, direction.Z};
+    const s32 cell[3] = {walk.x, walk.y, walk.z};
+    s32 nearestAxis = -1;
+    f32 nearest = 1e-3f;
+    for (s32 a = 0; a < 3; ++a)
+    {
+        if (d[a] == 0.0f)
+            continue;
+        const f32 face = d[a] > 0.0f ? f32(cell[a]) : f32(cell[a] + 1);
+        const f32 away = std::fabs(o[a] - face);
+        if (away < nearest)
+        {
+            nearest = away;
+            nearestAxis = a;
+        }
+    }
+    if (nearestAxis < 0)
+        return;
+    const s32 normal = d[nearestAxis] > 0.0f ? -1 : 1;
+    walk.normalX = nearestAxis == 0 ? normal : 0;
+    walk.normalY = nearestAxis == 1 ? normal : 0;
+    walk.normalZ = nearestAxis == 2 ? normal : 0;
+}
+
 // The walk through a volume in its own cells, from world point start along
 // world direction.
 GridHit walkVolume(const FineVolume& volume, const core::vector3df& start,
@@ -138,7 +169,10 @@ GridHit walkVolume(const FineVolume& volume, const core::vector3df& start,
     core::vector3df turned = direction, from = start;
     volume.worldToCells.rotateVect(turned);
     volume.worldToCells.transformVect(from);
-    return walkGridSkipping(volume.grid, levelOf(volume.level), from, turned);
+    GridHit walk = walkGridSkipping(volume.grid, levelOf(volume.level), from, turned);
+    if (walk.hit && walk.normalX == 0 && walk.normalY == 0 && walk.normalZ == 0)
+        faceAtStart(walk, from, turned);
+    return walk;
 }
 
 } // namespace
@@ -450,7 +484,7 @@ void FineRenderer::sortParticles()
 
 void FineRenderer::shade(u32* pixels, u32 pitch, WorkerPool& pool)
 {
-    if (!pixels || !scene)
+    if (!pixels)
         return;
     pool.run(bandCount, [this, pixels, pitch](unsigned band, unsigned) {
         shadeBand(band, pixels, pitch);
@@ -518,6 +552,6 @@ u32 FineRenderer::colourOf(const FineHit& hit, u32 column, u32 row) const
     case FINE_TEXT: return textColours.of(hit.value, hit.face) | kOpaque;
     case FINE_PARTICLE: return scene->particles[hit.x].colour | kOpaque;
     case FINE_WALL: return kOpaque;
-    default: return scene->background | kOpaque;
+    default: return (scene ? scene->background : 0u) | kOpaque;
     }
 }

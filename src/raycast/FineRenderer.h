@@ -69,7 +69,7 @@ public:
 
     // Writes the colours of the last trace into pixels (ARGB, rows
     // pitchInPixels apart): every pixel of the picture, a 2 by 2 block per
-    // ray when pixelsPerRay is 2.
+    // ray when pixelsPerRay is 2; before any trace, the background.
     void shade(irr::u32* pixels, irr::u32 pitchInPixels, WorkerPool& pool);
 
     irr::s32 rayCount = 0;   // rays traced by the last trace

@@ -168,8 +168,8 @@ s32 lastOfBlock(const WalkAxis& axis, s32 c)
 // the cell-by-cell walk would reach there. Counts a step per block passed
 // after the first. Returns the axis of the face last crossed; c is outside
 // the walk's cells on it when the ray left them.
-s32 passBlocks(const GridView&, const OccupancyLevel& level, const WalkAxis* axis, s32* c,
-               f32* leave, f32& distance, s32& steps)
+s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* leave,
+               f32& distance, s32& steps)
 {
     // Along an axis the walk has not crossed a block face on, c stays
     // where it was, in the block the walk is in along it; it is brought up
@@ -245,7 +245,7 @@ GridHit walk(const GridView& grid, const OccupancyLevel* level, const CellBox& b
             if (Skip && newBlock &&
                 !level->solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
             {
-                faceAxis = passBlocks(grid, *level, axis, c, leave, distance, steps);
+                faceAxis = passBlocks(*level, axis, c, leave, distance, steps);
                 if (axis[faceAxis].outside(c[faceAxis]))
                     break;
                 place = placeOf(c);

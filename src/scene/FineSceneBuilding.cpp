@@ -368,6 +368,9 @@ void VoxSceneNode::placeFineModels(FineScene& scene, const core::aabbox3df& wind
 const FineScene& VoxSceneNode::prepareFineScene()
 {
     FineScene& scene = fineParts.scene;
+    // A frame drawn this way turns the models as a drawn polygon frame does
+    // (render is not called while the node is hidden).
+    modelAngle += 0.5f;
     core::aabbox3df window(scrollPosition);
     window.addInternalPoint(scrollPosition.X + kWindowSide, f32(windowHeight),
                             scrollPosition.Z + kWindowSide);

@@ -71,7 +71,9 @@ public:
     // state: the terrain window at the scroll position, the models at
     // their turn as render places them, the text, the particles. Keeps the
     // levels for skipping empty space up to date with carving and loads
-    // instead of building them anew (FineSceneBuilding.cpp).
+    // instead of building them anew. Turns the models by half a degree, as
+    // render does each frame: call it once per frame drawn with the scene
+    // it returns (FineSceneBuilding.cpp).
     const FineScene& prepareFineScene();
 
     std::string dataFolder;              // where the models and heightmaps are read
@@ -92,7 +94,7 @@ public:
     // chunks), or the usual kWindowHeight while the terrain has no layer.
     irr::s32 windowHeight = kWindowHeight;
     // Turn of every model about the vertical axis, in degrees; grows by 0.5
-    // with each drawn frame.
+    // with each drawn frame (render, prepareFineScene).
     irr::f32 modelAngle = 0.0f;
     // Terrain reads so far, failed ones included: what was built from the
     // terrain's cells is stale once this moves on.

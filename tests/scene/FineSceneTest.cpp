@@ -63,6 +63,9 @@ protected:
     void renderFine(unsigned threads = 2)
     {
         WorkerPool pool(threads);
+        // The models at the turn the polygon drawing left them: preparing
+        // the scene turns them on by half a degree.
+        node->modelAngle -= 0.5f;
         node->fineRenderer.resize(kWide, kHigh, 1);
         node->fineRenderer.trace(node->prepareFineScene(), fineCameraOf(*camera), pool);
         pixels.assign(size_t(kWide) * kHigh, 0);
@@ -227,6 +230,23 @@ TEST_F(FineScene_, ModelsTextAndParticlesShowWhereTheEngineProjectsThem)
         }
     EXPECT_GT(inWindow, 0);
     EXPECT_GT(hitThere, 0);
+}
+
+TEST_F(FineScene_, EachPreparedFrameTurnsTheModelsAsADrawnOneDoes)
+{
+    const f32 angle = node->modelAngle;
+    const FineScene& scene = node->prepareFineScene();
+    EXPECT_EQ(node->modelAngle, angle + 0.5f);
+    ASSERT_GT(scene.modelCount, 0);
+    // The model's cell at its turning axis stays; a point off the axis
+    // moves with the turn.
+    const core::matrix4 before = scene.models[0].worldToCells;
+    node->prepareFineScene();
+    const core::matrix4 after = scene.models[0].worldToCells;
+    core::vector3df offAxisBefore(70, 20, 60), offAxisAfter(70, 20, 60);
+    before.transformVect(offAxisBefore);
+    after.transformVect(offAxisAfter);
+    EXPECT_GT(offAxisBefore.getDistanceFrom(offAxisAfter), 0.01f);
 }
 
 TEST_F(FineScene_, TheLevelsFollowCarvingAndScrollingWithoutARebuild)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "HandBuiltScene.h"
@@ -81,6 +82,16 @@ TEST(FineRendererThreads, ThePictureAndCountsAreTheSameForAnyThreadCount)
             EXPECT_EQ(shared.stepCount, alone.stepCount);
         }
     }
+}
+
+TEST(FineRendererThreads, ShadingBeforeAnyTraceFillsThePictureWithBlack)
+{
+    WorkerPool pool(2);
+    FineRenderer renderer;
+    renderer.resize(7, 5, 2);
+    std::vector<u32> pixels(7 * 5, 0x01020304u);
+    renderer.shade(pixels.data(), 7, pool);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF000000u), 35);
 }
 
 TEST(FineRendererThreads, ResizingBetweenFramesKeepsThePictureWhole)
