@@ -16,9 +16,6 @@ using namespace irr;
 
 namespace {
 
-// Degrees the models turn with each drawn frame, as polygon mode turns them.
-const f32 kModelTurnPerFrame = 0.5f;
-
 // How long the rate label stands after [ or ].
 const u32 kRateLabelMs = 2000;
 
@@ -159,10 +156,8 @@ void followWindowShape(scene::ICameraSceneNode* camera, const core::dimension2du
 // Voxel mode's picture by the fine renderer, from the scene's camera: the
 // trace, the shading straight into the locked texture (or the ray-cost
 // view's colours), the upload and the drawing over the window.
-// sceneDrawn: the scene's own drawing ran in this frame (the frame that
-// takes in R), and turned the models already.
 template <class Inspection>
-void drawFinePicture(DemoLoop& loop, Inspection& inspector, bool sceneDrawn)
+void drawFinePicture(DemoLoop& loop, Inspection& inspector)
 {
     video::IVideoDriver* driver = loop.driver;
     const core::dimension2du screen = driver->getScreenSize();
@@ -193,10 +188,6 @@ void drawFinePicture(DemoLoop& loop, Inspection& inspector, bool sceneDrawn)
     }
     picture.draw(driver, screen);
     inspector.mark(Stage::Upload);
-    // The models turn with every frame drawn, as the scene's own drawing
-    // turns them in polygon mode.
-    if (!sceneDrawn)
-        loop.node->modelAngle += kModelTurnPerFrame;
 }
 
 // The frame, with the inspector's calls between its stages.
@@ -262,15 +253,14 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     loop.smgr->drawAll();
     inspector.mark(Stage::Scene);
-    const bool sceneDrawn = node->isVisible();
-    inspector.drawOverScene(driver, *node, sceneDrawn);
+    inspector.drawOverScene(driver, *node, node->isVisible());
     // After drawAll, so a mode change shows from the next frame on.
     const bool polygonMode = loop.state.polygonMode;
     node->setVisible(polygonMode);
     const bool finePicture = !polygonMode && loop.state.fineRenderer;
     video::ITexture* target = loop.target;
     if (finePicture)
-        drawFinePicture(loop, inspector, sceneDrawn);
+        drawFinePicture(loop, inspector);
     else if (target && !polygonMode)
     {
         if (loop.traceable)

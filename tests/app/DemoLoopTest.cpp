@@ -290,6 +290,8 @@ TEST_F(DemoFrame, TheFineRendererTracesThePicturesPixelsAndTheHudCountsThem)
     };
     ASSERT_TRUE(release(KEY_KEY_R));
     ASSERT_TRUE(release(KEY_KEY_V));
+    // The frame that takes in R still draws the polygon scene first.
+    ASSERT_TRUE(frameAt(10));
     const core::dimension2du screen = loop.driver->getScreenSize();
     struct Case
     {

@@ -161,7 +161,7 @@ std::vector<std::string> screenshotPaths(TessaraProcess& demo, const std::string
     return paths;
 }
 
-class FineRendererTest : public HudTest
+class FineWindowTest : public HudTest
 {
 protected:
     // The fine renderer's figures for a picture of width by height pixels,
@@ -203,7 +203,7 @@ protected:
 // V in polygon mode leaves the choice alone; in voxel mode it switches to
 // the fine renderer (its rays are the window's pixels) and back to the
 // ray caster, whose picture is then the very one it showed before.
-TEST_F(FineRendererTest, VSwitchesToTheFineRendererAndBackToTheSameVoxelPicture)
+TEST_F(FineWindowTest, VSwitchesToTheFineRendererAndBackToTheSameVoxelPicture)
 {
     ASSERT_NO_FATAL_FAILURE(startDemo());
     // Paused: no particle carves the terrain while the pictures are compared.
@@ -245,7 +245,7 @@ TEST_F(FineRendererTest, VSwitchesToTheFineRendererAndBackToTheSameVoxelPicture)
 // shading that differs over whole faces.
 const double kSceneDifferenceBound = 2.5;
 
-TEST_F(FineRendererTest, RSwitchesBetweenTwoPicturesOfTheSameView)
+TEST_F(FineWindowTest, RSwitchesBetweenTwoPicturesOfTheSameView)
 {
     const std::string folder = screenshotFolder();
     ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--screenshots", folder}));
@@ -285,7 +285,7 @@ TEST_F(FineRendererTest, RSwitchesBetweenTwoPicturesOfTheSameView)
 
 // A drag turns the fine renderer's view, and R then shows the polygon
 // picture of that same turned view.
-TEST_F(FineRendererTest, TheMouseTurnsTheFineViewAndPolygonModeSeesTheSame)
+TEST_F(FineWindowTest, TheMouseTurnsTheFineViewAndPolygonModeSeesTheSame)
 {
     ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--renderer", "fine"}));
     ASSERT_TRUE(x->tapKey("space"));
@@ -326,7 +326,7 @@ TEST_F(FineRendererTest, TheMouseTurnsTheFineViewAndPolygonModeSeesTheSame)
 // the pixels that change there while the scene is paused lie where the
 // models' turning cylinders fall on the screen. Near the emitters the red
 // particles show.
-TEST_F(FineRendererTest, ModelsTurnAndParticlesFlyWhereTheyStand)
+TEST_F(FineWindowTest, ModelsTurnAndParticlesFlyWhereTheyStand)
 {
     ReferenceScene reference(programFolder());
     ASSERT_TRUE(reference.ready());
@@ -403,7 +403,7 @@ TEST_F(FineRendererTest, ModelsTurnAndParticlesFlyWhereTheyStand)
 // F3 colours each pixel by its ray's steps: the rays that leave the scene
 // at once (0 steps) show in the scale's dark blue, which the picture
 // itself never has; F3 again brings the picture back.
-TEST_F(FineRendererTest, F3ColoursEveryPixelByItsRaysSteps)
+TEST_F(FineWindowTest, F3ColoursEveryPixelByItsRaysSteps)
 {
     ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--renderer", "fine"}));
     ASSERT_TRUE(x->tapKey("space"));
@@ -431,7 +431,7 @@ TEST_F(FineRendererTest, F3ColoursEveryPixelByItsRaysSteps)
 
 // Resized wider and then narrower, the fine renderer traces a ray for every
 // pixel of the new size and its picture reaches the window's edges.
-TEST_F(FineRendererTest, ResizedWindowKeepsTheFinePictureFillingIt)
+TEST_F(FineWindowTest, ResizedWindowKeepsTheFinePictureFillingIt)
 {
     ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--renderer", "fine"}));
     expectFineFigures("first", 800, 600);
@@ -461,7 +461,7 @@ TEST_F(FineRendererTest, ResizedWindowKeepsTheFinePictureFillingIt)
 // Without a window manager nothing holds the window to a usual size: the
 // fine renderer draws on at any size down to one pixel, half rays and the
 // ray-cost view included, and fills the window again once it is large.
-TEST_F(FineRendererTest, TinyWindowsDrawOnWithTheFineRenderer)
+TEST_F(FineWindowTest, TinyWindowsDrawOnWithTheFineRenderer)
 {
     ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--renderer", "fine", "--rays", "half"}));
     expectFineFigures("first", 800, 600, 2);
@@ -493,7 +493,7 @@ TEST_F(FineRendererTest, TinyWindowsDrawOnWithTheFineRenderer)
 // picture, each block in one colour. The scene is paused and read anew
 // (Backspace: no hole, no particle), so only the turning models differ
 // between the two runs.
-TEST_F(FineRendererTest, HalfRaysGiveTheSamePictureOnOneThreadAndOnEight)
+TEST_F(FineWindowTest, HalfRaysGiveTheSamePictureOnOneThreadAndOnEight)
 {
     ReferenceScene reference(programFolder());
     ASSERT_TRUE(reference.ready());
