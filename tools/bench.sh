@@ -66,9 +66,10 @@ echo "== Frames per second in Xvfb (llvmpipe), $frames frames per leg of the tou
 start_private_xvfb -noreset
 trap 'kill $xvfb 2>/dev/null || true; wait 2>/dev/null || true' EXIT
 cd "$bin"
-# The program's own benchmark tour: every map and mode while the window
-# scrolls; its table gives the median frame rate and the frame times.
-./tessara --benchmark --frames "$frames" | grep -E '^(benchmark|leg|hm)' | tee "$bin/fps.txt"
+# The program's own benchmark tour: every map and mode (the fine renderer's
+# legs too) while the window scrolls; its tables give the median frame rate
+# and the frame times.
+./tessara --benchmark --frames "$frames" | grep -E '^(benchmark|leg|hm|fine)' | tee "$bin/fps.txt"
 
 echo
 echo "== First frame on screen after process start ($starts starts)"

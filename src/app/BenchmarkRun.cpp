@@ -8,6 +8,7 @@
 #include "app/DemoLoop.h"
 #include "inspect/BenchmarkReport.h"
 #include "inspect/UploadFloor.h"
+#include "scene/CameraOrbit.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -42,6 +43,43 @@ bool runLeg(DemoLoop& loop, int frames, BenchmarkLeg& leg)
     return true;
 }
 
+// Puts the loop into a mode with the keys a user would press: V acts in
+// voxel mode only, so a change of renderer passes through voxel mode.
+void enterMode(DemoLoop& loop, bool polygon, bool fine, bool diagonal)
+{
+    if (loop.state.fineRenderer != fine)
+    {
+        if (loop.state.polygonMode)
+            postKeyRelease(loop, KEY_KEY_R);
+        postKeyRelease(loop, KEY_KEY_V);
+    }
+    if (loop.state.polygonMode != polygon)
+        postKeyRelease(loop, KEY_KEY_R);
+    if (loop.node->raycaster.diagonalView != diagonal)
+        postKeyRelease(loop, KEY_KEY_P);
+}
+
+// The fine renderer's legs: the usual window and a large screen (which a
+// smaller window shows stretched) from the resting camera, and the usual
+// window from a camera turned round to the window's right side and
+// lowered, which looks across the terrain, its rays long and grazing.
+struct FineLeg
+{
+    const char* name;
+    core::dimension2du size;
+    f32 yawDegrees, pitchByDegrees;
+};
+const FineLeg kFineLegs[] = {{"800x600", {800, 600}, 0, 0},
+                             {"1920x1080", {1920, 1080}, 0, 0},
+                             {"turned", {800, 600}, 120, -25}};
+
+// The settle frames and the leg; false when the window closed.
+bool runSettledLeg(DemoLoop& loop, int frames, BenchmarkLeg& leg)
+{
+    loop.node->scrollPosition.set(0, 0, 0);
+    return runFrames(loop, kSettleFrames) && runLeg(loop, frames, leg);
+}
+
 } // namespace
 
 int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
@@ -62,24 +100,37 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
                           {"voxel straight", false, false},
                           {"voxel diagonal", false, true}};
 
-    std::vector<BenchmarkLeg> legs;
+    std::vector<BenchmarkLeg> legs, fineLegs;
     for (int map = 1; map <= 4; ++map)
     {
         if (map > 1)
             postKeyRelease(loop, KEY_KEY_M);
+        const std::string mapName = "hm" + std::to_string(map);
+        bool open = true;
         for (const Mode& mode : modes)
         {
-            if (loop.state.polygonMode != mode.polygon)
-                postKeyRelease(loop, KEY_KEY_R);
-            if (loop.node->raycaster.diagonalView != mode.diagonal)
-                postKeyRelease(loop, KEY_KEY_P);
-            loop.node->scrollPosition.set(0, 0, 0);
-            legs.push_back(BenchmarkLeg{"hm" + std::to_string(map) + " " + mode.name, {}});
-            if (!runFrames(loop, kSettleFrames) || !runLeg(loop, frames, legs.back()))
-            {
-                std::fprintf(stderr, "tessara: the window was closed during the benchmark\n");
-                return 1;
-            }
+            enterMode(loop, mode.polygon, false, mode.diagonal);
+            legs.push_back(BenchmarkLeg{mapName + " " + mode.name, {}});
+            open = open && runSettledLeg(loop, frames, legs.back());
+        }
+        // The fine renderer at each picture size whatever the window's.
+        enterMode(loop, false, true, false);
+        CameraOrbit& orbit = loop.receiver.mouse.orbit;
+        for (const FineLeg& fine : kFineLegs)
+        {
+            loop.finePictureSize = fine.size;
+            orbit.reset();
+            orbit.turn(fine.yawDegrees, fine.pitchByDegrees);
+            fineLegs.push_back(BenchmarkLeg{"fine " + mapName + " " + fine.name, {}});
+            open = open && runSettledLeg(loop, frames, fineLegs.back());
+        }
+        orbit.reset();
+        loop.finePictureSize = core::dimension2du(0, 0);
+        enterMode(loop, true, false, false);
+        if (!open)
+        {
+            std::fprintf(stderr, "tessara: the window was closed during the benchmark\n");
+            return 1;
         }
     }
     ReplayFigures replay;
@@ -93,6 +144,8 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
     const double floorMs = rawUploadMedianMs(loop.driver, kTextureSide, frames);
 
     printBenchmarkTable(stdout, legs);
+    std::printf("\n");
+    printBenchmarkTable(stdout, fineLegs, true);
     printUploadFloor(stdout, legs, kTextureSide, floorMs);
     printPolygonReplay(stdout, replay);
     if (!csvPath.empty())

@@ -1,8 +1,12 @@
 #pragma once
 // tessara --benchmark: the fixed tour without input. Each heightmap in
-// polygon mode, then voxel mode straight and diagonal, scrolling across the
-// map in x and then in z with the particles running, from the same random
-// seed every run; then the table on standard output.
+// polygon mode, then voxel mode straight and diagonal, then the fine
+// renderer's picture at 800x600 and at 1920x1080 (stretched over a window
+// of another size) from the resting camera and at 800x600 from a turned
+// one, scrolling across the map in x and then in z with the
+// particles running, from the same random seed every run; then a table of
+// the first three modes' legs and one of the fine renderer's on standard
+// output. The CSV holds the first three modes' frames.
 
 #include <string>
 #include <irrlicht.h>

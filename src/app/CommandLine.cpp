@@ -14,8 +14,10 @@ const char* const kUsageText =
     "usage: tessara [--data DIR] [--model FILE]... [--map FILE]... [--map-height H]\n"
     "               [--screenshots DIR] [--size WxH] [--fullscreen]\n"
     "               [--light flat|lit|shadows]\n"
+    "               [--renderer fine|classic] [--rays full|half] [--threads N]\n"
     "       tessara [--screenshots DIR] [--size WxH] [--fullscreen] FILE [FILE...]\n"
     "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
+    "                           [--rays full|half] [--threads N]\n"
     "       tessara --help\n"
     "\n"
     "options:\n"
@@ -32,6 +34,10 @@ const char* const kUsageText =
     "  --fullscreen       the whole screen, at the screen's size (or at --size)\n"
     "  --light MODE       start with flat (the default), lit (corner occlusion and a\n"
     "                     sun) or shadows lighting\n"
+    "  --renderer NAME    start in voxel mode, drawn by NAME: fine (every pixel, the whole\n"
+    "                     scene, the polygon mode's camera) or classic (the fixed views)\n"
+    "  --rays full|half   fine renderer: one ray per pixel (default) or per 2 by 2 pixels\n"
+    "  --threads N        fine renderer: N threads, 1 to 256 (default: every usable core)\n"
     "  --benchmark        run a fixed tour of every map and mode, print a table, end\n"
     "  --frames N         frames per leg of the benchmark tour (default 600)\n"
     "  --csv FILE         with --benchmark: write every frame's stage times to FILE\n"
@@ -44,12 +50,14 @@ const char* const kUsageText =
     "  M                  next heightmap\n"
     "  R                  polygon or voxel (ray-cast) rendering\n"
     "  P                  straight or diagonal view (voxel mode)\n"
+    "  V                  fixed-view ray caster or fine renderer (voxel mode)\n"
     "  W                  wireframe (polygon mode)\n"
     "  L                  lighting: flat, lit (corner occlusion and a sun), lit with\n"
     "                     shadows (drawn lit where a renderer casts no shadows)\n"
     "  Q                  quit (hold)\n"
-    "  left drag          turn the camera about the window's centre (polygon mode)\n"
-    "  wheel              camera nearer or farther (polygon mode)\n"
+    "  left drag          turn the camera about the window's centre (polygon mode and\n"
+    "                     the fine renderer)\n"
+    "  wheel              camera nearer or farther (polygon mode and the fine renderer)\n"
     "  C, double click    camera back to its usual place\n"
     "  Space              pause or resume the particles (\"paused\" at the top right)\n"
     "  [, ]               halve or double the particles' emission rate: none, 1/4, 1/2,\n"
@@ -238,6 +246,44 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
                 error = "--light needs flat, lit or shadows, not \"" + mode + "\"";
                 return ParseResult::UsageError;
             }
+        }
+        else if (option == "--renderer")
+        {
+            std::string name;
+            if (!takeValue("a renderer", name))
+                return ParseResult::UsageError;
+            if (name != "fine" && name != "classic")
+            {
+                error = "--renderer needs fine or classic, not \"" + name + "\"";
+                return ParseResult::UsageError;
+            }
+            options.rendererGiven = true;
+            options.fineRenderer = name == "fine";
+        }
+        else if (option == "--rays")
+        {
+            std::string rays;
+            if (!takeValue("full or half", rays))
+                return ParseResult::UsageError;
+            if (rays != "full" && rays != "half")
+            {
+                error = "--rays needs full or half, not \"" + rays + "\"";
+                return ParseResult::UsageError;
+            }
+            options.pixelsPerRay = rays == "half" ? 2 : 1;
+        }
+        else if (option == "--threads")
+        {
+            std::string threads;
+            int count = 0;
+            if (!takeValue("a number", threads))
+                return ParseResult::UsageError;
+            if (!parseInt(threads.c_str(), 1, int(kMaxThreadCount), count))
+            {
+                error = "--threads needs a whole number from 1 to 256, not \"" + threads + "\"";
+                return ParseResult::UsageError;
+            }
+            options.threadCount = unsigned(count);
         }
         else if (option == "--csv")
         {

@@ -28,6 +28,12 @@ struct CommandLine
     // than one, PageUp and PageDown step through these.
     std::vector<std::string> viewFiles;
     LightMode light = LightMode::Flat; // --light: the lighting the demo starts in
+    // --renderer: start in voxel mode, drawn by the whole-scene renderer
+    // (fine) or by the fixed-view ray caster (classic); V switches later.
+    bool rendererGiven = false;
+    bool fineRenderer = false;
+    irr::u32 pixelsPerRay = 1;         // --rays half: one ray per 2 by 2 pixels
+    unsigned threadCount = 0;          // --threads N; 0: every core the process may use
 };
 
 enum class ParseResult
@@ -51,6 +57,9 @@ const int kMaxMapFiles = 4;
 // once the display is open.
 const irr::u32 kMinWindowWidth = 320;
 const irr::u32 kMinWindowHeight = 240;
+
+// The most worker threads --threads takes.
+const unsigned kMaxThreadCount = 256;
 
 // The usage: the options and every key, one per line.
 extern const char* const kUsageText;

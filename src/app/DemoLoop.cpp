@@ -10,6 +10,7 @@
 #include "app/ScreenSize.h"
 #include "app/TargetTexture.h"
 #include "particles/EmissionRate.h"
+#include "scene/FineView.h"
 #include "scene/VoxSceneNode.h"
 #include "voxel/VolumeStamp.h"
 #include "voxel/DemoDimensions.h"
@@ -145,6 +146,9 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
     loop.startUp.textureLoaded = Clock::now();
 
+    // The fine renderer's threads, once for the whole run.
+    loop.pool.reset(new WorkerPool(loop.threadCount ? loop.threadCount : usableCoreCount()));
+
     loop.clock = FrameClock();
     loop.startUp.ready = Clock::now();
     return true;
@@ -160,6 +164,7 @@ struct NoInspection
     void mark(Stage) {}
     void drawOverScene(video::IVideoDriver*, VoxSceneNode&, bool) {}
     bool traceInto(VoxSceneNode&, u32*) { return false; }
+    bool paintRayCostInto(const RaySteps&, u32*, u32, const core::dimension2du&) { return false; }
     void drawOverlays(video::IVideoDriver*, gui::IGUIFont*, bool) {}
     void beforeEndScene(video::IVideoDriver*) {}
     void afterEndScene(video::IVideoDriver*, VoxSceneNode&, bool) {}
@@ -175,6 +180,43 @@ void followWindowShape(scene::ICameraSceneNode* camera, const core::dimension2du
     const f32 aspect = f32(screen.Width) / f32(screen.Height);
     if (camera->getAspectRatio() != aspect)
         camera->setAspectRatio(aspect);
+}
+
+// Voxel mode's picture by the fine renderer, from the scene's camera: the
+// trace, the shading straight into the locked texture (or the ray-cost
+// view's colours), the upload and the drawing over the window.
+template <class Inspection>
+void drawFinePicture(DemoLoop& loop, Inspection& inspector)
+{
+    video::IVideoDriver* driver = loop.driver;
+    const core::dimension2du screen = driver->getScreenSize();
+    const core::dimension2du size = loop.finePictureSize.Width != 0 ? loop.finePictureSize : screen;
+    // A window of no pixels (minimised) has nothing to show.
+    if (size.Width == 0 || size.Height == 0)
+        return;
+    FineRenderer& renderer = loop.node->fineRenderer;
+    renderer.resize(size.Width, size.Height, loop.pixelsPerRay);
+    FineCamera camera = fineCameraOf(*loop.camera);
+    // The camera takes the window's shape; a picture of another shape (a
+    // benchmark leg) is seen as that shape and stretched.
+    camera.aspect = f32(size.Width) / f32(size.Height);
+    renderer.trace(loop.node->prepareFineScene(), camera, *loop.pool);
+    inspector.mark(Stage::Trace);
+    // A driver without a texture to write into (the null driver's cannot
+    // be locked) still traces, for the figures.
+    FinePicture& picture = loop.finePicture;
+    u32* pixels = picture.fit(driver, size) ? picture.lock() : nullptr;
+    if (pixels)
+    {
+        const RaySteps steps{renderer.stepsOfRay(), renderer.raysWide(), renderer.raysHigh(),
+                             renderer.pixelsPerRay()};
+        if (!inspector.paintRayCostInto(steps, pixels, picture.pitchInPixels(), size))
+            renderer.shade(pixels, picture.pitchInPixels(), *loop.pool);
+        inspector.mark(Stage::Shade);
+        picture.unlock();
+    }
+    picture.draw(driver, screen);
+    inspector.mark(Stage::Upload);
 }
 
 // The frame, with the inspector's calls between its stages.
@@ -259,8 +301,11 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     // After drawAll, so a mode change shows from the next frame on.
     const bool polygonMode = loop.state.polygonMode;
     node->setVisible(polygonMode);
+    const bool finePicture = !polygonMode && loop.state.fineRenderer;
     video::ITexture* target = loop.target;
-    if (target && !polygonMode)
+    if (finePicture)
+        drawFinePicture(loop, inspector);
+    else if (target && !polygonMode)
     {
         if (loop.traceable)
         {
@@ -286,11 +331,13 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     loop.guienv->drawAll();
     if (loop.font)
     {
+        const FineRenderer& fine = node->fineRenderer;
+        const s32 rays = polygonMode ? 0 : finePicture ? fine.rayCount : raycaster.rayCount;
+        const s32 traces = polygonMode ? 0 : finePicture ? fine.stepCount : raycaster.traceCount;
         formatStatusText(loop.text, sizeof loop.text, driver->getFPS(),
                          s32(driver->getPrimitiveCountDrawn(0) -
                              inspector.viewPrimitivesOfLastFrame()),
-                         polygonMode ? 0 : raycaster.rayCount,
-                         polygonMode ? 0 : raycaster.traceCount);
+                         rays, traces);
         drawHudText(loop.font, loop.text, core::recti(0, 0, 80, 40));
         const char* help = loop.viewer ? loop.viewer->label.c_str() : kHelpText;
         drawHudText(loop.font, help, core::recti(200, 0, 300, 40));
@@ -327,6 +374,7 @@ bool runFrameWithoutInspection(DemoLoop& loop)
 
 void stopDemo(DemoLoop& loop)
 {
+    loop.finePicture.release(loop.driver);
     if (loop.device)
         loop.device->drop();
     loop.device = nullptr;

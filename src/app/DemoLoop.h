@@ -3,13 +3,16 @@
 // and the frame-rate tool so that both run exactly the same frame.
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <irrlicht.h>
 
 #include "app/EventReceiver.h"
+#include "app/FinePicture.h"
 #include "app/FrameClock.h"
 #include "inspect/Inspector.h"
 #include "scene/SceneFiles.h"
+#include "threads/WorkerPool.h"
 #include "voxel/DemoDimensions.h"
 
 class VoxSceneNode;
@@ -53,6 +56,14 @@ struct DemoLoop
     // Set for the viewer: the scene shows its model alone instead of the
     // demo's scene (app/ModelViewer.h). Not owned.
     ModelViewer* viewer = nullptr;
+    unsigned threadCount = 0;                       // the fine renderer's threads; 0: every usable core
+    std::unique_ptr<WorkerPool> pool;               // those threads, started once by startDemoOn
+    irr::u32 pixelsPerRay = 1;                      // the fine renderer's: 1 or 2 (2 by 2 pixels a ray)
+    FinePicture finePicture;                        // the fine renderer's texture
+    // The fine renderer's picture size: 0 by 0 follows the window, drawn
+    // texel for pixel; any other is drawn stretched over the window (the
+    // benchmark's large legs in a smaller window).
+    irr::core::dimension2du finePictureSize{0, 0};
 };
 
 // Opens the window (windowSize, or the whole screen) and builds the scene,

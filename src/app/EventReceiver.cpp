@@ -9,7 +9,7 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
 {
     if (event.EventType == EET_MOUSE_INPUT_EVENT)
     {
-        mouse.onMouse(event.MouseInput, state.polygonMode);
+        mouse.onMouse(event.MouseInput, state.cameraShown());
         return false;
     }
     if (event.EventType != EET_KEY_INPUT_EVENT)
@@ -29,6 +29,11 @@ bool MyEventReceiver::OnEvent(const SEvent& event)
         return true;
     case KEY_KEY_L:
         state.light = nextLightMode(state.light);
+        return true;
+    case KEY_KEY_V:
+        // Polygon mode has one renderer: V waits for voxel mode.
+        if (!state.polygonMode)
+            state.fineRenderer = !state.fineRenderer;
         return true;
     case KEY_KEY_M:
         if (node)

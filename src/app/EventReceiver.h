@@ -22,8 +22,8 @@ public:
     explicit MyEventReceiver(LoopState& state) : state(state) {}
     virtual ~MyEventReceiver() {}
 
-    // Records every key's state; on release runs R, M, P, W, C, Space, [, ],
-    // Backspace, F1, F2, F3, F5 or F12 and returns true; every other event (a
+    // Records every key's state; on release runs R, V, L, M, P, W, C, Space, [,
+    // ], Backspace, F1, F2, F3, F5 or F12 and returns true; every other event (a
     // press, the release of another key, any other kind) returns false.
     // Mouse events go to the camera orbit (and also return false).
     virtual bool OnEvent(const irr::SEvent& event);

@@ -15,6 +15,13 @@ struct LoopState
 
     // true = polygon mode (the scene node draws); false = ray-cast voxel mode.
     bool polygonMode = true;
+    // In voxel mode: drawn by the whole-scene renderer from the polygon
+    // mode's camera (V) instead of the fixed-view ray caster.
+    bool fineRenderer = false;
+
+    // Whether the picture shown is seen from the polygon mode's camera, so
+    // that the mouse turns and zooms it.
+    bool cameraShown() const { return polygonMode || fineRenderer; }
 
     // How faces are lit (L steps through the modes); it outlasts mode
     // switches, map changes and reloads.

@@ -2,12 +2,12 @@
 
 using namespace irr;
 
-void MouseOrbit::onMouse(const SEvent::SMouseInput& mouse, bool polygonMode)
+void MouseOrbit::onMouse(const SEvent::SMouseInput& mouse, bool cameraShown)
 {
     switch (mouse.Event)
     {
     case EMIE_LMOUSE_PRESSED_DOWN:
-        dragging = polygonMode;
+        dragging = cameraShown;
         lastX = mouse.X;
         lastY = mouse.Y;
         break;
@@ -17,7 +17,7 @@ void MouseOrbit::onMouse(const SEvent::SMouseInput& mouse, bool polygonMode)
     case EMIE_MOUSE_MOVED:
         // A release outside the window never reaches us: the button state
         // of the move tells that the drag is over.
-        if (!dragging || !polygonMode || !mouse.isLeftPressed())
+        if (!dragging || !cameraShown || !mouse.isLeftPressed())
         {
             dragging = false;
             break;
@@ -30,7 +30,7 @@ void MouseOrbit::onMouse(const SEvent::SMouseInput& mouse, bool polygonMode)
         lastY = mouse.Y;
         break;
     case EMIE_MOUSE_WHEEL:
-        if (polygonMode)
+        if (cameraShown)
             orbit.zoom(mouse.Wheel);
         break;
     case EMIE_LMOUSE_DOUBLE_CLICK:

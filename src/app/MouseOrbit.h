@@ -1,8 +1,9 @@
 #pragma once
 // The mouse on the polygon-mode camera: a drag with the left button held
 // turns it about the window's centre, the wheel moves it nearer or farther,
-// a double click puts it back. Voxel mode keeps its fixed views, so there a
-// drag and the wheel do nothing.
+// a double click puts it back. The same camera shows in voxel mode while the
+// fine renderer draws it; the fixed-view ray caster keeps its own views, so
+// there a drag and the wheel do nothing.
 
 #include <irrlicht.h>
 
@@ -14,7 +15,8 @@ const irr::f32 kDragDegreesPerPixel = 0.4f;
 class MouseOrbit
 {
 public:
-    void onMouse(const irr::SEvent::SMouseInput& mouse, bool polygonMode);
+    // cameraShown: the picture is the one seen from this camera.
+    void onMouse(const irr::SEvent::SMouseInput& mouse, bool cameraShown);
 
     CameraOrbit orbit;
 

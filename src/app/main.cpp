@@ -71,6 +71,13 @@ int main(int argc, char** argv)
     loop.windowSizeGiven = options.windowSizeGiven;
     loop.fullscreen = options.fullscreen;
     loop.state.light = options.light;
+    loop.threadCount = options.threadCount;
+    loop.pixelsPerRay = options.pixelsPerRay;
+    if (options.rendererGiven)
+    {
+        loop.state.polygonMode = false;
+        loop.state.fineRenderer = options.fineRenderer;
+    }
     if (!startDemo(loop))
     {
         if (!loop.startError.empty())

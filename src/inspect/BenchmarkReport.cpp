@@ -76,20 +76,31 @@ void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side
     std::fflush(out);
 }
 
-void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs)
+namespace {
+
+// The stages a table shows: the whole frame is the p50 column already.
+bool stageColumn(int stage, bool shadeColumn)
+{
+    return stage != int(Stage::Frame) && (shadeColumn || stage != int(Stage::Shade));
+}
+
+} // namespace
+
+void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs, bool shadeColumn)
 {
     std::fprintf(out, "%-19s %7s %7s %7s %7s %7s", "leg", "fps", "p50", "p95", "p99", "worst");
-    // The whole frame is the p50 column already.
-    for (int s = 0; s < kStageCount - 1; ++s)
-        std::fprintf(out, " %9s", kStageNames[s]);
+    for (int s = 0; s < kStageCount; ++s)
+        if (stageColumn(s, shadeColumn))
+            std::fprintf(out, " %9s", kStageNames[s]);
     std::fprintf(out, "   (frame times and stage medians in ms)\n");
     for (const BenchmarkLeg& leg : legs)
     {
         const LegSummary summary = summarizeLeg(leg.frames);
         std::fprintf(out, "%-19s %7.1f %7.2f %7.2f %7.2f %7.2f", leg.name.c_str(), summary.fps,
                      summary.p50, summary.p95, summary.p99, summary.worst);
-        for (int s = 0; s < kStageCount - 1; ++s)
-            std::fprintf(out, " %9.3f", summary.stageMedian[s]);
+        for (int s = 0; s < kStageCount; ++s)
+            if (stageColumn(s, shadeColumn))
+                std::fprintf(out, " %9.3f", summary.stageMedian[s]);
         std::fprintf(out, "\n");
     }
     std::fflush(out);
@@ -100,9 +111,12 @@ bool writeBenchmarkCsv(const std::string& path, const std::vector<BenchmarkLeg>&
 {
     // A stream, not snprintf: the engine's headers rename snprintf on Windows.
     std::ostringstream text;
+    // The legs written here are the fixed-view ones: no shade stage.
+    const auto written = [](int stage) { return stage != int(Stage::Shade); };
     text << std::fixed << std::setprecision(4) << "leg,frame";
     for (int s = 0; s < kStageCount; ++s)
-        text << "," << kStageNames[s] << "_ms";
+        if (written(s))
+            text << "," << kStageNames[s] << "_ms";
     text << ",chunks_meshed,chunks_held,quads_drawn,mesh_bytes\n";
     for (const BenchmarkLeg& leg : legs)
     {
@@ -111,7 +125,8 @@ bool writeBenchmarkCsv(const std::string& path, const std::vector<BenchmarkLeg>&
             const FrameSample& frame = leg.frames[i];
             text << leg.name << "," << i;
             for (int s = 0; s < kStageCount; ++s)
-                text << "," << frame.stageMs[s];
+                if (written(s))
+                    text << "," << frame.stageMs[s];
             text << "," << frame.chunksMeshed << "," << frame.chunksHeld << "," << frame.quadsDrawn << ","
                  << frame.meshBytes << "\n";
         }

@@ -33,8 +33,10 @@ int pingPong(int step, int range);
 // first half sweeps x over 0 .. rangeX, the second half z over 0 .. rangeZ.
 void tourScroll(int frame, int frames, int rangeX, int rangeZ, int& x, int& z);
 
-// The table: a header line, then one row per leg.
-void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs);
+// The table: a header line, then one row per leg. The shade column is the
+// fine renderer's; the fixed-view ray caster shades as it traces.
+void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs,
+                         bool shadeColumn = false);
 
 // The line that sets the voxel legs' upload stage against its floor, a raw
 // upload of the same side by side picture taking floorMs (nothing when
@@ -42,7 +44,8 @@ void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs);
 // largest median of the voxel legs.
 void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side, double floorMs);
 
-// Every frame's stage times and counts, one line per frame, written as an
+// Every frame's stage times (all but the shade stage) and counts, one line
+// per frame, written as an
 // output file (output/OutputFile.h: a new name or an existing regular file,
 // whole or not at all). False, with the path and the reason in error, when
 // the file cannot be written.

@@ -5,7 +5,7 @@
 using namespace irr;
 
 const char* const kStageNames[kStageCount] = {"input", "particles", "stamp", "mesh", "scene",
-                                              "trace", "upload", "gui", "frame"};
+                                              "trace", "shade", "upload", "gui", "frame"};
 
 void countChunkMeshes(const VoxelMapObjectNode* node, FrameSample& sample)
 {

@@ -17,8 +17,9 @@ enum class Stage
     Stamp,      // grid clear and terrain stamp
     Mesh,       // chunk meshing inside the scene's render
     Scene,      // begin of scene and the scene's draw, less the meshing
-    Trace,      // the ray caster's trace into the texture
-    Upload,     // texture unlock (upload) and the stretch over the window
+    Trace,      // the ray caster's trace (into the texture, for the fixed-view one)
+    Shade,      // the fine renderer's colouring of its traced rays into the texture
+    Upload,     // texture unlock (upload) and its drawing over the window
     Gui,        // GUI and HUD
     Frame,      // the whole frame, the driver's end of scene included
     Count

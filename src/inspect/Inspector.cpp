@@ -45,6 +45,15 @@ bool Inspector::traceInto(VoxSceneNode& scene, u32* pixels)
     return true;
 }
 
+bool Inspector::paintRayCostInto(const RaySteps& rays, u32* pixels, u32 pitchInPixels,
+                                 const core::dimension2du& size)
+{
+    if (!rayCostOn)
+        return false;
+    paintRayCost(rays, pixels, pitchInPixels, size.Width, size.Height);
+    return true;
+}
+
 void Inspector::drawOverlays(video::IVideoDriver* driver, gui::IGUIFont* font, bool polygonMode)
 {
     if (!anyViewOn())

@@ -10,6 +10,7 @@
 #include "inspect/ChunkView.h"
 #include "inspect/FrameProfile.h"
 #include "inspect/ProfilerOverlay.h"
+#include "inspect/RayCostView.h"
 
 class VoxSceneNode;
 
@@ -39,6 +40,10 @@ public:
     // Traces the heat picture instead of the normal one when the ray-cost
     // view is on; false (nothing done) otherwise.
     bool traceInto(VoxSceneNode& scene, irr::u32* pixels);
+    // The same for the fine renderer's picture of size, from its last
+    // trace's steps, in place of its shading.
+    bool paintRayCostInto(const RaySteps& rays, irr::u32* pixels, irr::u32 pitchInPixels,
+                          const irr::core::dimension2du& size);
 
     // After the HUD: the overlay and the legends.
     void drawOverlays(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font,

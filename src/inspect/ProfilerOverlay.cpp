@@ -14,8 +14,9 @@ const s32 kPanelHeight = 202;
 const s32 kMargin = 6;
 const s32 kLineHeight = 12;
 
-// The graph: one column per frame, 0 to kGraphTopMs from bottom to top.
-const s32 kGraphHeight = 64;
+// The graph: one column per frame, 0 to kGraphTopMs from bottom to top,
+// below the last stage's line.
+const s32 kGraphHeight = 58;
 const f32 kGraphTopMs = 50.0f;
 
 const video::SColor kBacking(160, 0, 0, 0);

@@ -76,6 +76,26 @@ void traceRayCost(VoxelRaycaster& raycaster, u32* pixels)
     }
 }
 
+void paintRayCost(const RaySteps& rays, u32* pixels, u32 pitchInPixels, u32 pixelsWide,
+                  u32 pixelsHigh)
+{
+    static const HeatTable heat;
+    const u32 side = rays.pixelsPerRay;
+    for (u32 y = 0; y < pixelsHigh; ++y)
+    {
+        u32* row = pixels + size_t(y) * pitchInPixels;
+        const u32 rayY = y / side;
+        const s32* stepsOfRow = rays.steps + size_t(rayY) * rays.raysWide;
+        for (u32 x = 0; x < pixelsWide; ++x)
+        {
+            const u32 rayX = x / side;
+            const bool traced = rayX < rays.raysWide && rayY < rays.raysHigh;
+            const s32 steps = traced ? stepsOfRow[rayX] : -1;
+            row[x] = steps < 0 ? kUntracedRay.color : heat[steps];
+        }
+    }
+}
+
 void drawRayCostLegend(video::IVideoDriver* driver, gui::IGUIFont* font)
 {
     // In the lower right corner of the window: the heading, and the scale

@@ -22,5 +22,22 @@ irr::video::SColor heatColour(irr::s32 steps);
 // pixels (kTextureSide * kTextureSide ARGB values, all overwritten).
 void traceRayCost(VoxelRaycaster& raycaster, irr::u32* pixels);
 
+// One trace of the fine renderer as the ray-cost view reads it: ray (x, y)
+// took steps[y * raysWide + x] steps (row 0 at the top) and covers a
+// square of pixelsPerRay by pixelsPerRay pixels.
+struct RaySteps
+{
+    const irr::s32* steps = nullptr;
+    irr::u32 raysWide = 0, raysHigh = 0;
+    irr::u32 pixelsPerRay = 1;
+};
+
+// Writes every ray's heat colour into its square of a picture of
+// pixelsWide by pixelsHigh pixels (ARGB, pitchInPixels apart); the squares
+// of the last column and row are cut at the picture's edge. Every pixel
+// of the picture is written: one no ray covers shows as untraced.
+void paintRayCost(const RaySteps& rays, irr::u32* pixels, irr::u32 pitchInPixels,
+                  irr::u32 pixelsWide, irr::u32 pixelsHigh);
+
 // The scale with its steps, in the lower right corner.
 void drawRayCostLegend(irr::video::IVideoDriver* driver, irr::gui::IGUIFont* font);

@@ -317,8 +317,16 @@ void placeWalls(FineScene& scene, const core::aabbox3df& window)
 
 void VoxSceneNode::placeFineModels(FineScene& scene, const core::aabbox3df& window)
 {
-    // The same models at the same places as render: see PolygonDrawing.cpp.
+    // The same models at the same places as render: see PolygonDrawing.cpp,
+    // and for the viewer's one model ModelViewing.cpp, whose view box holds
+    // all the model sweeps.
     scene.modelCount = 0;
+    if (viewing)
+    {
+        if (hasCells(models[0]))
+            placeFineModel(scene, 0, viewedModelCentre() + core::vector3df(0, 0.5f, 0), box);
+        return;
+    }
     bool sameRow = fineParts.rowKnown;
     for (s32 slot = 0; slot < kFineModelSlots; ++slot)
         sameRow = sameRow && fineParts.rowFootprintsSeen[slot][0] == models[slot].sizeX &&
@@ -350,27 +358,36 @@ void VoxSceneNode::placeFineModels(FineScene& scene, const core::aabbox3df& wind
                                   position.Z >= window.MinEdge.Z && position.Z <= window.MaxEdge.Z;
         if (!spotInWindow || standsBeyondTerrain(x) || !window.intersectsWithBox(modelBox))
             continue;
-        keepModelLevel(fineParts, s32(slot), model);
-
-        FineVolume& volume = scene.models[scene.modelCount++];
-        volume.grid = GridView::of(model);
-        volume.level = &fineParts.modelLevels[slot];
-        volume.palette = paletteOf(model);
-        // A centred mesh puts its first cell's centre at minus half its size.
-        const core::vector3df first(-0.5f * f32(model.sizeX), -0.5f * f32(model.sizeY),
-                                    -0.5f * f32(model.sizeZ));
-        volume.worldToCells = worldToVolumeCells(position, core::vector3df(0, modelAngle, 0), first);
-        // The model is cut to the window as the drawing's clip planes cut it.
-        volume.shownBox = toFineWorld(overlapOf(modelBox, window));
+        placeFineModel(scene, s32(slot), position, window);
     }
+}
+
+void VoxSceneNode::placeFineModel(FineScene& scene, s32 slot, const core::vector3df& position,
+                                  const core::aabbox3df& clip)
+{
+    const VoxelObject& model = models[slot];
+    keepModelLevel(fineParts, slot, model);
+
+    FineVolume& volume = scene.models[scene.modelCount++];
+    volume.grid = GridView::of(model);
+    volume.level = &fineParts.modelLevels[slot];
+    volume.palette = paletteOf(model);
+    // A centred mesh puts its first cell's centre at minus half its size.
+    const core::vector3df first(-0.5f * f32(model.sizeX), -0.5f * f32(model.sizeY),
+                                -0.5f * f32(model.sizeZ));
+    volume.worldToCells = worldToVolumeCells(position, core::vector3df(0, modelAngle, 0), first);
+    // The model is cut to the clip box as the drawing's clip planes cut it.
+    volume.shownBox = toFineWorld(overlapOf(turningModelBox(model, position), clip));
 }
 
 const FineScene& VoxSceneNode::prepareFineScene()
 {
     FineScene& scene = fineParts.scene;
     // A frame drawn this way turns the models as a drawn polygon frame does
-    // (render is not called while the node is hidden).
-    modelAngle += 0.5f;
+    // (render is not called while the node is hidden); the viewer's model
+    // stands still while its turn is stopped.
+    if (!viewing || turning)
+        modelAngle += 0.5f;
     core::aabbox3df window(scrollPosition);
     window.addInternalPoint(scrollPosition.X + kWindowSide, f32(windowHeight),
                             scrollPosition.Z + kWindowSide);

@@ -165,6 +165,9 @@ private:
     // Puts the models render would draw this frame into scene, each in the
     // box it may fill (FineSceneBuilding.cpp).
     void placeFineModels(FineScene& scene, const irr::core::aabbox3df& window);
+    // Puts model slot, its centre at position, into scene, cut to clip.
+    void placeFineModel(FineScene& scene, irr::s32 slot, const irr::core::vector3df& position,
+                        const irr::core::aabbox3df& clip);
 
     bool reportedBeyondTerrain[8] = {};
     bool reportedTooLarge[8] = {};

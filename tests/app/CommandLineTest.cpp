@@ -399,3 +399,70 @@ TEST(CommandLine, LightNamesOneOfTheThreeLightings)
     EXPECT_NE(usage.find("--light"), std::string::npos);
     EXPECT_NE(usage.find("  L "), std::string::npos);
 }
+
+// The fine renderer's options: --renderer names one of the two voxel
+// renderers, --rays full or half, --threads a whole number from 1 to 256;
+// each given at most once. Left out they keep the default run: polygon
+// mode first, one ray per pixel, every usable core.
+TEST(CommandLine, RendererRaysAndThreads)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool accepted;
+        bool rendererGiven, fine;
+        unsigned pixelsPerRay, threads;  // when accepted
+    };
+    const Case cases[] = {
+        {{}, true, false, false, 1, 0},
+        {{"--renderer", "fine"}, true, true, true, 1, 0},
+        {{"--renderer", "classic"}, true, true, false, 1, 0},
+        {{"--rays", "half"}, true, false, false, 2, 0},
+        {{"--rays", "full"}, true, false, false, 1, 0},
+        {{"--threads", "1"}, true, false, false, 1, 1},
+        {{"--threads", "256"}, true, false, false, 1, 256},
+        {{"--threads", "008"}, true, false, false, 1, 8},
+        {{"--renderer", "fine", "--rays", "half", "--threads", "3", "--size", "640x480"},
+         true, true, true, 2, 3},
+        {{"--renderer", "Fine"}, false, false, false, 0, 0},
+        {{"--renderer", "polygon"}, false, false, false, 0, 0},
+        {{"--renderer", ""}, false, false, false, 0, 0},
+        {{"--renderer"}, false, false, false, 0, 0},
+        {{"--renderer", "fine", "--renderer", "classic"}, false, false, false, 0, 0},
+        {{"--rays", "quarter"}, false, false, false, 0, 0},
+        {{"--rays", "2"}, false, false, false, 0, 0},
+        {{"--rays"}, false, false, false, 0, 0},
+        {{"--rays", "half", "--rays", "half"}, false, false, false, 0, 0},
+        {{"--threads", "0"}, false, false, false, 0, 0},
+        {{"--threads", "257"}, false, false, false, 0, 0},
+        {{"--threads", "-1"}, false, false, false, 0, 0},
+        {{"--threads", "4.5"}, false, false, false, 0, 0},
+        {{"--threads", " 4"}, false, false, false, 0, 0},
+        {{"--threads", "99999999999999999999"}, false, false, false, 0, 0},
+        {{"--threads", ""}, false, false, false, 0, 0},
+        {{"--threads"}, false, false, false, 0, 0},
+        {{"--threads", "2", "--threads", "2"}, false, false, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(bracketed(c.args));
+        CommandLine options;
+        std::string error;
+        const ParseResult result = parse(c.args, options, error);
+        if (c.accepted)
+        {
+            ASSERT_EQ(result, ParseResult::Run) << error;
+            EXPECT_EQ(options.rendererGiven, c.rendererGiven);
+            EXPECT_EQ(options.fineRenderer, c.fine);
+            EXPECT_EQ(options.pixelsPerRay, c.pixelsPerRay);
+            EXPECT_EQ(options.threadCount, c.threads);
+        }
+        else
+        {
+            EXPECT_EQ(result, ParseResult::UsageError);
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+            EXPECT_EQ(error.rfind(c.args[0], 0), 0u) << "the error names its option: " << error;
+        }
+    }
+}

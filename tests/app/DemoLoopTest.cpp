@@ -319,3 +319,62 @@ TEST_F(DemoFrame, CameraAspectFollowsTheResizedWindow)
         EXPECT_FLOAT_EQ(projection[0], projection[5] * f32(size.Height) / f32(size.Width));
     }
 }
+
+// V in voxel mode hands the picture to the fine renderer: one ray per
+// pixel of the window (or of the picture size a benchmark leg sets), or
+// per 2 by 2 pixels, and the HUD counts its rays and steps; the models
+// turn as in polygon mode. V again gives the ray caster's figures back.
+TEST_F(DemoFrame, TheFineRendererTracesThePicturesPixelsAndTheHudCountsThem)
+{
+    auto release = [&](EKEY_CODE key) {
+        loop.receiver.OnEvent(keyEvent(key, true));
+        return loop.receiver.OnEvent(keyEvent(key, false));
+    };
+    auto hudRaysAndTraces = [&](int& rays, int& traces) {
+        int fps = -1, polygons = -1;
+        return std::sscanf(loop.text, "FPS:%d\nPolygons:%d\nRays:%d\nTraces:%d", &fps, &polygons,
+                           &rays, &traces) == 4;
+    };
+    ASSERT_TRUE(release(KEY_KEY_R));
+    ASSERT_TRUE(release(KEY_KEY_V));
+    // The frame that takes in R still draws the polygon scene first.
+    ASSERT_TRUE(frameAt(10));
+    const core::dimension2du screen = loop.driver->getScreenSize();
+    struct Case
+    {
+        const char* name;
+        core::dimension2du pictureSize;
+        u32 pixelsPerRay;
+        s32 rays;
+    };
+    const Case cases[] = {
+        {"the window", {0, 0}, 1, s32(screen.Width * screen.Height)},
+        {"the window, half rays", {0, 0}, 2, s32(((screen.Width + 1) / 2) * ((screen.Height + 1) / 2))},
+        {"a larger picture", {1920, 1080}, 1, 1920 * 1080},
+        {"an odd picture, half rays", {321, 241}, 2, 161 * 121},
+    };
+    u32 now = 20;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        loop.finePictureSize = c.pictureSize;
+        loop.pixelsPerRay = c.pixelsPerRay;
+        const f32 angle = loop.node->modelAngle;
+        ASSERT_TRUE(frameAt(now += 20));
+        EXPECT_FALSE(loop.node->isVisible());
+        EXPECT_EQ(loop.node->fineRenderer.rayCount, c.rays);
+        int rays = -1, traces = -1;
+        ASSERT_TRUE(hudRaysAndTraces(rays, traces)) << loop.text;
+        EXPECT_EQ(rays, c.rays);
+        EXPECT_EQ(traces, loop.node->fineRenderer.stepCount);
+        EXPECT_GT(traces, rays / 4) << "hardly a step per ray";
+        EXPECT_EQ(loop.node->modelAngle, angle + 0.5f) << "the models stood still";
+    }
+
+    ASSERT_TRUE(release(KEY_KEY_V));
+    ASSERT_TRUE(frameAt(now += 20));
+    int rays = -1, traces = -1;
+    ASSERT_TRUE(hudRaysAndTraces(rays, traces)) << loop.text;
+    EXPECT_EQ(rays, loop.node->raycaster.rayCount);
+    EXPECT_EQ(traces, loop.node->raycaster.traceCount);
+}

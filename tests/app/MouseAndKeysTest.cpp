@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "KeyEvents.h"
-#include "NullDevice.h"
 #include "app/EventReceiver.h"
+#include "NullDevice.h"
 #include "scene/VoxSceneNode.h"
 
 using namespace irr;
@@ -40,6 +40,7 @@ struct MouseCase
 {
     const char* name;
     bool polygonMode;
+    bool fineRenderer;
     std::vector<SEvent> events;
     f32 yawBy, pitchBy;  // expected turn from rest, degrees
     f32 distanceShare;   // expected distance / rest distance
@@ -65,6 +66,7 @@ TEST_P(MouseOrbitTest, TurnsAndZoomsTheOrbit)
 {
     const MouseCase& c = GetParam();
     state.polygonMode = c.polygonMode;
+    state.fineRenderer = c.fineRenderer;
     for (const SEvent& event : c.events)
         EXPECT_FALSE(receiver.OnEvent(event));
 
@@ -79,25 +81,31 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, MouseOrbitTest,
     ::testing::Values(
         // Right swings the camera round to the left (negative yaw), down lifts it.
-        MouseCase{"DragTurns", true,
+        MouseCase{"DragTurns", true, false,
                   {press(100, 100), moveHeld(110, 100), moveHeld(130, 105), letGo(130, 105)},
                   -30 * k, 5 * k, 1},
-        MouseCase{"MovesAfterTheReleaseDoNothing", true,
+        MouseCase{"MovesAfterTheReleaseDoNothing", true, false,
                   {press(100, 100), moveHeld(110, 100), letGo(110, 100), moveFree(200, 200),
                    moveHeld(300, 300)},
                   -10 * k, 0, 1},
-        MouseCase{"AMoveWithoutTheButtonEndsTheDrag", true,
+        MouseCase{"AMoveWithoutTheButtonEndsTheDrag", true, false,
                   {press(100, 100), moveFree(150, 100), moveHeld(250, 100)}, 0, 0, 1},
-        MouseCase{"MovingWithoutPressingDoesNothing", true, {moveFree(5, 5), moveFree(300, 200)},
+        MouseCase{"MovingWithoutPressingDoesNothing", true, false, {moveFree(5, 5), moveFree(300, 200)},
                   0, 0, 1},
-        MouseCase{"WheelUpComesNearer", true, {wheel(1)}, 0, 0, 0.9f},
-        MouseCase{"WheelDownGoesFarther", true, {wheel(-1), wheel(-1)}, 0, 0, 1 / 0.81f},
-        MouseCase{"DoubleClickPutsItBack", true,
+        MouseCase{"WheelUpComesNearer", true, false, {wheel(1)}, 0, 0, 0.9f},
+        MouseCase{"WheelDownGoesFarther", true, false, {wheel(-1), wheel(-1)}, 0, 0, 1 / 0.81f},
+        MouseCase{"DoubleClickPutsItBack", true, false,
                   {press(100, 100), moveHeld(150, 140), letGo(150, 140), wheel(-2),
                    mouseEvent(EMIE_LMOUSE_DOUBLE_CLICK, 150, 140, true)},
                   0, 0, 1},
-        MouseCase{"VoxelModeIgnoresDragAndWheel", false,
-                  {press(100, 100), moveHeld(180, 150), letGo(180, 150), wheel(3)}, 0, 0, 1}),
+        MouseCase{"VoxelModeIgnoresDragAndWheel", false, false,
+                  {press(100, 100), moveHeld(180, 150), letGo(180, 150), wheel(3)}, 0, 0, 1},
+        // The fine renderer draws from the polygon mode's camera: the
+        // mouse turns it there as in polygon mode.
+        MouseCase{"TheFineRendererTurnsAndZooms", false, true,
+                  {press(100, 100), moveHeld(110, 100), moveHeld(130, 105), letGo(130, 105),
+                   wheel(1)},
+                  -30 * k, 5 * k, 0.9f}),
     [](const ::testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
 
 TEST(ReceiverMouse, ADragBegunInVoxelModeStaysIgnoredAfterTheSwitch)
@@ -138,25 +146,6 @@ TEST(ReceiverKeys, CResetsTheOrbitAndSpaceFlipsThePauseOnRelease)
     EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_BACK, false)));
 }
 
-TEST(ReceiverKeys, LCyclesFlatLitShadowsOnReleaseWhateverTheRenderMode)
-{
-    LoopState state;
-    MyEventReceiver receiver(state);
-    const LightMode cycle[] = {LightMode::Lit, LightMode::Shadows, LightMode::Flat, LightMode::Lit};
-    for (int i = 0; i < 4; ++i)
-    {
-        SCOPED_TRACE(i);
-        state.polygonMode = i % 2 == 0;
-        EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_L, true)));
-        EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_L, true)));  // key repeat
-        EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_KEY_L, false)));
-        EXPECT_EQ(state.light, cycle[i]);
-    }
-    // R leaves the lighting as it is.
-    EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_KEY_R, false)));
-    EXPECT_EQ(state.light, LightMode::Lit);
-}
-
 TEST(ReceiverKeys, BracketsStepTheEmissionOnReleaseAndStopAtTheLaddersEnds)
 {
     LoopState state;
@@ -184,6 +173,53 @@ TEST(ReceiverKeys, BracketsStepTheEmissionOnReleaseAndStopAtTheLaddersEnds)
     EXPECT_EQ(state.emissionStep, 0);
     EXPECT_EQ(emissionRateAt(state.emissionStep), 0);
     EXPECT_FALSE(receiver.particlesPaused) << "the rate keys do not pause";
+}
+
+// V switches voxel mode between the fixed-view ray caster and the fine
+// renderer, on release, and only in voxel mode: in polygon mode it leaves
+// the choice as it is. R leaves the choice alone both ways.
+TEST(ReceiverKeys, VSwitchesTheVoxelRendererInVoxelModeOnly)
+{
+    LoopState state;
+    MyEventReceiver receiver(state);
+    const auto tap = [&](EKEY_CODE key) {
+        EXPECT_FALSE(receiver.OnEvent(keyEvent(key, true)));
+        EXPECT_TRUE(receiver.OnEvent(keyEvent(key, false)));
+    };
+    tap(KEY_KEY_V);
+    EXPECT_FALSE(state.fineRenderer) << "V in polygon mode";
+    tap(KEY_KEY_R);
+    tap(KEY_KEY_V);
+    EXPECT_TRUE(state.fineRenderer);
+    EXPECT_FALSE(state.polygonMode);
+    tap(KEY_KEY_R);
+    EXPECT_TRUE(state.polygonMode);
+    EXPECT_TRUE(state.fineRenderer) << "R forgot the voxel renderer";
+    tap(KEY_KEY_V);
+    EXPECT_TRUE(state.fineRenderer) << "V in polygon mode";
+    tap(KEY_KEY_R);
+    tap(KEY_KEY_V);
+    EXPECT_FALSE(state.fineRenderer) << "the second V did not bring the ray caster back";
+    EXPECT_EQ(std::count(std::begin(state.keyDown), std::end(state.keyDown), true), 0);
+}
+
+TEST(ReceiverKeys, LCyclesFlatLitShadowsOnReleaseWhateverTheRenderMode)
+{
+    LoopState state;
+    MyEventReceiver receiver(state);
+    const LightMode cycle[] = {LightMode::Lit, LightMode::Shadows, LightMode::Flat, LightMode::Lit};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        state.polygonMode = i % 2 == 0;
+        EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_L, true)));
+        EXPECT_FALSE(receiver.OnEvent(keyEvent(KEY_KEY_L, true)));  // key repeat
+        EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_KEY_L, false)));
+        EXPECT_EQ(state.light, cycle[i]);
+    }
+    // R leaves the lighting as it is.
+    EXPECT_TRUE(receiver.OnEvent(keyEvent(KEY_KEY_R, false)));
+    EXPECT_EQ(state.light, LightMode::Lit);
 }
 
 // The viewer's keys act on release: the arrows turn the model or tip the

@@ -176,3 +176,51 @@ TEST(BenchmarkReport, CsvThatCannotBeWrittenSaysWhy)
 }
 
 } // namespace
+
+// The fixed-view legs' table keeps its columns: fps, four frame times and
+// eight stages, no shade. The fine renderer's table has the shade stage
+// too, in its place between trace and upload.
+TEST(BenchmarkReport, OnlyTheFineTableHasAShadeColumn)
+{
+    FrameSample frame = frameOf(10, 2);
+    frame.stageMs[int(Stage::Shade)] = 3.25;
+    frame.stageMs[int(Stage::Upload)] = 1.5;
+    const std::vector<BenchmarkLeg> legs = {{"fine hm1 800x600", {frame}}};
+    for (const bool shade : {false, true})
+    {
+        SCOPED_TRACE(shade ? "with shade" : "without shade");
+        FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        printBenchmarkTable(out, legs, shade);
+        std::rewind(out);
+        char header[512] = {}, row[512] = {};
+        ASSERT_NE(std::fgets(header, sizeof header, out), nullptr);
+        ASSERT_NE(std::fgets(row, sizeof row, out), nullptr);
+        std::fclose(out);
+
+        std::istringstream headerWords(header);
+        std::vector<std::string> names;
+        for (std::string word; headerWords >> word && word[0] != '(';)
+            names.push_back(word);
+        std::istringstream rowWords(std::string(row).substr(std::string("fine hm1 800x600").size()));
+        std::vector<double> figures;
+        for (double figure; rowWords >> figure;)
+            figures.push_back(figure);
+        ASSERT_EQ(names.size(), shade ? 15u : 14u);
+        ASSERT_EQ(figures.size(), names.size() - 1) << row;
+        const auto column = [&](const std::string& name) {
+            for (size_t i = 1; i < names.size(); ++i)
+                if (names[i] == name)
+                    return int(i) - 1;
+            return -1;
+        };
+        EXPECT_EQ(column("shade") >= 0, shade) << header;
+        EXPECT_DOUBLE_EQ(figures[size_t(column("trace"))], 2.0);
+        EXPECT_DOUBLE_EQ(figures[size_t(column("upload"))], 1.5);
+        if (shade)
+        {
+            EXPECT_EQ(column("shade"), column("trace") + 1);
+            EXPECT_DOUBLE_EQ(figures[size_t(column("shade"))], 3.25);
+        }
+    }
+}

@@ -159,6 +159,48 @@ TEST(RayCostView, BlockShowsTheRaysSteps)
     EXPECT_EQ(heat[size_t(ray.pixelIndex)], heatColour(ray.hitStep - 5).color);
 }
 
+// The fine renderer's steps paint each ray's square in its heat colour,
+// one pixel or 2 by 2 per ray, the last squares cut at the picture's odd
+// edge; every pixel of the picture is written and none beyond its width
+// (the rest of each row of a wider texture is left alone).
+TEST(RayCostView, PaintsEachFineRaysSquare)
+{
+    struct Case
+    {
+        u32 wide, high, pixelsPerRay, pitch;
+    };
+    const Case cases[] = {{7, 5, 1, 7}, {7, 5, 2, 9}, {8, 6, 2, 8}, {1, 1, 2, 4}, {3, 4, 1, 16}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.wide) + " by " + std::to_string(c.high) + ", " +
+                     std::to_string(c.pixelsPerRay) + " per ray, pitch " + std::to_string(c.pitch));
+        const u32 raysWide = (c.wide + c.pixelsPerRay - 1) / c.pixelsPerRay;
+        const u32 raysHigh = (c.high + c.pixelsPerRay - 1) / c.pixelsPerRay;
+        // A different count for every ray, a never-traced one among them.
+        std::vector<s32> steps(size_t(raysWide) * raysHigh);
+        for (size_t i = 0; i < steps.size(); ++i)
+            steps[i] = s32(i * 37 % 300);
+        steps.back() = -1;
+        const u32 untouched = 0x12345678u;
+        std::vector<u32> pixels(size_t(c.pitch) * c.high, untouched);
+        paintRayCost(RaySteps{steps.data(), raysWide, raysHigh, c.pixelsPerRay}, pixels.data(),
+                     c.pitch, c.wide, c.high);
+        for (u32 y = 0; y < c.high; ++y)
+            for (u32 x = 0; x < c.pitch; ++x)
+            {
+                const u32 pixel = pixels[size_t(y) * c.pitch + x];
+                if (x >= c.wide)
+                {
+                    ASSERT_EQ(pixel, untouched) << "beyond the picture at " << x << ", " << y;
+                    continue;
+                }
+                const s32 ray = steps[size_t(y / c.pixelsPerRay) * raysWide + x / c.pixelsPerRay];
+                const u32 expected = ray < 0 ? kUntracedRay.color : heatColour(ray).color;
+                ASSERT_EQ(pixel, expected) << "pixel " << x << ", " << y;
+            }
+    }
+}
+
 // The profile's counts come from the chunk tree after the frame's draw.
 TEST(FrameProfile, CountsTheTerrainsMeshes)
 {

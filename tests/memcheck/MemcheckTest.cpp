@@ -107,44 +107,69 @@ protected:
         waitFrames(framesAfter, key + " in round " + round);
     }
 
+    // Starts the program with options under valgrind and waits for its
+    // window, which gets the keyboard. Use with ASSERT_NO_FATAL_FAILURE.
+    void startUnderValgrind(const std::vector<std::string>& options = {})
+    {
+        std::remove(frameFile.c_str());
+        const std::string display = server->display();
+        std::vector<std::string> environment =
+            withFrameCounter(environmentWith("DISPLAY", &display), frameFile);
+        // llvmpipe draws in the program's own thread: valgrind runs one thread
+        // at a time anyway, and this way the driver's reports come with the
+        // stack that caused them.
+        environment.push_back("LP_NUM_THREADS=0");
+        std::vector<std::string> arguments = {
+            "--tool=memcheck",
+            "--error-exitcode=99",
+            "--leak-check=full",
+            "--show-leak-kinds=definite",
+            "--errors-for-leak-kinds=definite",
+            "--num-callers=40",
+            "--suppressions=" TESSARA_MEMCHECK_SUPPRESSIONS,
+            "--gen-suppressions=all",
+            "--log-file=" + valgrindLog,
+            programPath()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        ASSERT_TRUE(program.start(TESSARA_VALGRIND, arguments, programFolder(), environment,
+                                  logsFolder() + "/memcheck.stdout", logsFolder() + "/memcheck.stderr"))
+            << program.error();
+
+        waitUntil([&] { return (window = x->findWindow("Tessara Demo")) != 0 || !program.running(); },
+                  kWindowTimeout, Milliseconds(200));
+        ASSERT_NE(window, 0u) << "no window; the program " << describe(program.status())
+                              << "; see " << valgrindLog;
+        ASSERT_TRUE(x->focus(window));
+    }
+
+    // Holds Q until the program ends, then checks valgrind's log and the
+    // status. Use with ASSERT_NO_FATAL_FAILURE.
+    void quitAndExpectNoErrors()
+    {
+        ASSERT_TRUE(x->pressKey("q"));
+        const bool ended = program.waitForExit(kExitTimeout);
+        x->releaseKey("q");
+        ASSERT_TRUE(ended) << "the program did not end within " << kExitTimeout.count()
+                           << " ms of holding Q";
+
+        const std::string log = readFile(valgrindLog);
+        const int errors = errorCount(log);
+        EXPECT_EQ(errors, 0) << "valgrind's reports (" << valgrindLog << "):\n" << reports(log);
+        EXPECT_TRUE(program.status().exited && program.status().code == 0)
+            << describe(program.status()) << " (99: valgrind found errors)";
+    }
+
     std::unique_ptr<Xvfb> server;
     std::unique_ptr<XSession> x;
     ChildProcess program;
+    WindowId window = 0;
     const std::string frameFile = logsFolder() + "/memcheck.frames";
     const std::string valgrindLog = logsFolder() + "/memcheck.valgrind.log";
 };
 
 TEST_F(Memcheck, EveryKeyForTenRoundsLeavesNoMemoryErrorAndNoLeak)
 {
-    std::remove(frameFile.c_str());
-    const std::string display = server->display();
-    std::vector<std::string> environment =
-        withFrameCounter(environmentWith("DISPLAY", &display), frameFile);
-    // llvmpipe draws in the program's own thread: valgrind runs one thread
-    // at a time anyway, and this way the driver's reports come with the
-    // stack that caused them.
-    environment.push_back("LP_NUM_THREADS=0");
-    const std::vector<std::string> arguments = {
-        "--tool=memcheck",
-        "--error-exitcode=99",
-        "--leak-check=full",
-        "--show-leak-kinds=definite",
-        "--errors-for-leak-kinds=definite",
-        "--num-callers=40",
-        "--suppressions=" TESSARA_MEMCHECK_SUPPRESSIONS,
-        "--gen-suppressions=all",
-        "--log-file=" + valgrindLog,
-        programPath()};
-    ASSERT_TRUE(program.start(TESSARA_VALGRIND, arguments, programFolder(), environment,
-                              logsFolder() + "/memcheck.stdout", logsFolder() + "/memcheck.stderr"))
-        << program.error();
-
-    WindowId window = 0;
-    waitUntil([&] { return (window = x->findWindow("Tessara Demo")) != 0 || !program.running(); },
-              kWindowTimeout, Milliseconds(200));
-    ASSERT_NE(window, 0u) << "no window; the program " << describe(program.status())
-                          << "; see " << valgrindLog;
-    ASSERT_TRUE(x->focus(window));
+    ASSERT_NO_FATAL_FAILURE(startUnderValgrind());
     ASSERT_NO_FATAL_FAILURE(waitFrames(3, "start-up"));
 
     const Clock::time_point start = Clock::now();
@@ -177,20 +202,33 @@ TEST_F(Memcheck, EveryKeyForTenRoundsLeavesNoMemoryErrorAndNoLeak)
     const int framesDrawn = frames();
     std::printf("memcheck: %d frames at %.1f s, now Q\n", framesDrawn, seconds());
 
-    ASSERT_TRUE(x->pressKey("q"));
-    const bool ended = program.waitForExit(kExitTimeout);
-    x->releaseKey("q");
-    ASSERT_TRUE(ended) << "the program did not end within " << kExitTimeout.count()
-                       << " ms of holding Q";
-
-    const std::string log = readFile(valgrindLog);
-    const int errors = errorCount(log);
-    EXPECT_EQ(errors, 0) << "valgrind's reports (" << valgrindLog << "):\n" << reports(log);
-    EXPECT_TRUE(program.status().exited && program.status().code == 0)
-        << describe(program.status()) << " (99: valgrind found errors)";
+    ASSERT_NO_FATAL_FAILURE(quitAndExpectNoErrors());
     // Ten rounds of at least ten frames each (the waits above), and start-up.
     EXPECT_GE(framesDrawn, 3 + kRounds * 10);
-    std::printf("memcheck: ended at %.1f s with %d errors\n", seconds(), errors);
+    std::printf("memcheck: ended at %.1f s\n", seconds());
+}
+
+// The fine renderer on two threads, in a small window: V to the ray caster
+// and back, the ray-cost view, half rays in a window resized to odd sizes
+// (the texture made anew each time, its rows cut at the odd edge).
+TEST_F(Memcheck, TheFineRendererLeavesNoMemoryErrorAndNoLeak)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        startUnderValgrind({"--renderer", "fine", "--rays", "half", "--threads", "2", "--size", "320x240"}));
+    ASSERT_NO_FATAL_FAILURE(waitFrames(3, "start-up"));
+    const int sizes[][2] = {{321, 241}, {97, 33}, {1, 1}};
+    for (const auto& size : sizes)
+    {
+        const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+        ASSERT_TRUE(x->resizeWindow(window, size[0], size[1]));
+        ASSERT_NO_FATAL_FAILURE(waitFrames(2, "the resize to " + name));
+        ASSERT_NO_FATAL_FAILURE(tap("F3", 1, name));
+        ASSERT_NO_FATAL_FAILURE(tap("F3", 1, name));
+        ASSERT_NO_FATAL_FAILURE(tap("v", 1, name));
+        ASSERT_NO_FATAL_FAILURE(tap("v", 1, name));
+        ASSERT_NO_FATAL_FAILURE(tap("m", 2, name));
+    }
+    ASSERT_NO_FATAL_FAILURE(quitAndExpectNoErrors());
 }
 
 } // namespace

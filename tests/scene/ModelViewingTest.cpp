@@ -244,3 +244,28 @@ TEST_F(ModelViewingTest, KeepsTheStoredColoursForTheLight)
         }
     EXPECT_EQ(redEntries, 1u);
 }
+
+// The whole-scene renderer's scene of the viewer: the one model, whole (a
+// model wider than the terrain window too), standing where the polygon
+// drawing puts it, turning only while the turn is on.
+TEST_F(ModelViewingTest, TheFineSceneHoldsTheWholeModelWhereItStands)
+{
+    for (const s32 side : {1, 200})
+    {
+        SCOPED_TRACE(side);
+        view(solidBox(side, 3, side, kGreen));
+        node->turning = false;
+        node->modelAngle = 30.0f;
+        const FineScene& scene = node->prepareFineScene();
+        EXPECT_EQ(node->modelAngle, 30.0f) << "a stopped turn goes on";
+        ASSERT_EQ(scene.modelCount, 1);
+        const core::aabbox3df& shown = scene.models[0].shownBox;
+        // The fine world puts a cell's corner where the meshes put its centre.
+        const core::vector3df centre = node->viewedModelCentre() + core::vector3df(0.5f, 0.5f, 0.5f);
+        EXPECT_TRUE(shown.isPointInside(centre));
+        EXPECT_GE(shown.MaxEdge.X - shown.MinEdge.X, f32(side) - 1e-3f);
+        node->turning = true;
+        node->prepareFineScene();
+        EXPECT_EQ(node->modelAngle, 30.5f);
+    }
+}
