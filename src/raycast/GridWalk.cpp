@@ -7,6 +7,14 @@
 
 using namespace irr;
 
+// The loops over the three axes are written out in full by the compiler, so
+// that each axis's numbers stay in registers instead of arrays in memory.
+#if defined(__GNUC__)
+#define UNROLL_AXES _Pragma("GCC unroll 3")
+#else
+#define UNROLL_AXES
+#endif
+
 namespace {
 
 const f32 kInfinity = std::numeric_limits<f32>::infinity();
@@ -52,6 +60,7 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
     const f32 d[3] = {direction.X, direction.Y, direction.Z};
     const s32 gridSize[3] = {grid.sizeX, grid.sizeY, grid.sizeZ};
     s32 low[3], size[3];
+    UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         low[a] = box.low[a] > 0 ? box.low[a] : 0;
@@ -63,6 +72,7 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
 
     f32 enter = -kInfinity, leave = kInfinity;
     s32 entryAxis = -1;
+    UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         if (!(std::isfinite(o[a]) && std::isfinite(d[a])))
@@ -95,6 +105,7 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
     start.inBox = true;
     start.entryAxis = enter > 0.0f ? entryAxis : -1;
     start.distance = enter > 0.0f ? enter : 0.0f;
+    UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         const WalkAxis& axis = start.axis[a];
@@ -110,7 +121,10 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
             // the product may round out of it, or overflow.
             f32 p = o[a] + d[a] * start.distance;
             p = p > f32(first) ? (p < f32(last + 1) ? p : f32(last + 1)) : f32(first);
-            c = axis.step < 0 ? s32(std::ceil(p)) - 1 : s32(std::floor(p));
+            // p is at least first, which is at least 0: the conversion
+            // rounds down, and one more up gives the ceiling.
+            const s32 whole = s32(p);
+            c = axis.step < 0 ? whole + (f32(whole) < p ? 1 : 0) - 1 : whole;
             c = c < first ? first : (c > last ? last : c);
         }
         start.cell[a] = c;
@@ -176,6 +190,7 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     // to the ray's distance once the walk comes to a solid block.
     s32 last[3];
     f32 blockLeave[3];
+    UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         last[a] = lastOfBlock(axis[a], c[a]);
@@ -196,6 +211,7 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
         last[exitAxis] = lastOfBlock(e, c[exitAxis]);
         blockLeave[exitAxis] = e.leave(last[exitAxis]);
     }
+    UNROLL_AXES
     for (s32 b = 0; b < 3; ++b)
     {
         if (b != exitAxis)
