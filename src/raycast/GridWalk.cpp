@@ -188,27 +188,38 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     // Along an axis the walk has not crossed a block face on, c stays
     // where it was, in the block the walk is in along it; it is brought up
     // to the ray's distance once the walk comes to a solid block.
+    // The block's place in the level moves with the walk, a stride per
+    // block crossed, as the cell's does in the cell walk.
     s32 last[3];
     f32 blockLeave[3];
+    ptrdiff_t blockMove[3];
+    const ptrdiff_t stride[3] = {1, ptrdiff_t(level.blocksX) * level.blocksZ,
+                                 ptrdiff_t(level.blocksX)};
+    ptrdiff_t block = 0;
     UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         last[a] = lastOfBlock(axis[a], c[a]);
         blockLeave[a] = axis[a].leave(last[a]);
+        blockMove[a] = axis[a].step * stride[a];
+        block += stride[a] * (c[a] >> kBlockShift);
     }
+    const u8* blocks = level.blocks.data();
     s32 exitAxis;
     for (;;)
     {
         exitAxis = nearestAxis(blockLeave);
         const WalkAxis& e = axis[exitAxis];
         distance = blockLeave[exitAxis];
-        c[exitAxis] = last[exitAxis] + e.step;
-        if (e.outside(c[exitAxis]))
+        const s32 next = last[exitAxis] + e.step;
+        c[exitAxis] = next;
+        if (e.outside(next))
             return exitAxis;
-        if (level.solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
+        block += blockMove[exitAxis];
+        if (blocks[block] != 0)
             break;
         ++steps;
-        last[exitAxis] = lastOfBlock(e, c[exitAxis]);
+        last[exitAxis] = lastOfBlock(e, next);
         blockLeave[exitAxis] = e.leave(last[exitAxis]);
     }
     UNROLL_AXES
