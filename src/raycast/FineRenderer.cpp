@@ -25,7 +25,7 @@ const f32 kInfinity = std::numeric_limits<f32>::infinity();
 // out once per ray instead of once per box.
 struct BoxRay
 {
-    BoxRay(const core::vector3df& origin, const core::vector3df& direction)
+    void aim(const core::vector3df& origin, const core::vector3df& direction)
     {
         const f32 d[3] = {direction.X, direction.Y, direction.Z};
         o[0] = origin.X;
@@ -38,9 +38,9 @@ struct BoxRay
         }
     }
 
-    f32 o[3];
-    f32 inverse[3];
-    bool still[3];
+    f32 o[3] = {0, 0, 0};
+    f32 inverse[3] = {0, 0, 0};
+    bool still[3] = {false, false, false};
 };
 
 // The part tMin .. tMax of the ray inside box; false when none of it is.
@@ -126,10 +126,11 @@ f32 wallDistance(const FineWalls& walls, const core::vector3df& o, const core::v
 
 // A volume without a level is walked cell by cell: an empty level fits no
 // grid.
+const OccupancyLevel kNoLevel;
+
 const OccupancyLevel& levelOf(const OccupancyLevel* level)
 {
-    static const OccupancyLevel none;
-    return level ? *level : none;
+    return level ? *level : kNoLevel;
 }
 
 // A walk that starts where the ray enters the volume's shown box starts
@@ -308,10 +309,12 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
     const f32 nearest = camera.nearValue > 0.0f ? camera.nearValue : 0.0f;
     const core::vector3df start = origin + direction * nearest;
     f32 farthest = camera.farValue;
-    const BoxRay boxRay(origin, direction);
-
     const u32 bin = (row / kBinSide) * binsAcross + column / kBinSide;
     const u16 boxes = binBoxes[bin];
+    // Set up only for a ray that may meet a box.
+    BoxRay boxRay;
+    if (boxes != 0)
+        boxRay.aim(origin, direction);
 
     // The text is drawn over everything else: a hit on it ends the ray.
     if (boxes & kTextBit)

@@ -9,10 +9,13 @@ using namespace irr;
 
 // The loops over the three axes are written out in full by the compiler, so
 // that each axis's numbers stay in registers instead of arrays in memory.
+// The start of a walk is set up where the walk uses it, without a copy.
 #if defined(__GNUC__)
 #define UNROLL_AXES _Pragma("GCC unroll 3")
+#define WALK_INLINE inline __attribute__((always_inline))
 #else
 #define UNROLL_AXES
+#define WALK_INLINE inline
 #endif
 
 namespace {
@@ -52,7 +55,7 @@ struct WalkStart
 // Ray (origin, direction) against the cells box.low .. box.high - 1: the
 // part of the ray inside the box is distances enter .. leave, with the ray
 // starting at 0.
-WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector3df& origin,
+WALK_INLINE WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector3df& origin,
                     const core::vector3df& direction)
 {
     WalkStart start;
