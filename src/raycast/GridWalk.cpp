@@ -166,17 +166,12 @@ void setFace(GridHit& result, const WalkStart& start, s32 faceAxis)
 // the walk's cells.
 s32 lastOfBlock(const WalkAxis& axis, s32 c)
 {
-    if (axis.step > 0)
-    {
-        const s32 blockEnd = c | (kBlockSide - 1), end = axis.low + axis.size - 1;
-        return blockEnd < end ? blockEnd : end;
-    }
-    if (axis.step < 0)
-    {
-        const s32 blockStart = c & ~(kBlockSide - 1);
-        return blockStart > axis.low ? blockStart : axis.low;
-    }
-    return c;
+    // Both ends worked out and one taken, without a branch: which axis a
+    // block step crosses changes from step to step. Along an axis the ray
+    // does not move along, any cell of the block will do.
+    const s32 end = std::min(c | (kBlockSide - 1), axis.low + axis.size - 1);
+    const s32 start = std::max(c & ~(kBlockSide - 1), axis.low);
+    return axis.step > 0 ? end : start;
 }
 
 // Moves the walk from cell c, in an empty block, past that block and every
