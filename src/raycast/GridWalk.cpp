@@ -89,11 +89,19 @@ WALK_INLINE WalkStart startWalk(const GridView& grid, const CellBox& box, const 
             continue;
         }
         const f32 inverse = 1.0f / d[a];
-        axis = WalkAxis{d[a] > 0.0f ? 1 : -1, d[a] > 0.0f ? 1 : 0, low[a], size[a], o[a], inverse};
-        f32 nearFace = (f32(low[a]) - o[a]) * inverse;
-        f32 farFace = (f32(low[a] + size[a]) - o[a]) * inverse;
-        if (nearFace > farFace)
-            std::swap(nearFace, farFace);
+        const bool up = d[a] > 0.0f;
+        axis.step = up ? 1 : -1;
+        axis.ahead = up ? 1 : 0;
+        axis.low = low[a];
+        axis.size = size[a];
+        axis.origin = o[a];
+        axis.inverse = inverse;
+        // The face the ray meets first is the low one going up, the high
+        // one going down.
+        const f32 lowFace = (f32(low[a]) - o[a]) * inverse;
+        const f32 highFace = (f32(low[a] + size[a]) - o[a]) * inverse;
+        const f32 nearFace = up ? lowFace : highFace;
+        const f32 farFace = up ? highFace : lowFace;
         if (nearFace > enter)
         {
             enter = nearFace;
