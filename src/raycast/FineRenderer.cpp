@@ -10,8 +10,10 @@ using namespace irr;
 
 namespace {
 
-// Rays per side of a particle bin.
+// Rays per side of a bin of particles and boxes.
 const u32 kBinSide = 16;
+// The text's bit among a bin's boxes, above the models'.
+const u16 kTextBit = 1u << kFineModelSlots;
 // About this many bands of rows, so that the threads share the picture out
 // evenly however the cost varies over it.
 const u32 kTargetBands = 128;
@@ -23,7 +25,7 @@ const f32 kInfinity = std::numeric_limits<f32>::infinity();
 // out once per ray instead of once per box.
 struct BoxRay
 {
-    BoxRay(const core::vector3df& origin, const core::vector3df& direction)
+    void aim(const core::vector3df& origin, const core::vector3df& direction)
     {
         const f32 d[3] = {direction.X, direction.Y, direction.Z};
         o[0] = origin.X;
@@ -36,9 +38,9 @@ struct BoxRay
         }
     }
 
-    f32 o[3];
-    f32 inverse[3];
-    bool still[3];
+    f32 o[3] = {0, 0, 0};
+    f32 inverse[3] = {0, 0, 0};
+    bool still[3] = {false, false, false};
 };
 
 // The part tMin .. tMax of the ray inside box; false when none of it is.
@@ -124,10 +126,11 @@ f32 wallDistance(const FineWalls& walls, const core::vector3df& o, const core::v
 
 // A volume without a level is walked cell by cell: an empty level fits no
 // grid.
+const OccupancyLevel kNoLevel;
+
 const OccupancyLevel& levelOf(const OccupancyLevel* level)
 {
-    static const OccupancyLevel none;
-    return level ? *level : none;
+    return level ? *level : kNoLevel;
 }
 
 // A walk that starts where the ray enters the volume's shown box starts
@@ -248,6 +251,7 @@ void FineRenderer::resize(u32 wide, u32 high, u32 pixelsPerRay)
     binsAcross = (raysAcross + kBinSide - 1) / kBinSide;
     binsDown = (raysDown + kBinSide - 1) / kBinSide;
     binStart.assign(size_t(binsAcross) * binsDown + 1, 0);
+    binBoxes.assign(size_t(binsAcross) * binsDown, 0);
 }
 
 void FineRenderer::trace(const FineScene& traced, const FineCamera& view, WorkerPool& pool)
@@ -260,6 +264,7 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         modelColours[m].fill(traced.models[m].palette);
     sortParticles();
+    sortBoxes();
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         if (m == 0)
             modelsBox = traced.models[m].shownBox;
@@ -304,10 +309,15 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
     const f32 nearest = camera.nearValue > 0.0f ? camera.nearValue : 0.0f;
     const core::vector3df start = origin + direction * nearest;
     f32 farthest = camera.farValue;
-    const BoxRay boxRay(origin, direction);
+    const u32 bin = (row / kBinSide) * binsAcross + column / kBinSide;
+    const u16 boxes = binBoxes[bin];
+    // Set up only for a ray that may meet a box.
+    BoxRay boxRay;
+    if (boxes != 0)
+        boxRay.aim(origin, direction);
 
     // The text is drawn over everything else: a hit on it ends the ray.
-    if (s.textShown)
+    if (boxes & kTextBit)
     {
         f32 t0 = nearest, t1 = farthest;
         if (clipToBox(s.text.shownBox, boxRay, t0, t1))
@@ -341,9 +351,12 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
     }
 
     f32 rowEnter = nearest, rowLeave = best.distance;
-    const bool nearRow = s.modelCount > 0 && clipToBox(modelsBox, boxRay, rowEnter, rowLeave);
+    const u16 modelBoxes = boxes & (kTextBit - 1);
+    const bool nearRow = modelBoxes != 0 && clipToBox(modelsBox, boxRay, rowEnter, rowLeave);
     for (s32 m = 0; nearRow && m < s.modelCount && m < kFineModelSlots; ++m)
     {
+        if (!(modelBoxes & (1u << m)))
+            continue;
         const FineVolume& model = s.models[m];
         f32 t0 = nearest, t1 = best.distance;
         if (!clipToBox(model.shownBox, boxRay, t0, t1))
@@ -356,7 +369,6 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
 
     if (s.particleCount > 0 && direction.Z != 0.0f)
     {
-        const u32 bin = (row / kBinSide) * binsAcross + column / kBinSide;
         for (u32 i = binStart[bin]; i < binStart[bin + 1]; ++i)
         {
             const u32 index = binItems[i];
@@ -388,11 +400,82 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
     return best;
 }
 
+bool FineRenderer::raysCovered(const core::vector3df* corners, u32 cornerCount,
+                               u32* range) const
+{
+    // The corners projected, one ray of margin around them. A shape
+    // reaching behind the camera may cover any ray.
+    f32 lowX = kInfinity, highX = -kInfinity, lowY = kInfinity, highY = -kInfinity;
+    u32 behind = 0;
+    for (u32 corner = 0; corner < cornerCount; ++corner)
+    {
+        const core::vector3df v = corners[corner] - frame.origin;
+        const f32 depth = v.dotProduct(frame.forward);
+        if (!(depth > 0.0f))
+        {
+            ++behind;
+            continue;
+        }
+        const f32 x = v.dotProduct(frame.side) / (depth * frame.spanX);
+        const f32 y = v.dotProduct(frame.upward) / (depth * frame.spanY);
+        lowX = std::min(lowX, x);
+        highX = std::max(highX, x);
+        lowY = std::min(lowY, y);
+        highY = std::max(highY, y);
+    }
+    if (behind == cornerCount)
+        return false;
+    range[0] = 0;
+    range[1] = raysAcross - 1;
+    range[2] = 0;
+    range[3] = raysDown - 1;
+    if (behind == 0 && std::isfinite(lowX) && std::isfinite(highX) && std::isfinite(lowY) &&
+        std::isfinite(highY))
+    {
+        // Picture x, y to rays: the inverse of the rays' placement.
+        const auto toRays = [](f32 v, u32 pixels, u32 side) {
+            return v * 0.5f * f32(pixels) / f32(side);
+        };
+        const f32 c0 = toRays(lowX + 1.0f, pictureWide, blockSide) - 1.0f;
+        const f32 c1 = toRays(highX + 1.0f, pictureWide, blockSide) + 1.0f;
+        const f32 r0 = toRays(1.0f - highY, pictureHigh, blockSide) - 1.0f;
+        const f32 r1 = toRays(1.0f - lowY, pictureHigh, blockSide) + 1.0f;
+        if (c1 < 0.0f || r1 < 0.0f || c0 > f32(raysAcross) || r0 > f32(raysDown))
+            return false;
+        range[0] = c0 > 0.0f ? u32(c0) : 0;
+        range[1] = c1 < f32(raysAcross - 1) ? u32(c1) : raysAcross - 1;
+        range[2] = r0 > 0.0f ? u32(r0) : 0;
+        range[3] = r1 < f32(raysDown - 1) ? u32(r1) : raysDown - 1;
+    }
+    return true;
+}
+
+void FineRenderer::sortBoxes()
+{
+    // Each bin notes the boxes its rays may meet, so that the rays of the
+    // others test none of them: bit m for model m, kTextBit for the text.
+    const FineScene& s = *scene;
+    std::fill(binBoxes.begin(), binBoxes.end(), u16(0));
+    const auto mark = [this](const core::aabbox3df& box, u16 bit) {
+        core::vector3df corners[8];
+        box.getEdges(corners);
+        u32 range[4];
+        if (!raysCovered(corners, 8, range))
+            return;
+        for (u32 by = range[2] / kBinSide; by <= range[3] / kBinSide; ++by)
+            for (u32 bx = range[0] / kBinSide; bx <= range[1] / kBinSide; ++bx)
+                binBoxes[by * binsAcross + bx] |= bit;
+    };
+    for (s32 m = 0; m < s.modelCount && m < kFineModelSlots; ++m)
+        mark(s.models[m].shownBox, u16(1u << m));
+    if (s.textShown)
+        mark(s.text.shownBox, kTextBit);
+}
+
 void FineRenderer::sortParticles()
 {
     // Each particle goes into every bin its square may cover on the
-    // picture: the square's corners projected, one ray of margin around
-    // them. A square reaching behind the camera may cover any bin.
+    // picture.
     const FineScene& s = *scene;
     const u32 binCount = binsAcross * binsDown;
     std::fill(binStart.begin(), binStart.end(), 0u);
@@ -403,61 +486,23 @@ void FineRenderer::sortParticles()
     {
         const FineParticle& p = s.particles[i];
         const f32 half = p.size * 0.5f;
-        f32 lowX = kInfinity, highX = -kInfinity, lowY = kInfinity, highY = -kInfinity;
-        u32 behind = 0;
+        core::vector3df corners[4];
         for (u32 corner = 0; corner < 4; ++corner)
-        {
-            const core::vector3df point(p.centre.X + (corner & 1 ? half : -half),
-                                        p.centre.Y + (corner & 2 ? half : -half),
-                                        p.centre.Z - half);
-            const core::vector3df v = point - frame.origin;
-            const f32 depth = v.dotProduct(frame.forward);
-            if (!(depth > 0.0f))
-            {
-                ++behind;
-                continue;
-            }
-            const f32 x = v.dotProduct(frame.side) / (depth * frame.spanX);
-            const f32 y = v.dotProduct(frame.upward) / (depth * frame.spanY);
-            lowX = std::min(lowX, x);
-            highX = std::max(highX, x);
-            lowY = std::min(lowY, y);
-            highY = std::max(highY, y);
-        }
+            corners[corner] = core::vector3df(p.centre.X + (corner & 1 ? half : -half),
+                                              p.centre.Y + (corner & 2 ? half : -half),
+                                              p.centre.Z - half);
         u32* bins = &particleBins[size_t(i) * 4];
-        if (behind == 4 || !(p.size > 0.0f))
+        u32 range[4];
+        if (!(p.size > 0.0f) || !raysCovered(corners, 4, range))
         {
             bins[0] = 1;  // an empty range
             bins[1] = 0;
             continue;
         }
-        u32 firstColumn = 0, lastColumn = raysAcross - 1, firstRow = 0, lastRow = raysDown - 1;
-        if (behind == 0 && std::isfinite(lowX) && std::isfinite(highX) && std::isfinite(lowY) &&
-            std::isfinite(highY))
-        {
-            // Picture x, y to rays: the inverse of the rays' placement.
-            const auto toRays = [](f32 v, u32 pixels, u32 side) {
-                return v * 0.5f * f32(pixels) / f32(side);
-            };
-            const f32 c0 = toRays(lowX + 1.0f, pictureWide, blockSide) - 1.0f;
-            const f32 c1 = toRays(highX + 1.0f, pictureWide, blockSide) + 1.0f;
-            const f32 r0 = toRays(1.0f - highY, pictureHigh, blockSide) - 1.0f;
-            const f32 r1 = toRays(1.0f - lowY, pictureHigh, blockSide) + 1.0f;
-            if (c1 < 0.0f || r1 < 0.0f || c0 > f32(raysAcross) || r0 > f32(raysDown))
-            {
-                bins[0] = 1;
-                bins[1] = 0;
-                continue;
-            }
-            firstColumn = c0 > 0.0f ? u32(c0) : 0;
-            lastColumn = c1 < f32(raysAcross - 1) ? u32(c1) : raysAcross - 1;
-            firstRow = r0 > 0.0f ? u32(r0) : 0;
-            lastRow = r1 < f32(raysDown - 1) ? u32(r1) : raysDown - 1;
-        }
-        bins[0] = firstColumn / kBinSide;
-        bins[1] = lastColumn / kBinSide;
-        bins[2] = firstRow / kBinSide;
-        bins[3] = lastRow / kBinSide;
+        bins[0] = range[0] / kBinSide;
+        bins[1] = range[1] / kBinSide;
+        bins[2] = range[2] / kBinSide;
+        bins[3] = range[3] / kBinSide;
         for (u32 by = bins[2]; by <= bins[3]; ++by)
             for (u32 bx = bins[0]; bx <= bins[1]; ++bx)
                 ++binStart[by * binsAcross + bx + 1];

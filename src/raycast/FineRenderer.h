@@ -104,6 +104,11 @@ private:
     void shadeBand(irr::u32 band, irr::u32* pixels, irr::u32 pitch) const;
     irr::u32 colourOf(const FineHit& hit, irr::u32 column, irr::u32 row) const;
     void sortParticles();
+    void sortBoxes();
+    // The rays the shape with these corners may cover on the picture:
+    // first and last column, first and last row; false when none.
+    bool raysCovered(const irr::core::vector3df* corners, irr::u32 cornerCount,
+                     irr::u32* range) const;
 
     irr::u32 pictureWide = 0, pictureHigh = 0, blockSide = 1;
     irr::u32 raysAcross = 0, raysDown = 0;
@@ -121,6 +126,8 @@ private:
     std::vector<irr::u32> binStart;
     std::vector<irr::u32> binItems;
     std::vector<irr::u32> particleBins;  // per particle: first and last bin column and row
+    // Per bin, the boxes its rays may meet: bit m for model m, the next for the text.
+    std::vector<irr::u16> binBoxes;
 
     // The frame being traced.
     const FineScene* scene = nullptr;

@@ -7,6 +7,17 @@
 
 using namespace irr;
 
+// The loops over the three axes are written out in full by the compiler, so
+// that each axis's numbers stay in registers instead of arrays in memory.
+// The start of a walk is set up where the walk uses it, without a copy.
+#if defined(__GNUC__)
+#define UNROLL_AXES _Pragma("GCC unroll 3")
+#define WALK_INLINE inline __attribute__((always_inline))
+#else
+#define UNROLL_AXES
+#define WALK_INLINE inline
+#endif
+
 namespace {
 
 const f32 kInfinity = std::numeric_limits<f32>::infinity();
@@ -44,7 +55,7 @@ struct WalkStart
 // Ray (origin, direction) against the cells box.low .. box.high - 1: the
 // part of the ray inside the box is distances enter .. leave, with the ray
 // starting at 0.
-WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector3df& origin,
+WALK_INLINE WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector3df& origin,
                     const core::vector3df& direction)
 {
     WalkStart start;
@@ -52,6 +63,7 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
     const f32 d[3] = {direction.X, direction.Y, direction.Z};
     const s32 gridSize[3] = {grid.sizeX, grid.sizeY, grid.sizeZ};
     s32 low[3], size[3];
+    UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         low[a] = box.low[a] > 0 ? box.low[a] : 0;
@@ -63,6 +75,7 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
 
     f32 enter = -kInfinity, leave = kInfinity;
     s32 entryAxis = -1;
+    UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         if (!(std::isfinite(o[a]) && std::isfinite(d[a])))
@@ -76,11 +89,19 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
             continue;
         }
         const f32 inverse = 1.0f / d[a];
-        axis = WalkAxis{d[a] > 0.0f ? 1 : -1, d[a] > 0.0f ? 1 : 0, low[a], size[a], o[a], inverse};
-        f32 nearFace = (f32(low[a]) - o[a]) * inverse;
-        f32 farFace = (f32(low[a] + size[a]) - o[a]) * inverse;
-        if (nearFace > farFace)
-            std::swap(nearFace, farFace);
+        const bool up = d[a] > 0.0f;
+        axis.step = up ? 1 : -1;
+        axis.ahead = up ? 1 : 0;
+        axis.low = low[a];
+        axis.size = size[a];
+        axis.origin = o[a];
+        axis.inverse = inverse;
+        // The face the ray meets first is the low one going up, the high
+        // one going down.
+        const f32 lowFace = (f32(low[a]) - o[a]) * inverse;
+        const f32 highFace = (f32(low[a] + size[a]) - o[a]) * inverse;
+        const f32 nearFace = up ? lowFace : highFace;
+        const f32 farFace = up ? highFace : lowFace;
         if (nearFace > enter)
         {
             enter = nearFace;
@@ -95,6 +116,7 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
     start.inBox = true;
     start.entryAxis = enter > 0.0f ? entryAxis : -1;
     start.distance = enter > 0.0f ? enter : 0.0f;
+    UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         const WalkAxis& axis = start.axis[a];
@@ -110,7 +132,10 @@ WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector
             // the product may round out of it, or overflow.
             f32 p = o[a] + d[a] * start.distance;
             p = p > f32(first) ? (p < f32(last + 1) ? p : f32(last + 1)) : f32(first);
-            c = axis.step < 0 ? s32(std::ceil(p)) - 1 : s32(std::floor(p));
+            // p is at least first, which is at least 0: the conversion
+            // rounds down, and one more up gives the ceiling.
+            const s32 whole = s32(p);
+            c = axis.step < 0 ? whole + (f32(whole) < p ? 1 : 0) - 1 : whole;
             c = c < first ? first : (c > last ? last : c);
         }
         start.cell[a] = c;
@@ -149,17 +174,12 @@ void setFace(GridHit& result, const WalkStart& start, s32 faceAxis)
 // the walk's cells.
 s32 lastOfBlock(const WalkAxis& axis, s32 c)
 {
-    if (axis.step > 0)
-    {
-        const s32 blockEnd = c | (kBlockSide - 1), end = axis.low + axis.size - 1;
-        return blockEnd < end ? blockEnd : end;
-    }
-    if (axis.step < 0)
-    {
-        const s32 blockStart = c & ~(kBlockSide - 1);
-        return blockStart > axis.low ? blockStart : axis.low;
-    }
-    return c;
+    // Both ends worked out and one taken, without a branch: which axis a
+    // block step crosses changes from step to step. Along an axis the ray
+    // does not move along, any cell of the block will do.
+    const s32 end = std::min(c | (kBlockSide - 1), axis.low + axis.size - 1);
+    const s32 start = std::max(c & ~(kBlockSide - 1), axis.low);
+    return axis.step > 0 ? end : start;
 }
 
 // Moves the walk from cell c, in an empty block, past that block and every
@@ -174,28 +194,41 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     // Along an axis the walk has not crossed a block face on, c stays
     // where it was, in the block the walk is in along it; it is brought up
     // to the ray's distance once the walk comes to a solid block.
+    // The block's place in the level moves with the walk, a stride per
+    // block crossed, as the cell's does in the cell walk.
     s32 last[3];
     f32 blockLeave[3];
+    ptrdiff_t blockMove[3];
+    const ptrdiff_t stride[3] = {1, ptrdiff_t(level.blocksX) * level.blocksZ,
+                                 ptrdiff_t(level.blocksX)};
+    ptrdiff_t block = 0;
+    UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
         last[a] = lastOfBlock(axis[a], c[a]);
         blockLeave[a] = axis[a].leave(last[a]);
+        blockMove[a] = axis[a].step * stride[a];
+        block += stride[a] * (c[a] >> kBlockShift);
     }
+    const u8* blocks = level.blocks.data();
     s32 exitAxis;
     for (;;)
     {
         exitAxis = nearestAxis(blockLeave);
         const WalkAxis& e = axis[exitAxis];
         distance = blockLeave[exitAxis];
-        c[exitAxis] = last[exitAxis] + e.step;
-        if (e.outside(c[exitAxis]))
+        const s32 next = last[exitAxis] + e.step;
+        c[exitAxis] = next;
+        if (e.outside(next))
             return exitAxis;
-        if (level.solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
+        block += blockMove[exitAxis];
+        if (blocks[block] != 0)
             break;
         ++steps;
-        last[exitAxis] = lastOfBlock(e, c[exitAxis]);
+        last[exitAxis] = lastOfBlock(e, next);
         blockLeave[exitAxis] = e.leave(last[exitAxis]);
     }
+    UNROLL_AXES
     for (s32 b = 0; b < 3; ++b)
     {
         if (b != exitAxis)

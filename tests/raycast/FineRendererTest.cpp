@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "../threads/HandBuiltScene.h"
@@ -169,3 +171,106 @@ TEST(FineRendererRays, TheNearestOfTerrainModelAndParticleWins)
 }
 
 } // namespace
+
+// A solid model seen from cameras that put it in the middle of the
+// picture, across its edges and corners, far and small, round the camera
+// and half behind it: every ray that plainly passes through the model's
+// box hits the model and every ray that plainly misses it does not, for
+// pictures whose sides are no whole number of bins. The renderer leaves a
+// box out of the rays it cannot project onto; leaving out a ray that
+// meets it shows here.
+TEST(FineRendererRays, ASolidModelIsHitByEveryRayThroughItsBoxAndByNoOther)
+{
+    struct ModelCase
+    {
+        const char* what;
+        vector3df position, target;
+    };
+    // The model fills x 40 .. 46, y 10 .. 15, z 40 .. 48.
+    const ModelCase cases[] = {
+        {"in the middle", vector3df(43, 30, 10), vector3df(43, 12, 44)},
+        {"across the left edge", vector3df(50, 12, 20), vector3df(58, 12, 44)},
+        {"across the top right corner", vector3df(30, 0, 20), vector3df(30, -5, 44)},
+        {"far and small", vector3df(-20, 40, -30), vector3df(43, 12, 44)},
+        {"round the camera", vector3df(43, 12, 44), vector3df(60, 20, 50)},
+        {"half behind the camera", vector3df(43, 12, 41), vector3df(43, 12, 60)},
+        {"behind the camera", vector3df(43, 12, 20), vector3df(43, 12, 0)},
+    };
+    OwnedVolume model;
+    model.allocate(6, 5, 8);
+    for (u8& cell : model.cells)
+        cell = 1;
+    model.buildLevel();
+    const std::vector<video::SColor> palette(1, video::SColor(0xFF808080));
+    FineScene scene;
+    scene.modelCount = 1;
+    FineVolume& volume = scene.models[0];
+    volume.grid = model.view();
+    volume.level = &model.level;
+    volume.palette = FinePalette{palette.data(), 1};
+    volume.worldToCells.setTranslation(vector3df(-40, -10, -40));
+    const core::aabbox3df box(40, 10, 40, 46, 15, 48);
+    volume.shownBox = box;
+
+    WorkerPool pool(2);
+    FineRenderer renderer;
+    for (const ModelCase& c : cases)
+        for (u32 pixelsPerRay : {1u, 2u})
+        {
+            const u32 wide = 97, high = 61;
+            FineCamera camera;
+            camera.position = c.position;
+            camera.target = c.target;
+            camera.up = vector3df(0, 1, 0);
+            camera.fovY = 1.2f;
+            camera.aspect = f32(wide) / f32(high);
+            camera.nearValue = 0.1f;
+            camera.farValue = 3000.0f;
+            renderer.resize(wide, high, pixelsPerRay);
+            renderer.trace(scene, camera, pool);
+            const FineRayFrame frame = FineRayFrame::of(camera);
+            s32 through = 0, missing = 0, extra = 0;
+            for (u32 row = 0; row < renderer.raysHigh(); ++row)
+                for (u32 column = 0; column < renderer.raysWide(); ++column)
+                {
+                    // The ray through the middle of its pixels, against the
+                    // box grown and shrunk by a tenth of a cell.
+                    const f32 endX = f32(std::min((column + 1) * pixelsPerRay, wide));
+                    const f32 endY = f32(std::min((row + 1) * pixelsPerRay, high));
+                    const f32 x = (f32(column * pixelsPerRay) + endX) / f32(wide) - 1.0f;
+                    const f32 y = 1.0f - (f32(row * pixelsPerRay) + endY) / f32(high);
+                    const vector3df d = frame.direction(x, y);
+                    const auto meets = [&](f32 grow) {
+                        const f32 o[3] = {frame.origin.X, frame.origin.Y, frame.origin.Z};
+                        const f32 dir[3] = {d.X, d.Y, d.Z};
+                        const f32 low[3] = {box.MinEdge.X - grow, box.MinEdge.Y - grow,
+                                            box.MinEdge.Z - grow};
+                        const f32 high3[3] = {box.MaxEdge.X + grow, box.MaxEdge.Y + grow,
+                                              box.MaxEdge.Z + grow};
+                        f32 enter = camera.nearValue, leave = camera.farValue;
+                        for (s32 a = 0; a < 3; ++a)
+                        {
+                            f32 t0 = (low[a] - o[a]) / dir[a], t1 = (high3[a] - o[a]) / dir[a];
+                            if (t0 > t1)
+                                std::swap(t0, t1);
+                            enter = std::max(enter, t0);
+                            leave = std::min(leave, t1);
+                        }
+                        return enter <= leave;
+                    };
+                    const bool hit =
+                        renderer.hits()[row * renderer.raysWide() + column].surface == FINE_MODEL;
+                    if (meets(-0.1f))
+                    {
+                        ++through;
+                        missing += hit ? 0 : 1;
+                    }
+                    else if (!meets(0.1f))
+                        extra += hit ? 1 : 0;
+                }
+            const bool seen = std::string(c.what) != "behind the camera";
+            EXPECT_EQ(through > 0, seen) << c.what << ", " << pixelsPerRay << " pixel(s) per ray";
+            EXPECT_EQ(missing, 0) << c.what << ", " << pixelsPerRay << " pixel(s) per ray";
+            EXPECT_EQ(extra, 0) << c.what << ", " << pixelsPerRay << " pixel(s) per ray";
+        }
+}
