@@ -260,6 +260,7 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         modelColours[m].fill(traced.models[m].palette);
     sortParticles();
+    lighting.prepare(traced);
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         if (m == 0)
             modelsBox = traced.models[m].shownBox;
@@ -526,6 +527,9 @@ void FineRenderer::shadeBand(u32 band, u32* pixels, u32 pitch) const
 
 u32 FineRenderer::colourOf(const FineHit& hit, u32 column, u32 row) const
 {
+    if (scene && scene->light != LightMode::Flat &&
+        (hit.surface == FINE_TERRAIN || hit.surface == FINE_MODEL))
+        return litColourOf(hit, column, row);
     switch (hit.surface)
     {
     case FINE_TERRAIN:
