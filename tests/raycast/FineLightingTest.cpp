@@ -17,6 +17,7 @@ using core::vector3df;
 namespace {
 
 const video::SColor kFloorColour(0xFF80C040);
+const video::SColor kModelColour(0xFFE02010);
 
 // A floor of 48 by 48 cells at y 0 and a wall on it at z 20 .. 21, x 0 ..
 // 47, y 1 .. 10. The sun stands up, to +x and to -z: it throws the wall's
@@ -42,8 +43,30 @@ struct WallScene
         scene.terrain.palette = FinePalette{palette.data(), s32(palette.size())};
     }
 
-    // The colour of the floor's top at (x, z), seen from straight above.
-    u32 floorColourAt(f32 x, f32 z, LightMode mode)
+    // A cube of 3 by 3 by 3 cells of kModelColour standing on the floor at
+    // x 30 .. 33, z 30 .. 33, turned a quarter round its upright axis.
+    void addCube()
+    {
+        modelPalette.assign(1, kModelColour);
+        cube.allocate(3, 3, 3);
+        for (u8& cell : cube.cells)
+            cell = 1;
+        cube.buildLevel();
+        FineVolume& model = scene.models[0];
+        model.grid = cube.view();
+        model.level = &cube.level;
+        model.palette = FinePalette{modelPalette.data(), 1};
+        core::matrix4 place, turn, centre;
+        place.setTranslation(vector3df(31.5f, 1.0f, 31.5f));
+        turn.setRotationDegrees(vector3df(0, 90, 0));
+        centre.setTranslation(vector3df(-1.5f, 0.0f, -1.5f));
+        (place * turn * centre).getInverse(model.worldToCells);
+        model.shownBox = core::aabbox3df(30, 1, 30, 33, 4, 33);
+        scene.modelCount = 1;
+    }
+
+    // The colour seen from straight above (x, z).
+    u32 floorColourAt(f32 x, f32 z, LightMode mode, u8 surface = FINE_TERRAIN)
     {
         scene.light = mode;
         FineCamera camera;
@@ -57,14 +80,14 @@ struct WallScene
         renderer.trace(scene, camera, pool);
         u32 pixel = 0;
         renderer.shade(&pixel, 1, pool);
-        EXPECT_EQ(renderer.hits()[0].surface, FINE_TERRAIN);
+        EXPECT_EQ(renderer.hits()[0].surface, surface);
         EXPECT_EQ(renderer.hits()[0].face, FINE_FACE_POSITIVE_Y);
-        EXPECT_EQ(renderer.hits()[0].y, 0);
+        EXPECT_EQ(renderer.hits()[0].y, surface == FINE_TERRAIN ? 0 : 2);
         return pixel;
     }
 
-    std::vector<video::SColor> palette;
-    OwnedVolume terrain;
+    std::vector<video::SColor> palette, modelPalette;
+    OwnedVolume terrain, cube;
     FineScene scene;
 };
 
@@ -127,6 +150,23 @@ TEST(FineLighting, TheFloorDarkensTowardTheWallsFootAcrossItsLastCell)
     // The flat look of the same point is not the lit one.
     EXPECT_NE(walled.floorColourAt(30.5f, 19.5f, LightMode::Flat),
               walled.floorColourAt(30.5f, 19.5f, LightMode::Lit));
+}
+
+TEST(FineLighting, AModelIsLitInItsStoredColourAndShadowsTheFloor)
+{
+    WallScene walled;
+    walled.addCube();
+    // The middle of the cube's top: open corners, the sun on a top.
+    const u32 top = litColour(kModelColour, faceLightOnAxis(1, 1)).color;
+    EXPECT_EQ(walled.floorColourAt(31.5f, 31.5f, LightMode::Lit, FINE_MODEL), top);
+    EXPECT_EQ(walled.floorColourAt(31.5f, 31.5f, LightMode::Shadows, FINE_MODEL), top);
+    // The floor just beyond the cube's corner away from the sun (-x, +z)
+    // lies in its shadow; the floor on the sun's side of it does not.
+    const u32 sunLit = litColour(kFloorColour, faceLightOnAxis(1, 1)).color;
+    EXPECT_EQ(walled.floorColourAt(29.6f, 33.4f, LightMode::Lit), sunLit);
+    EXPECT_EQ(walled.floorColourAt(29.6f, 33.4f, LightMode::Shadows),
+              litColour(kFloorColour, kSkyLight).color);
+    EXPECT_EQ(walled.floorColourAt(34.5f, 28.5f, LightMode::Shadows), sunLit);
 }
 
 } // namespace
