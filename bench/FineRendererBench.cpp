@@ -122,4 +122,39 @@ BENCHMARK(BM_FineTraceAndShade)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The same frame flat, lit and with shadows (light 0, 1, 2), on the demo's
+// camera at 800x600, one thread: what each look costs against the flat.
+void BM_FineLightModes(benchmark::State& state)
+{
+    FineScenes& all = scenes();
+    const s32 map = s32(state.range(0));
+    const LightMode modes[3] = {LightMode::Flat, LightMode::Lit, LightMode::Shadows};
+    const LightMode mode = modes[state.range(1)];
+    if (!all.loaded[map - 1])
+        return state.SkipWithError("data/ not found: run from the program's folder");
+    VoxSceneNode& node = *all.nodes[map - 1];
+    const u32 wide = 800, high = 600;
+    const FineCamera camera = all.cameraFor(node, f32(wide) / f32(high), 0.0f);
+    std::vector<u32> pixels(size_t(wide) * high);
+    FineRenderer& renderer = node.fineRenderer;
+    renderer.resize(wide, high, 1);
+    node.setLightMode(mode);
+    const FineScene& scene = node.prepareFineScene();
+    WorkerPool& pool = poolOf(1);
+    for (auto _ : state)
+    {
+        renderer.trace(scene, camera, pool);
+        renderer.shade(pixels.data(), wide, pool);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    node.setLightMode(LightMode::Flat);
+    state.SetLabel(lightModeName(mode));
+}
+BENCHMARK(BM_FineLightModes)
+    ->ArgNames({"map", "light"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace

@@ -265,6 +265,7 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
         modelColours[m].fill(traced.models[m].palette);
     sortParticles();
     sortBoxes();
+    lighting.prepare(traced);
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         if (m == 0)
             modelsBox = traced.models[m].shownBox;
@@ -571,6 +572,9 @@ void FineRenderer::shadeBand(u32 band, u32* pixels, u32 pitch) const
 
 u32 FineRenderer::colourOf(const FineHit& hit, u32 column, u32 row) const
 {
+    if (scene && scene->light != LightMode::Flat &&
+        (hit.surface == FINE_TERRAIN || hit.surface == FINE_MODEL))
+        return litColourOf(hit, column, row);
     switch (hit.surface)
     {
     case FINE_TERRAIN:

@@ -14,6 +14,7 @@
 #include <irrlicht.h>
 
 #include "raycast/FineCamera.h"
+#include "raycast/FineLighting.h"
 #include "raycast/FineScene.h"
 #include "threads/WorkerPool.h"
 
@@ -103,6 +104,7 @@ private:
     FineHit traceRay(irr::u32 column, irr::u32 row, irr::s32& raySteps) const;
     void shadeBand(irr::u32 band, irr::u32* pixels, irr::u32 pitch) const;
     irr::u32 colourOf(const FineHit& hit, irr::u32 column, irr::u32 row) const;
+    irr::u32 litColourOf(const FineHit& hit, irr::u32 column, irr::u32 row) const;
     void sortParticles();
     void sortBoxes();
     // The rays the shape with these corners may cover on the picture:
@@ -136,4 +138,5 @@ private:
     irr::core::aabbox3df modelsBox;  // around every model's shown box
     FaceColours terrainColours, textColours;
     FaceColours modelColours[kFineModelSlots];
+    FineLighting lighting;
 };

@@ -12,6 +12,7 @@
 #include "raycast/GridView.h"
 #include "raycast/GridWalk.h"
 #include "raycast/OccupancyLevel.h"
+#include "voxel/LightRule.h"
 
 // The colours of a volume's cells: value v is palette[v - 1], a value the
 // palette does not name is opaque white.
@@ -81,4 +82,8 @@ struct FineScene
     irr::s32 particleCount = 0;
     FineWalls walls;
     irr::u32 background = 0xFF000000;  // where a ray hits nothing
+    // Flat: the faces coloured by direction and the terrain by height; lit
+    // and shadows: see FineLighting.h (the palettes then hold the stored
+    // colours). The text stays flat, as its mesh does.
+    LightMode light = LightMode::Flat;
 };

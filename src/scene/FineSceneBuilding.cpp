@@ -34,9 +34,10 @@ core::aabbox3df overlapOf(const core::aabbox3df& a, const core::aabbox3df& b)
 
 FinePalette paletteOf(const VoxelObject& volume)
 {
+    // A lit mesh takes the stored colours, and so does a lit picture.
     FinePalette palette;
-    palette.colours = volume.palette;
-    palette.size = volume.palette ? volume.paletteSize : 0;
+    palette.colours = volume.meshPalette() ? volume.meshPalette() : volume.palette;
+    palette.size = palette.colours ? volume.paletteSize : 0;
     return palette;
 }
 
@@ -402,5 +403,6 @@ const FineScene& VoxSceneNode::prepareFineScene()
     gatherParticles(scene, fineParts, particleSystem, window);
     placeWalls(scene, window);
     scene.background = 0xFF000000;
+    scene.light = light;
     return scene;
 }

@@ -161,6 +161,90 @@ TEST_F(FineScene_, ACellsTopProjectedByTheEngineIsHitThereInTheMeshsColour)
     EXPECT_EQ(checked, 27);
 }
 
+// The lit mesh's colour at point (x, z) of a top face at height top (in
+// the polygon drawing's world): its quad's corner colours interpolated
+// bilinearly to the point. uniform tells whether the corners agree.
+bool litMeshColourAt(const VoxelMapObject& terrain, f32 x, f32 top, f32 z, video::SColor& colour,
+                     bool& uniform)
+{
+    for (VoxelMapObjectNode* leaf : terrainLeaves(terrain))
+        for (const MeshQuad& quad : quadsOf(*leaf))
+        {
+            if (faceOfNormal(quad.corner[0].Normal) != FACE_TOP || quad.corner[0].Pos.Y != top)
+                continue;
+            f32 lowX = 1e9f, highX = -1e9f, lowZ = 1e9f, highZ = -1e9f;
+            for (const video::S3DVertex& v : quad.corner)
+            {
+                lowX = std::min(lowX, v.Pos.X);
+                highX = std::max(highX, v.Pos.X);
+                lowZ = std::min(lowZ, v.Pos.Z);
+                highZ = std::max(highZ, v.Pos.Z);
+            }
+            if (x < lowX || x > highX || z < lowZ || z > highZ)
+                continue;
+            const f32 fx = (x - lowX) / (highX - lowX), fz = (z - lowZ) / (highZ - lowZ);
+            f32 channels[3] = {0, 0, 0};
+            uniform = true;
+            for (const video::S3DVertex& v : quad.corner)
+            {
+                const f32 weight = (v.Pos.X == highX ? fx : 1.0f - fx) * (v.Pos.Z == highZ ? fz : 1.0f - fz);
+                channels[0] += weight * f32(v.Color.getRed());
+                channels[1] += weight * f32(v.Color.getGreen());
+                channels[2] += weight * f32(v.Color.getBlue());
+                uniform = uniform && v.Color == quad.corner[0].Color;
+            }
+            colour = video::SColor(255, u32(channels[0] + 0.5f), u32(channels[1] + 0.5f),
+                                   u32(channels[2] + 0.5f));
+            return true;
+        }
+    return false;
+}
+
+TEST_F(FineScene_, ALitPixelTakesTheLitMeshsColourAtItsPointOfTheFace)
+{
+    node->setLightMode(LightMode::Lit);
+    drawFrame();  // the chunks in view meshed again, lit
+    renderFine();
+    const FineRayFrame rays = FineRayFrame::of(fineCameraOf(*camera));
+    s32 checked = 0, occluded = 0;
+    // The last cells of terraces below a higher one (their tops darken
+    // toward the step) and cells in the middle of terraces (open).
+    for (s32 x : {47, 56, 63, 72, 95, 111, 120, 127, 143})
+        for (s32 z : {24, 40, 120})
+            for (f32 alongX : {0.15f, 0.5f, 0.85f})
+                for (f32 alongZ : {0.2f, 0.8f})
+                {
+                    const s32 top = 8 + (x / 16) % 5 * 3 - 1;
+                    u32 column, row;
+                    const core::vector3df point(f32(x) - 0.5f + alongX, f32(top) + 0.5f,
+                                                f32(z) - 0.5f + alongZ);
+                    ASSERT_TRUE(pixelOf(point, column, row));
+                    const FineHit& hit = hitAt(column, row);
+                    if (hit.surface != FINE_TERRAIN || hit.face != FINE_FACE_POSITIVE_Y)
+                        continue;
+                    // Where the pixel's own ray meets the face, in the
+                    // drawing's world (cell centres on whole numbers).
+                    const core::vector3df direction = rays.direction(
+                        f32(2 * column + 1) / f32(kWide) - 1.0f, 1.0f - f32(2 * row + 1) / f32(kHigh));
+                    const core::vector3df met = rays.origin + direction * hit.distance -
+                                                core::vector3df(0.5f, 0.5f, 0.5f);
+                    SCOPED_TRACE(testing::Message() << "pixel " << column << ", " << row << " meets "
+                                                    << met.X << ", " << met.Y << ", " << met.Z);
+                    video::SColor meshColour;
+                    bool uniform = true;
+                    ASSERT_TRUE(litMeshColourAt(node->mapObject, met.X, f32(hit.y) + 0.5f, met.Z,
+                                                meshColour, uniform));
+                    const video::SColor seen(pixels[size_t(row) * kWide + column]);
+                    EXPECT_NEAR(seen.getRed(), meshColour.getRed(), 2);
+                    EXPECT_NEAR(seen.getGreen(), meshColour.getGreen(), 2);
+                    EXPECT_NEAR(seen.getBlue(), meshColour.getBlue(), 2);
+                    ++checked;
+                    occluded += uniform ? 0 : 1;
+                }
+    EXPECT_GE(checked, 120);
+    EXPECT_GE(occluded, 30) << "too few points where the occlusion varies across the face";
+}
+
 TEST_F(FineScene_, ModelsTextAndParticlesShowWhereTheEngineProjectsThem)
 {
     // Particles in flight.
