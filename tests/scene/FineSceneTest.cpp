@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -247,7 +249,8 @@ TEST_F(FineScene_, ALitPixelTakesTheLitMeshsColourAtItsPointOfTheFace)
 
 TEST_F(FineScene_, ModelsTextAndParticlesShowWhereTheEngineProjectsThem)
 {
-    // Particles in flight.
+    // Particles in flight, the same ones every run.
+    std::srand(7);
     for (s32 step = 0; step < 40; ++step)
         for (ParticleEmitter* emitter : node->particleSystem.emitters)
             emitter->update(16);
@@ -288,30 +291,42 @@ TEST_F(FineScene_, ModelsTextAndParticlesShowWhereTheEngineProjectsThem)
     ASSERT_TRUE(pixelOf(glyphMiddle, column, row));
     EXPECT_EQ(hitAt(column, row).surface, FINE_TEXT);
 
-    // Each particle in the window: its square is hit where its centre
-    // falls, unless the text (drawn over all) or something nearer is.
+    // Each particle in the window: some ray through its square hits it,
+    // unless every ray there meets the text (drawn over all) or something
+    // nearer. A square of a pixel or two may hold no pixel centre at all.
     const core::aabbox3df window(node->scrollPosition,
                                  node->scrollPosition + core::vector3df(128, 64, 128));
+    const FineScene& traced = node->fineParts.scene;
     s32 inWindow = 0, hitThere = 0;
-    for (ParticleEmitter* emitter : node->particleSystem.emitters)
-        for (const particle& p : emitter->particles)
-        {
-            if (!(p.life > 0) || !window.isPointInside(p.pos))
-                continue;
-            const core::vector3df front(p.pos.X, p.pos.Y, p.pos.Z - p.size * 0.5f);
-            if (!pixelOf(front, column, row))
-                continue;
-            ++inWindow;
-            const FineHit& hit = hitAt(column, row);
-            const f32 depth = (front - camera->getPosition()).dotProduct(forward);
-            if (hit.surface == FINE_PARTICLE)
-                ++hitThere;
-            else
-                EXPECT_TRUE(hit.surface == FINE_TEXT || hit.distance <= depth + 0.01f)
-                    << "a particle at " << p.pos.X << ", " << p.pos.Y << ", " << p.pos.Z
-                    << " is behind surface " << int(hit.surface) << " at " << hit.distance
-                    << ", itself at " << depth;
-        }
+    for (s32 k = 0; k < traced.particleCount; ++k)
+    {
+        const FineParticle& p = traced.particles[k];
+        const f32 half = p.size * 0.5f;
+        // Back in the engine's world, where the meshes put a cell's centre.
+        const core::vector3df front = p.centre - core::vector3df(0.5f, 0.5f, 0.5f + half);
+        if (!window.isPointInside(front))
+            continue;
+        u32 left, top, right, bottom;
+        if (!pixelOf(front + core::vector3df(-half, half, 0), left, top) ||
+            !pixelOf(front + core::vector3df(half, -half, 0), right, bottom))
+            continue;
+        ++inWindow;
+        const f32 depth = (front - camera->getPosition()).dotProduct(forward);
+        bool seen = false, coveredEverywhere = true;
+        for (u32 r = top; r <= bottom; ++r)
+            for (u32 c = left; c <= right; ++c)
+            {
+                const FineHit& hit = hitAt(c, r);
+                seen = seen || (hit.surface == FINE_PARTICLE && hit.x == k);
+                coveredEverywhere = coveredEverywhere && hit.surface != FINE_PARTICLE &&
+                                    (hit.surface == FINE_TEXT || hit.distance <= depth + 0.01f);
+            }
+        hitThere += seen ? 1 : 0;
+        EXPECT_TRUE(seen || coveredEverywhere || right - left < 2 || bottom - top < 2)
+            << "a particle at " << front.X << ", " << front.Y << ", " << front.Z
+            << " is hit by no ray through its square, pixels " << left << ".." << right << " by "
+            << top << ".." << bottom;
+    }
     EXPECT_GT(inWindow, 0);
     EXPECT_GT(hitThere, 0);
 }
