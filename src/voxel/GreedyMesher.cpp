@@ -1366,6 +1366,8 @@ struct FrontPlane
             s32 c = c0;
             for (; c + 16 <= c1 + 1; c += 16, cells += 16)
                 place(out, c + 1, solidBitsOf16(cells));
+            for (; c + 8 <= c1 + 1; c += 8, cells += 8)
+                place(out, c + 1, solidBitsOf8(cells));
             for (; c <= c1; ++c, ++cells)
                 out[size_t(c + 1) >> 6] |= u64(*cells != 0) << ((c + 1) & 63);
         }
@@ -1391,7 +1393,7 @@ struct FrontPlane
         return u32(three & 7);
     }
 
-    // Sixteen bits into a row from bit at on.
+    // Up to sixteen bits into a row from bit at on.
     static void place(u64* row, s32 at, u64 sixteen)
     {
         const size_t word = size_t(at) >> 6;
