@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #ifdef _MSC_VER
@@ -424,58 +425,65 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
 
     // Pass 1: visibility and runs. A stretch of visible faces of one value
     // along a row is a run; its record goes into the cell of its first column.
-    u32 runCount = 0;
+    // The pass is compiled once with light keys and once without, so that
+    // flat meshing carries nothing of the light in its loop.
     const bool andNot = Face != FACE_LEFT && Face != FACE_RIGHT && !keepAll;
     auto visibleIn = [&](s32 row, size_t word) {
         const u64* solid = layout.solid + size_t(row) * layout.rowStep + word;
         return andNot ? solid[0] & ~solid[layout.neighbour] : solid[0];
     };
-    for (s32 row = 0; row < height; ++row)
-    {
-        // Most rows of a region are buried or empty: rows of one word
-        // without a visible face are stepped over before anything is set up.
-        if (layout.words == 1)
+    auto findRuns = [&](auto keys) {
+        constexpr bool litKeys = decltype(keys)::value;
+        u32 runCount = 0;
+        for (s32 row = 0; row < height; ++row)
         {
-            while (row < height && visibleIn(row, 0) == 0)
-                ++row;
-            if (row == height)
-                break;
-        }
-        const u8* values = layout.cells + size_t(row) * layout.cellRowStep;
-        const u32 rowStart = u32(row) * u32(width);
-        s32 runStart = 0, runEnd = -1;
-        u32 runValue = 0;
-        for (size_t word = 0; word < layout.words; ++word)
-        {
-            u64 visible = visibleIn(row, word);
-            while (visible)
+            // Most rows of a region are buried or empty: rows of one word
+            // without a visible face are stepped over before anything is set up.
+            if (layout.words == 1)
             {
-                const s32 column = s32(word * 64) + lowestBit(visible);
-                visible &= visible - 1;
-                u32 value = values[size_t(column) * layout.cellStep];
-                if (job.lit)
-                    value |= lightKey(column, row);
-                if (column == runEnd && value == runValue)
+                while (row < height && visibleIn(row, 0) == 0)
+                    ++row;
+                if (row == height)
+                    break;
+            }
+            const u8* values = layout.cells + size_t(row) * layout.cellRowStep;
+            const u32 rowStart = u32(row) * u32(width);
+            s32 runStart = 0, runEnd = -1;
+            u32 runValue = 0;
+            for (size_t word = 0; word < layout.words; ++word)
+            {
+                u64 visible = visibleIn(row, word);
+                while (visible)
                 {
+                    const s32 column = s32(word * 64) + lowestBit(visible);
+                    visible &= visible - 1;
+                    u32 value = values[size_t(column) * layout.cellStep];
+                    if constexpr (litKeys)
+                        value |= lightKey(column, row);
+                    if (column == runEnd && value == runValue)
+                    {
+                        runEnd = column + 1;
+                        continue;
+                    }
+                    if (runEnd > 0)
+                    {
+                        mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
+                        runs[runCount++] = rowStart + runStart;
+                    }
+                    runStart = column;
                     runEnd = column + 1;
-                    continue;
+                    runValue = value;
                 }
-                if (runEnd > 0)
-                {
-                    mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
-                    runs[runCount++] = rowStart + runStart;
-                }
-                runStart = column;
-                runEnd = column + 1;
-                runValue = value;
+            }
+            if (runEnd > 0)
+            {
+                mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
+                runs[runCount++] = rowStart + runStart;
             }
         }
-        if (runEnd > 0)
-        {
-            mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
-            runs[runCount++] = rowStart + runStart;
-        }
-    }
+        return runCount;
+    };
+    const u32 runCount = job.lit ? findRuns(std::true_type()) : findRuns(std::false_type());
     if (runCount == 0)
         return;
 
