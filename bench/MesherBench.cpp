@@ -235,6 +235,30 @@ void meshRandomModel(benchmark::State& state, bool lit)
     state.counters["bytes_written"] = double(meshBytes(mesh));
 }
 
+// Argument: the edge of a volume with three cells in ten solid, the busy
+// kind imported scenes are; its cost per cell should hardly grow with it.
+void meshBusyModel(benchmark::State& state, bool lit)
+{
+    const Volume object = randomModel(s32(state.range(0)), 0.3, u32(state.range(0)));
+    CubeMeshBuffer mesh;
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    builder.lit = lit;
+    meshWholeModel(builder, object, mesh);
+    for (auto _ : state)
+    {
+        meshWholeModel(builder, object, mesh);
+        benchmark::ClobberMemory();
+    }
+    state.counters["time_per_cell"] = perCell(object);
+    state.counters["quads"] = double(mesh.vertexCount / 4);
+}
+
+void BusyModel(benchmark::State& state) { meshBusyModel(state, false); }
+BENCHMARK(BusyModel)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+void BusyModelLit(benchmark::State& state) { meshBusyModel(state, true); }
+BENCHMARK(BusyModelLit)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+
 void RandomModel(benchmark::State& state) { meshRandomModel(state, false); }
 BENCHMARK(RandomModel)->Arg(30)->Arg(128)->Unit(benchmark::kMicrosecond);
 void RandomModelLit(benchmark::State& state) { meshRandomModel(state, true); }

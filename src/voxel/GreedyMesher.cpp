@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #ifdef _MSC_VER
@@ -80,6 +81,11 @@ struct Region
     u32 sideFace;
     size_t sideWords;
     u64* sideRows;
+    // Lit: the solid cells of local layers -1 to count y, rows -1 to count z,
+    // once more in rows along z (bit z + 1) of acrossWords words, slice by
+    // slice (local x). Null until a left or right slice first needs them.
+    size_t acrossWords;
+    u64* solidAcross;
 
     bool empty() const { return count[0] == 0; }
 
@@ -204,6 +210,7 @@ template <u32 Face> void meshSliceFromTables(const SliceJob& job, s32 s, bool ke
 template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll);
 template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
 void prepareSideRows(Region& region, u32 face);
+void prepareSolidAcross(Region& region, ScratchTable<u64>& table);
 
 // The settings and arguments every slice of a call is meshed with.
 SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
@@ -275,7 +282,11 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
         return;
     }
     if (direction == FACE_LEFT || direction == FACE_RIGHT)
+    {
         prepareSideRows(region, direction);
+        if (job.lit)
+            prepareSolidAcross(region, job.scratch->solidAcross);
+    }
     switch (direction)
     {
     case FACE_TOP:   meshSliceFromTables<FACE_TOP>(job, local, false); break;
@@ -320,6 +331,7 @@ template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
 // the value's byte: two faces join a run when their keys are equal.
 u64 runRecord(s32 width, u32 key) { return (u64(width) << 16) | key; }
 template <u32 Face> struct SliceLight;
+template <u32 Face> struct FrontPlane;
 template <u32 Face>
 inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df corner[4],
                          const irr::core::vector3df& n, irr::video::SColor stored, irr::u32 levels,
@@ -382,6 +394,30 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     const s32 width = layout.width, height = layout.height;
     const u32 cellCount = u32(width) * u32(height);
     MesherScratch& scratch = *job.scratch;
+    // Where the rows of cells lie side by side, the occlusion of every face
+    // is read from one bit plane of the cells in front, filled once.
+    // Left and right slices take their plane from the region's solid cells
+    // along z, where the front slice lies inside the region.
+    FrontPlane<Face> plane;
+    bool fromPlane = false;
+    if (job.lit && light.frontInside)
+    {
+        if constexpr (Face == FACE_LEFT || Face == FACE_RIGHT)
+        {
+            const s32 front = s + FaceAxes<Face>::step;
+            fromPlane = front >= 0 && front < job.region->count[0];
+            if (fromPlane)
+                plane.pointAt(*job.region, front);
+        }
+        else
+        {
+            plane.fill(*job.region, s, scratch.frontPlane);
+            fromPlane = true;
+        }
+    }
+    auto lightKey = [&](s32 column, s32 row) {
+        return fromPlane ? plane.key(column, row) : light.key(column, row);
+    };
     scratch.sliceMask.reserve(cellCount);
     scratch.sliceRuns.reserve(cellCount);
     u64* const mask = scratch.sliceMask.cells;
@@ -389,58 +425,65 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
 
     // Pass 1: visibility and runs. A stretch of visible faces of one value
     // along a row is a run; its record goes into the cell of its first column.
-    u32 runCount = 0;
+    // The pass is compiled once with light keys and once without, so that
+    // flat meshing carries nothing of the light in its loop.
     const bool andNot = Face != FACE_LEFT && Face != FACE_RIGHT && !keepAll;
     auto visibleIn = [&](s32 row, size_t word) {
         const u64* solid = layout.solid + size_t(row) * layout.rowStep + word;
         return andNot ? solid[0] & ~solid[layout.neighbour] : solid[0];
     };
-    for (s32 row = 0; row < height; ++row)
-    {
-        // Most rows of a region are buried or empty: rows of one word
-        // without a visible face are stepped over before anything is set up.
-        if (layout.words == 1)
+    auto findRuns = [&](auto keys) {
+        constexpr bool litKeys = decltype(keys)::value;
+        u32 runCount = 0;
+        for (s32 row = 0; row < height; ++row)
         {
-            while (row < height && visibleIn(row, 0) == 0)
-                ++row;
-            if (row == height)
-                break;
-        }
-        const u8* values = layout.cells + size_t(row) * layout.cellRowStep;
-        const u32 rowStart = u32(row) * u32(width);
-        s32 runStart = 0, runEnd = -1;
-        u32 runValue = 0;
-        for (size_t word = 0; word < layout.words; ++word)
-        {
-            u64 visible = visibleIn(row, word);
-            while (visible)
+            // Most rows of a region are buried or empty: rows of one word
+            // without a visible face are stepped over before anything is set up.
+            if (layout.words == 1)
             {
-                const s32 column = s32(word * 64) + lowestBit(visible);
-                visible &= visible - 1;
-                u32 value = values[size_t(column) * layout.cellStep];
-                if (job.lit)
-                    value |= light.key(column, row);
-                if (column == runEnd && value == runValue)
+                while (row < height && visibleIn(row, 0) == 0)
+                    ++row;
+                if (row == height)
+                    break;
+            }
+            const u8* values = layout.cells + size_t(row) * layout.cellRowStep;
+            const u32 rowStart = u32(row) * u32(width);
+            s32 runStart = 0, runEnd = -1;
+            u32 runValue = 0;
+            for (size_t word = 0; word < layout.words; ++word)
+            {
+                u64 visible = visibleIn(row, word);
+                while (visible)
                 {
+                    const s32 column = s32(word * 64) + lowestBit(visible);
+                    visible &= visible - 1;
+                    u32 value = values[size_t(column) * layout.cellStep];
+                    if constexpr (litKeys)
+                        value |= lightKey(column, row);
+                    if (column == runEnd && value == runValue)
+                    {
+                        runEnd = column + 1;
+                        continue;
+                    }
+                    if (runEnd > 0)
+                    {
+                        mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
+                        runs[runCount++] = rowStart + runStart;
+                    }
+                    runStart = column;
                     runEnd = column + 1;
-                    continue;
+                    runValue = value;
                 }
-                if (runEnd > 0)
-                {
-                    mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
-                    runs[runCount++] = rowStart + runStart;
-                }
-                runStart = column;
-                runEnd = column + 1;
-                runValue = value;
+            }
+            if (runEnd > 0)
+            {
+                mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
+                runs[runCount++] = rowStart + runStart;
             }
         }
-        if (runEnd > 0)
-        {
-            mask[rowStart + runStart] = runRecord(runEnd - runStart, runValue);
-            runs[runCount++] = rowStart + runStart;
-        }
-    }
+        return runCount;
+    };
+    const u32 runCount = job.lit ? findRuns(std::true_type()) : findRuns(std::false_type());
     if (runCount == 0)
         return;
 
@@ -758,6 +801,7 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const bool readable = wholeNumbers(readOrigin, origin);
     region.cells = cells;
     region.sideFace = 0;
+    region.solidAcross = nullptr;
     region.byRows = false;
     region.blockFace = 0;
     bool empty = !readable || !cells;
@@ -785,9 +829,10 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const size_t solidWords = size_t(ny + 1) * size_t(nz + 2) * region.rowWords;
     const size_t endWords = size_t(ny) * size_t(nz);
     const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
+    const size_t acrossWords = size_t(nx) * size_t(ny + 2) * ((size_t(nz) + 2 + 63) / 64 + 1);
     const size_t x = size_t(nx), y = size_t(ny), z = size_t(nz);
     const size_t largestSlice = std::max(x * z, std::max(x * y, z * y));
-    const size_t tableBytes = (solidWords + endWords + sideWords) * sizeof(u64) +
+    const size_t tableBytes = (solidWords + endWords + sideWords + acrossWords) * sizeof(u64) +
                               largestSlice * (sizeof(u64) + sizeof(u32));
     // The region's cells are in memory, so no product above overflows.
     if (tableBytes > scratch.tableLimit)
@@ -865,6 +910,46 @@ void sortSideFaces(Region& region)
             }
         }
     }
+}
+
+// Turns the region's rows of solid bits along x into rows along z, and
+// adds the layer below the region from the cells where the volume has one.
+void prepareSolidAcross(Region& region, ScratchTable<u64>& table)
+{
+    if (region.solidAcross)
+        return;
+    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    const size_t words = (size_t(nz) + 2 + 63) / 64 + 1;
+    const size_t perSlice = size_t(ny + 2) * words;
+    table.reserve(size_t(nx) * perSlice);
+    u64* const across = table.cells;
+    std::memset(across, 0, size_t(nx) * perSlice * sizeof(u64));
+    auto set = [&](s32 x, s32 y, s32 z) {
+        u64* row = across + size_t(x) * perSlice + size_t(y + 1) * words;
+        row[size_t(z + 1) >> 6] |= u64(1) << ((z + 1) & 63);
+    };
+    for (s32 y = 0; y <= ny; ++y)
+        for (s32 z = -1; z <= nz; ++z)
+        {
+            const u64* solid = region.solidRow(y, z);
+            for (size_t w = 0; w < region.rowWords; ++w)
+                for (u64 bits = solid[w]; bits; bits &= bits - 1)
+                    set(s32(w * 64) + lowestBit(bits), y, z);
+        }
+    if (region.first[1] > 0)
+    {
+        const s32 firstRow = std::max(-1, -region.first[2]);
+        const s32 lastRow = std::min(nz, region.volumeSize[2] - 1 - region.first[2]);
+        for (s32 z = firstRow; z <= lastRow; ++z)
+        {
+            const u8* row = region.cellAt(0, -1, z);
+            for (s32 x = 0; x < nx; ++x)
+                if (row[x] != 0)
+                    set(x, -1, z);
+        }
+    }
+    region.solidAcross = across;
+    region.acrossWords = words;
 }
 
 void prepareSideRows(Region& region, u32 face)
@@ -1222,6 +1307,122 @@ struct CornerLightTable
 };
 const CornerLightTable kCornerLights;
 
+// The packed corner levels of every pattern of the three by three cells
+// around and including the one in front of a face, as FrontPlane reads
+// them: bit 3 * (dr + 1) + (dc + 1) for the cell dc columns and dr rows
+// away. The slice's columns run along the rule's u axis for front and back
+// faces ([1]) and along its v axis for the others ([0]).
+struct PlaneLightTable
+{
+    u8 levels[2][512];
+    PlaneLightTable() : levels()
+    {
+        static const int du[8] = {-1, -1, -1, 0, 0, 1, 1, 1}, dv[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+        for (int columnIsU = 0; columnIsU < 2; ++columnIsU)
+            for (u32 p = 0; p < 512; ++p)
+            {
+                u32 mask = 0;
+                for (int b = 0; b < 8; ++b)
+                {
+                    const int dc = columnIsU ? du[b] : dv[b], dr = columnIsU ? dv[b] : du[b];
+                    if ((p >> (3 * (dr + 1) + dc + 1)) & 1)
+                        mask |= 1u << b;
+                }
+                levels[columnIsU][p] = kCornerLights.levels[mask];
+            }
+    }
+};
+const PlaneLightTable kPlaneLights;
+
+// The solid cells of the layer in front of one slice's faces, one bit a
+// cell, in rows along the slice's columns with a border of one cell all
+// round: mask cell (c, r) at bit c + 1 of row r + 1. Cells beyond the
+// volume are empty. A face's eight neighbours are then three windows of
+// three bits, where reading them from the cells took eight scattered bytes.
+// Only for slices whose columns lie side by side in memory (all but left
+// and right), whose front layer lies inside the volume.
+template <u32 Face>
+struct FrontPlane
+{
+    using A = FaceAxes<Face>;
+    static constexpr bool columnIsU = A::column == (A::slice + 1) % 3;
+
+    void fill(const Region& region, s32 s, ScratchTable<u64>& table)
+    {
+        const s32 width = region.count[A::column], height = region.count[A::row];
+        words = (size_t(width) + 2 + 63) / 64 + 1;  // one spare word for windows across words
+        table.reserve(words * size_t(height + 2));
+        u64* const rows = table.cells;
+        bits = rows;
+        const s32* size = region.volumeSize;
+        const size_t sizeX = size_t(size[0]);
+        const size_t strides[3] = {1, sizeX * size_t(size[2]), sizeX};
+        const s32 firstColumn = region.first[A::column], firstRow = region.first[A::row];
+        // Plane columns c0 to c1 (inclusive) lie inside the volume.
+        const s32 c0 = std::max(-1, -firstColumn);
+        const s32 c1 = std::min(width, size[A::column] - 1 - firstColumn);
+        const u8* const frontLayer =
+            region.cells + size_t(region.first[A::slice] + s + A::step) * strides[A::slice];
+        for (s32 r = -1; r <= height; ++r)
+        {
+            u64* out = rows + size_t(r + 1) * words;
+            std::memset(out, 0, words * sizeof(u64));
+            const s32 volumeRow = firstRow + r;
+            if (volumeRow < 0 || volumeRow >= size[A::row])
+                continue;
+            const u8* cells = frontLayer + size_t(volumeRow) * strides[A::row] + size_t(firstColumn + c0);
+            s32 c = c0;
+            for (; c + 16 <= c1 + 1; c += 16, cells += 16)
+                place(out, c + 1, solidBitsOf16(cells));
+            for (; c + 8 <= c1 + 1; c += 8, cells += 8)
+                place(out, c + 1, solidBitsOf8(cells));
+            for (; c <= c1; ++c, ++cells)
+                out[size_t(c + 1) >> 6] |= u64(*cells != 0) << ((c + 1) & 63);
+        }
+    }
+
+    // The key bits of the face of local cell (column, row).
+    u32 key(s32 column, s32 row) const
+    {
+        const u64* above = bits + size_t(row) * words;
+        const u32 pattern = window(above, column) | window(above + words, column) << 3 |
+                            window(above + 2 * words, column) << 6;
+        return u32(kPlaneLights.levels[columnIsU][pattern]) << 8;
+    }
+
+    // Bits at..at + 2 of a row: columns at - 1 to at + 1.
+    static u32 window(const u64* row, s32 at)
+    {
+        const size_t word = size_t(at) >> 6;
+        const u32 shift = u32(at) & 63;
+        u64 three = row[word] >> shift;
+        if (shift > 61)
+            three |= row[word + 1] << (64 - shift);
+        return u32(three & 7);
+    }
+
+    // Up to sixteen bits into a row from bit at on.
+    static void place(u64* row, s32 at, u64 sixteen)
+    {
+        const size_t word = size_t(at) >> 6;
+        const u32 shift = u32(at) & 63;
+        row[word] |= sixteen << shift;
+        if (shift > 48)
+            row[word + 1] |= sixteen >> (64 - shift);
+    }
+
+    // The plane of left and right slices: local slice x of the region's
+    // solid cells along z.
+    void pointAt(const Region& region, s32 x)
+    {
+        words = region.acrossWords;
+        bits = region.solidAcross + size_t(x) * size_t(region.count[1] + 2) * words;
+    }
+
+    const u64* bits = nullptr;
+    size_t words = 0;
+};
+
 // The light levels of the four corners of the faces of one slice, packed
 // as above and shifted above a value's byte. The cells around the one in
 // front of a face shade it; those beyond the volume are empty, and away
@@ -1351,6 +1552,10 @@ void endOfCall(MesherScratch& scratch)
         scratch.sliceRuns.release();
     if (scratch.regionBits.bytes() > kKeptScratchBytes)
         scratch.regionBits.release();
+    if (scratch.frontPlane.bytes() > kKeptScratchBytes)
+        scratch.frontPlane.release();
+    if (scratch.solidAcross.bytes() > kKeptScratchBytes)
+        scratch.solidAcross.release();
     for (std::vector<RowRun>* runs : {&scratch.previousRowRuns, &scratch.rowRuns})
         if (runs->capacity() * sizeof(RowRun) > kKeptScratchBytes)
             std::vector<RowRun>().swap(*runs);
@@ -1381,7 +1586,8 @@ template struct ScratchTable<u32>;
 
 size_t MesherScratch::heldBytes() const
 {
-    return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() +
+    return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() + frontPlane.bytes() +
+           solidAcross.bytes() +
            (previousRowRuns.capacity() + rowRuns.capacity()) * sizeof(RowRun);
 }
 
@@ -1400,12 +1606,4 @@ video::SColor BlendMemory::towardBlack(video::SColor colour, f32 d)
     return slot.result;
 }
 
-LitCornerMemory::Corners& LitCornerMemory::slotFor(u32 colour, u32 faceAndLevels)
-{
-    if (!slots)
-        slots.reset(new Corners[kSlots]());
-    Corners& slot = slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> 22];
-    if (slot.filled && (slot.colour != colour || slot.faceAndLevels != faceAndLevels))
-        slot.filled = false;
-    return slot;
-}
+void LitCornerMemory::makeSlots() { slots.reset(new Corners[kSlots]()); }

@@ -99,11 +99,21 @@ public:
     };
     // The slot for this colour, direction and levels; filled tells whether
     // it already holds them.
-    Corners& slotFor(irr::u32 colour, irr::u32 faceAndLevels);
+    // Inline: every lit quad asks.
+    Corners& slotFor(irr::u32 colour, irr::u32 faceAndLevels)
+    {
+        if (!slots)
+            makeSlots();
+        Corners& slot = slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> 22];
+        if (slot.filled && (slot.colour != colour || slot.faceAndLevels != faceAndLevels))
+            slot.filled = false;
+        return slot;
+    }
 
 private:
     static constexpr size_t kSlots = 1024;
     std::unique_ptr<Corners[]> slots;  // made on first use
+    void makeSlots();
 };
 
 // One mesher's scratch: the tables above, the runs of the rows before and
@@ -113,6 +123,12 @@ struct MesherScratch
     ScratchTable<irr::u64> sliceMask;
     ScratchTable<irr::u32> sliceRuns;
     ScratchTable<irr::u64> regionBits;
+    // Lit: the solid cells in front of one slice, a bit each (a few
+    // hundred words).
+    ScratchTable<irr::u64> frontPlane;
+    // Lit: the region's solid cells once more, in rows along z, for the
+    // occlusion of left and right faces.
+    ScratchTable<irr::u64> solidAcross;
     std::vector<RowRun> previousRowRuns, rowRuns;
     BlendMemory blends;
     LitCornerMemory litCorners;
