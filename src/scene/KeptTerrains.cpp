@@ -94,21 +94,35 @@ void KeptTerrains::stowShown(VoxelMapObject& terrain)
     entry.stowedCells = terrain.releaseCells();
 }
 
-bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, VoxelObject* grid)
+KeptTerrains::Kept* KeptTerrains::findCurrent(const std::string& path)
 {
     Kept* entry = find(path);
     if (!entry)
-        return false;
+        return nullptr;
     FileStamp now;
-    if (!stampOfFile(path, now) || !(now == entry->stamp))
-    {
-        // The file is another one now: what was kept of it is of no use.
-        if (entry == shown)
-            shown = nullptr;
-        kept.erase(std::find_if(kept.begin(), kept.end(),
-                                [entry](const std::unique_ptr<Kept>& e) { return e.get() == entry; }));
+    if (stampOfFile(path, now) && now == entry->stamp)
+        return entry;
+    // The file is another one now: what was kept of it is of no use.
+    if (entry == shown)
+        shown = nullptr;
+    kept.erase(std::find_if(kept.begin(), kept.end(),
+                            [entry](const std::unique_ptr<Kept>& e) { return e.get() == entry; }));
+    return nullptr;
+}
+
+bool KeptTerrains::holdsCurrent(const std::string& path, s32& height)
+{
+    const Kept* entry = findCurrent(path);
+    if (entry)
+        height = entry->sizeY;
+    return entry != nullptr;
+}
+
+bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, VoxelObject* grid)
+{
+    Kept* entry = findCurrent(path);
+    if (!entry)
         return false;
-    }
     const PaletteMergePlan plan = planPaletteMerge(*grid, entry->filePalette.data(), entry->fileStored.data(),
                                                    s32(entry->filePalette.size()));
     if (std::memcmp(plan.renumber, entry->renumber, sizeof plan.renumber) != 0)

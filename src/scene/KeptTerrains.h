@@ -42,6 +42,10 @@ public:
     KeptTerrains(const KeptTerrains&) = delete;
     KeptTerrains& operator=(const KeptTerrains&) = delete;
 
+    // Whether path is kept from the file's present version; height is then
+    // its height in cells.
+    bool holdsCurrent(const std::string& path, irr::s32& height);
+
     // Puts the kept terrain of path into terrain with its palette merged
     // into grid's, its tree and its cells as the file holds them, when path
     // was kept from the same file version and the merge numbers its cells
@@ -68,6 +72,9 @@ public:
 private:
     struct Kept;
     Kept* find(const std::string& path);
+    // The entry of path when it was kept from the file's present version;
+    // an entry of another version is dropped.
+    Kept* findCurrent(const std::string& path);
     // Gives the shown terrain's cells and tree to its entry.
     void stowShown(VoxelMapObject& terrain);
     void dropOldest();

@@ -59,7 +59,11 @@ void VoxSceneNode::reloadHeightmap()
 void VoxSceneNode::loadMergedHeightmap(const std::string& path)
 {
     // A terrain shown before comes back from what was kept of it, exactly
-    // as a read of its file would give it.
+    // as a read of its file would give it: the grid fits its height before
+    // the merge, as after a read.
+    s32 keptHeight = 0;
+    if (keepTerrains && keptTerrains.holdsCurrent(path, keptHeight))
+        raycaster.fitTerrainHeight(keptHeight > 0 ? keptHeight : kWindowHeight);
     if (keepTerrains && keptTerrains.restore(path, mapObject, raycaster.grid))
     {
         mapObject.builder.heightShading = true;

@@ -14,14 +14,15 @@ using namespace irr;
 
 namespace {
 
-// Heightmap n: 16 * (n + 1) by 32 by 48 cells in three layers of colours
-// of its own, the first shared by all maps, so that the merge renumbers
-// every map but the first.
+// Heightmap n: 16 * (n + 1) by 32 (n odd) or 96 (n even) by 48 cells in
+// three layers of colours of its own, the first shared by all maps, so
+// that the merge renumbers every map but the first; a change of height
+// fits the grid anew.
 PlainVolume layeredTerrain(int n, s32 height)
 {
     PlainVolume volume;
     volume.sizeX = 16 * (n + 1);
-    volume.sizeY = 32;
+    volume.sizeY = n % 2 ? 32 : 96;
     volume.sizeZ = 48;
     const u8 shade = u8(40 * n);
     volume.palette = paletteOfRGBA({200, 200, 200, 255, shade, 90, 30, 255, 20, shade, 160, 255});
@@ -241,14 +242,11 @@ TEST_F(KeptTerrain, AMapGoneMissingLeavesTheShownTerrain)
     EXPECT_LT(kept->node->terrainReads, reference->node->terrainReads);
 }
 
-// Within the budget only the latest maps stay kept.
-TEST(KeptTerrainBudget, DropsTheOldestMaps)
+// Keeps maps 1 and 2 as the scene does (read, tree, merge) within budget
+// bytes; returns how many it kept.
+size_t keptOfTwoMaps(size_t budget)
 {
-    ScopedWorkingDirectory dir;
-    for (int n = 1; n <= 3; ++n)
-        dir.writeDataFile(mapName(n), layeredTerrain(n, 5));
-    const size_t mapBytes = size_t(16 * 3) * 32 * 48;  // the largest map
-    KeptTerrains keeper(3 * mapBytes);
+    KeptTerrains keeper(budget);
     VoxelObject grid;
     grid.allocateVolume(4, 4, 4, 1);
     VoxelMapObject terrain;
@@ -256,9 +254,9 @@ TEST(KeptTerrainBudget, DropsTheOldestMaps)
     {
         const std::string path = "data/" + mapName(n);
         FileStamp stamp;
-        ASSERT_TRUE(stampOfFile(path, stamp));
+        EXPECT_TRUE(stampOfFile(path, stamp));
         keeper.keepShown(terrain);
-        ASSERT_TRUE(readVxoFile(path, terrain));
+        EXPECT_TRUE(readVxoFile(path, terrain));
         terrain.buildTree();
         const std::vector<video::SColor> filePalette(terrain.palette, terrain.palette + terrain.paletteSize);
         const std::vector<video::SColor> fileStored(terrain.storedPalette,
@@ -268,10 +266,23 @@ TEST(KeptTerrainBudget, DropsTheOldestMaps)
         takeMergedPalette(plan, &grid, &terrain);
         keeper.keepRead(path, stamp, terrain, filePalette, fileStored, plan);
     }
-    // Map 1 (32 wide, kept and stowed: twice its cells) and map 2 (shown,
-    // 48 wide, twice) are over three of the largest maps.
-    EXPECT_EQ(keeper.keptCount(), 1u);
-    EXPECT_FALSE(keeper.restore("data/" + mapName(1), terrain, &grid));
+    // The shown map is always kept.
     EXPECT_TRUE(keeper.restore("data/" + mapName(2), terrain, &grid));
-    EXPECT_EQ(terrain.sizeX, 48);
+    EXPECT_EQ(terrain.sizeY, 96);
+    const bool firstKept = keeper.restore("data/" + mapName(1), terrain, &grid);
+    EXPECT_EQ(firstKept, keeper.keptCount() == 2);
+    return keeper.keptCount();
+}
+
+// Within the budget only the latest maps stay kept: each costs twice its
+// cells (the file's and the shown or stowed ones).
+TEST(KeptTerrainBudget, DropsTheOldestMaps)
+{
+    ScopedWorkingDirectory dir;
+    for (int n = 1; n <= 2; ++n)
+        dir.writeDataFile(mapName(n), layeredTerrain(n, 5));
+    const size_t map1 = size_t(32) * 32 * 48, map2 = size_t(48) * 96 * 48;
+    EXPECT_EQ(keptOfTwoMaps(2 * map1 + 2 * map2), 2u);
+    EXPECT_EQ(keptOfTwoMaps(2 * map1 + 2 * map2 - 1), 1u);
+    EXPECT_EQ(keptOfTwoMaps(map2), 1u);
 }
