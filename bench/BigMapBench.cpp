@@ -1,4 +1,4 @@
-// Big terrains: the start of a scene on one (its read, merge and first
+// Big terrains: the first M press to one (its read, merge and first
 // render) and an M press back to one already shown, carved in between, on
 // maps of 2048 by 64 by 2048 and 1024 by 128 by 1024 cells made here (a
 // rolling ground of four colours, written to a folder of this process's
@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <irrlicht.h>
 
@@ -69,6 +70,13 @@ public:
         const std::string path = folder_ + "/big.vxo";
         if (writeVxoFile(path.c_str(), rollingGround(sizeX, sizeY, sizeZ)))
             path_ = path;
+        // On the disk before any timing: its writing-back would slow the reads.
+        const int written = open(path.c_str(), O_RDONLY);
+        if (written >= 0)
+        {
+            fsync(written);
+            close(written);
+        }
     }
     ~BigMapFile()
     {
@@ -107,7 +115,7 @@ struct BigScene
         camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), -1,
                                           true);
         files = sceneFilesIn("data");
-        files.maps = {bigPath, "data/hm2.vxo"};
+        files.maps = {"data/hm2.vxo", bigPath};
     }
     ~BigScene()
     {
@@ -115,7 +123,7 @@ struct BigScene
             node->remove();
         device->drop();
     }
-        // The start: the node reads and merges the big map; then the first render.
+        // The scene on the small map, keeping terrains or not.
     void start(bool keep)
     {
         node = new VoxSceneNode(smgr->getRootSceneNode(), smgr, files);
@@ -159,8 +167,10 @@ bool haveData(benchmark::State& state, const std::string& bigPath)
     return false;
 }
 
-// Args: map width (and depth), map height, keep (1) or read every file (0).
-void BM_BigMapStart(benchmark::State& state)
+// The first M press to the big map (what the start does with it, and the
+// keeping's copy). Args: map width (and depth), map height, keep (1) or
+// read every file (0).
+void BM_BigMapFirstVisit(benchmark::State& state)
 {
     const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
     if (!haveData(state, path))
@@ -170,9 +180,10 @@ void BM_BigMapStart(benchmark::State& state)
     {
         state.PauseTiming();
         std::unique_ptr<BigScene> scene(new BigScene(path));
+        scene->start(state.range(2) != 0);
         const long before = minorFaults();
         state.ResumeTiming();
-        scene->start(state.range(2) != 0);
+        scene->pressM();
         state.PauseTiming();
         faults += minorFaults() - before;
         scene.reset();
@@ -180,7 +191,7 @@ void BM_BigMapStart(benchmark::State& state)
     }
     state.counters["minorFaults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BigMapStart)
+BENCHMARK(BM_BigMapFirstVisit)
     ->Args({2048, 64, 1})
     ->Args({2048, 64, 0})
     ->Args({1024, 128, 1})
@@ -197,12 +208,13 @@ void BM_BigMapMBack(benchmark::State& state)
         return;
     BigScene scene(path);
     scene.start(state.range(2) != 0);
+    scene.pressM();
     long faults = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         scene.carve();
-        scene.pressM();  // to the small map
+        scene.pressM();  // to the small map (the first one to the big map was not timed)
         const long before = minorFaults();
         state.ResumeTiming();
         scene.pressM();  // back to the big one

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "memory/LargePages.h"
+
 using namespace irr;
 
 bool stampOfFile(const std::string& path, FileStamp& stamp)
@@ -135,6 +137,7 @@ bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, Vox
         {
             // Shown without cells to stow: the file's cells anew.
             entry->stowedCells.block = new u8[entry->cellCount()];
+            adviseLargePages(entry->stowedCells.block, entry->cellCount());
             entry->stowedCells.cells = entry->stowedCells.block;
         }
         terrain.adoptCells(entry->stowedCells, entry->sizeX, entry->sizeY, entry->sizeZ);
@@ -211,6 +214,9 @@ void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, Vox
     std::memcpy(entry->renumber, plan.renumber, sizeof entry->renumber);
     const size_t count = terrain.cells ? entry->cellCount() : 0;
     entry->fileCells.reset(new u8[count]);
+    // Touched once here, as the read's own cells: page by page that costs
+    // far more than the copy.
+    adviseLargePages(entry->fileCells.get(), count);
     if (count > 0)
         std::memcpy(entry->fileCells.get(), terrain.cells, count);
     shown = entry.get();
