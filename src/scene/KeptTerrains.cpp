@@ -84,8 +84,24 @@ void KeptTerrains::dropOldest()
     }
 }
 
+bool KeptTerrains::shownIsIntact(const VoxelMapObject& terrain) const
+{
+    return shown && terrain.cells == shownCells && terrain.sizeX == shown->sizeX &&
+           terrain.sizeY == shown->sizeY && terrain.sizeZ == shown->sizeZ;
+}
+
+void KeptTerrains::dropAll()
+{
+    kept.clear();
+    shown = nullptr;
+    stowedForRead = nullptr;
+}
+
 void KeptTerrains::stowShown(VoxelMapObject& terrain)
 {
+    // Cells put into the terrain by other hands are not the shown map's.
+    if (!shownIsIntact(terrain))
+        shown = nullptr;
     if (!shown)
         return;
     Kept& entry = *shown;
@@ -130,7 +146,7 @@ bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, Vox
     if (std::memcmp(plan.renumber, entry->renumber, sizeof plan.renumber) != 0)
         return false;
 
-    if (entry != shown)
+    if (entry != shown || !shownIsIntact(terrain))
     {
         stowShown(terrain);
         if (!entry->stowedCells.block)
@@ -161,6 +177,7 @@ bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, Vox
 
     takeMergedPalette(plan, grid, &terrain);
     shown = entry;
+    shownCells = terrain.cells;
     // The latest use goes last.
     auto at = std::find_if(kept.begin(), kept.end(),
                            [entry](const std::unique_ptr<Kept>& e) { return e.get() == entry; });
@@ -170,7 +187,7 @@ bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, Vox
 
 void KeptTerrains::keepShown(VoxelMapObject& terrain)
 {
-    stowedForRead = shown;
+    stowedForRead = shownIsIntact(terrain) ? shown : nullptr;
     stowShown(terrain);
 }
 
@@ -185,6 +202,7 @@ void KeptTerrains::giveBackCells(VoxelMapObject& terrain)
     terrain.adoptTree(entry->stowedTree);
     entry->stowedTree = nullptr;
     shown = entry;
+    shownCells = terrain.cells;
 }
 
 void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, VoxelMapObject& terrain,
@@ -220,6 +238,7 @@ void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, Vox
     if (count > 0)
         std::memcpy(entry->fileCells.get(), terrain.cells, count);
     shown = entry.get();
+    shownCells = terrain.cells;
     kept.push_back(std::move(entry));
     dropOldest();
 }

@@ -67,6 +67,9 @@ public:
                   const std::vector<irr::video::SColor>& filePalette,
                   const std::vector<irr::video::SColor>& fileStored, const PaletteMergePlan& plan);
 
+    // Forgets every kept terrain.
+    void dropAll();
+
     size_t keptCount() const { return kept.size(); }
 
 private:
@@ -82,6 +85,9 @@ private:
 
     std::vector<std::unique_ptr<Kept>> kept;  // oldest use first
     Kept* shown = nullptr;  // the entry whose terrain the object holds, if any
+    const irr::u8* shownCells = nullptr;  // the terrain's cells when shown was put there
+    // Whether the terrain still holds shown's cells, as put there.
+    bool shownIsIntact(const VoxelMapObject& terrain) const;
     size_t byteBudget;
     // The entry keepShown stowed the shown terrain in, until the read that
     // follows is through.

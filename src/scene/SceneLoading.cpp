@@ -61,6 +61,8 @@ void VoxSceneNode::loadMergedHeightmap(const std::string& path)
     // A terrain shown before comes back from what was kept of it, exactly
     // as a read of its file would give it: the grid fits its height before
     // the merge, as after a read.
+    if (!keepTerrains)
+        keptTerrains.dropAll();
     s32 keptHeight = 0;
     if (keepTerrains && keptTerrains.holdsCurrent(path, keptHeight))
         raycaster.fitTerrainHeight(keptHeight > 0 ? keptHeight : kWindowHeight);
@@ -74,12 +76,12 @@ void VoxSceneNode::loadMergedHeightmap(const std::string& path)
     }
     FileStamp stamp;
     const bool stamped = keepTerrains && stampOfFile(path, stamp);
-    if (stamped)
+    if (keepTerrains)
         keptTerrains.keepShown(mapObject);
     const u32 readsBefore = terrainReads;
     loadHeightmap(path.c_str());
     const bool read = terrainReads != readsBefore;
-    if (stamped && !read)
+    if (keepTerrains && !read)
     {
         keptTerrains.giveBackCells(mapObject);
         mapObject.buildTree();

@@ -242,6 +242,25 @@ TEST_F(KeptTerrain, AMapGoneMissingLeavesTheShownTerrain)
     EXPECT_LT(kept->node->terrainReads, reference->node->terrainReads);
 }
 
+// Cells put into the terrain from outside (another volume, another size)
+// are not taken for the kept map's: the reload and M back still show the
+// files.
+TEST_F(KeptTerrain, ATerrainReplacedFromOutsideIsNotTakenForTheKeptOne)
+{
+    writeMaps(4);
+    start();
+    for (KeyedNode* n : {kept.get(), reference.get()})
+        fillFlatTerrain(n->node->mapObject, 16, 16, 16, 3);
+    pressBoth(KEY_BACK);
+    expectSameTerrain("after Backspace");
+    for (KeyedNode* n : {kept.get(), reference.get()})
+        fillFlatTerrain(n->node->mapObject, 64, 16, 64, 5);
+    for (int press = 0; press < 4; ++press)
+        pressBoth(KEY_KEY_M);
+    ASSERT_EQ(kept->node->heightmapFile, "data/" + mapName(1));
+    expectSameTerrain("after M back");
+}
+
 // Keeps maps 1 and 2 as the scene does (read, tree, merge) within budget
 // bytes; returns how many it kept.
 size_t keptOfTwoMaps(size_t budget)
