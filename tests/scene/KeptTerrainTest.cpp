@@ -145,6 +145,11 @@ struct KeyRun
     std::vector<EKEY_CODE> keys;  // KEY_CANCEL stands for a carve of the shown terrain
 };
 
+void PrintTo(const KeyRun& run, std::ostream* os)
+{
+    *os << run.name;
+}
+
 class KeptTerrainRuns : public KeptTerrain, public ::testing::WithParamInterface<KeyRun> {};
 
 TEST_P(KeptTerrainRuns, ShowWhatTheFilesHold)
