@@ -29,7 +29,7 @@ void VoxSceneNode::loadScene()
     if (mapIndex < 1 || mapIndex > mapCount)
         mapIndex = 1;
     if (mapCount > 0)
-        loadHeightmap(files.maps[size_t(mapIndex - 1)].c_str());
+        loadMergedHeightmap(files.maps[size_t(mapIndex - 1)]);
     ++mapIndex;
     if (mapIndex > mapCount)
         mapIndex = 1;
@@ -37,8 +37,9 @@ void VoxSceneNode::loadScene()
     setupSceneEmitters(particleSystem, gravityAffector, explodeAffector, &mapObject, models);
     loadSceneText(textObject, files.glyphs.c_str());
     // The grid receives the terrain's cell values every frame: both must
-    // name colours alike.
-    mergePalettes(raycaster.grid, &mapObject);
+    // name colours alike (a heightmap loaded above is merged already).
+    if (mapCount == 0)
+        mergePalettes(raycaster.grid, &mapObject);
 }
 
 void VoxSceneNode::reloadHeightmap()
@@ -48,11 +49,53 @@ void VoxSceneNode::reloadHeightmap()
     if (!heightmapFile.empty())
     {
         const std::string path = heightmapFile;
-        loadHeightmap(path.c_str());
+        loadMergedHeightmap(path);
     }
+    else
+        mergePalettes(raycaster.grid, &mapObject);
     setupSceneEmitters(particleSystem, gravityAffector, explodeAffector, &mapObject, models);
-    // The file's cells come back in the file's numbering.
-    mergePalettes(raycaster.grid, &mapObject);
+}
+
+void VoxSceneNode::loadMergedHeightmap(const std::string& path)
+{
+    // A terrain shown before comes back from what was kept of it, exactly
+    // as a read of its file would give it: the grid fits its height before
+    // the merge, as after a read.
+    if (!keepTerrains)
+        keptTerrains.dropAll();
+    s32 keptHeight = 0;
+    if (keepTerrains && keptTerrains.holdsCurrent(path, keptHeight))
+        raycaster.fitTerrainHeight(keptHeight > 0 ? keptHeight : kWindowHeight);
+    if (keepTerrains && keptTerrains.restore(path, mapObject, raycaster.grid))
+    {
+        mapObject.builder.heightShading = true;
+        ++terrainLoads;
+        heightmapFile = path;
+        fitWindowToTerrain();
+        return;
+    }
+    FileStamp stamp;
+    const bool stamped = keepTerrains && stampOfFile(path, stamp);
+    if (keepTerrains)
+        keptTerrains.keepShown(mapObject);
+    const u32 readsBefore = terrainReads;
+    loadHeightmap(path.c_str());
+    const bool read = terrainReads != readsBefore;
+    if (keepTerrains && !read)
+    {
+        keptTerrains.giveBackCells(mapObject);
+        mapObject.buildTree();
+    }
+    // The grid receives the terrain's cell values every frame: both must
+    // name colours alike; the file's cells come in the file's numbering.
+    const std::vector<video::SColor> filePalette(mapObject.palette, mapObject.palette + mapObject.paletteSize);
+    const std::vector<video::SColor> fileStored(mapObject.storedPalette,
+                                                mapObject.storedPalette + mapObject.paletteSize);
+    const PaletteMergePlan plan = planPaletteMerge(*raycaster.grid, mapObject);
+    renumberTerrainCells(plan, &mapObject);
+    takeMergedPalette(plan, raycaster.grid, &mapObject);
+    if (stamped && read)
+        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan);
 }
 
 void VoxSceneNode::loadHeightmap(const char* path)
@@ -61,7 +104,10 @@ void VoxSceneNode::loadHeightmap(const char* path)
     const bool read = readFile(path, mapObject);
     ++terrainLoads;
     if (read)
+    {
         heightmapFile = path;
+        ++terrainReads;
+    }
     const core::vector3di readSize(mapObject.sizeX, mapObject.sizeY, mapObject.sizeZ);
     // Also after a failed read: the tree then covers what the terrain still holds.
     mapObject.buildTree();

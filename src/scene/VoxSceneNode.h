@@ -14,6 +14,7 @@
 #include "raycast/FineRenderer.h"
 #include "raycast/VoxelRaycaster.h"
 #include "scene/FineSceneParts.h"
+#include "scene/KeptTerrains.h"
 #include "scene/ModelRow.h"
 #include "scene/SceneFiles.h"
 #include "volume/PlainVolume.h"
@@ -131,6 +132,12 @@ public:
     // Terrain reads so far, failed ones included: what was built from the
     // terrain's cells is stale once this moves on.
     irr::u32 terrainLoads = 0;
+    // Terrain reads that succeeded.
+    irr::u32 terrainReads = 0;
+    // Whether terrains shown before are kept for a quick return (M, the
+    // reload); off, every load reads its file.
+    bool keepTerrains = true;
+    KeptTerrains keptTerrains;
     FineRenderer fineRenderer;  // the whole-scene renderer's rays and hits
     FineSceneParts fineParts;   // what prepareFineScene keeps between frames
 
@@ -148,6 +155,9 @@ private:
     // Reads path into the terrain and builds its chunk tree; the window and
     // the grid take the terrain's height.
     void loadHeightmap(const char* path);
+    // The terrain of path, from what was kept of it or read, with its
+    // palette merged into the grid's.
+    void loadMergedHeightmap(const std::string& path);
     // Reads path into object by files.read, or as VXO when it is unset.
     bool readFile(const std::string& path, VoxelObject& object);
 

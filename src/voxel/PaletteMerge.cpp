@@ -109,48 +109,67 @@ void replacePalette(VoxelObject* volume, const video::SColor* table, const video
 
 } // namespace
 
-void mergePalettes(VoxelObject* grid, VoxelObject* terrain)
+PaletteMergePlan planPaletteMerge(const VoxelObject& grid, const VoxelObject& terrain)
 {
-    // The stored colours travel with the shown ones they lighten to.
-    video::SColor table[kMergedPaletteMax], stored[kMergedPaletteMax];
-    s32 count = 0;
-    for (s32 i = 0; i < grid->paletteSize && count < kMergedPaletteMax; ++i)
-    {
-        stored[count] = grid->storedPalette[i];
-        table[count++] = grid->palette[i];
-    }
+    return planPaletteMerge(grid, terrain.palette, terrain.storedPalette, terrain.paletteSize);
+}
 
-    for (s32 i = 0; i < terrain->paletteSize && count < kMergedPaletteMax; ++i)
+PaletteMergePlan planPaletteMerge(const VoxelObject& grid, const video::SColor* terrainPalette,
+                                  const video::SColor* terrainStored, s32 terrainPaletteSize)
+{
+    PaletteMergePlan plan;
+    // The stored colours travel with the shown ones they lighten to.
+    s32& count = plan.count;
+    for (s32 i = 0; i < grid.paletteSize && count < kMergedPaletteMax; ++i)
     {
-        const video::SColor colour = terrain->palette[i];
-        if (std::find(table, table + count, colour) == table + count)
+        plan.stored[count] = grid.storedPalette[i];
+        plan.table[count++] = grid.palette[i];
+    }
+    for (s32 i = 0; i < terrainPaletteSize && count < kMergedPaletteMax; ++i)
+    {
+        const video::SColor colour = terrainPalette[i];
+        if (std::find(plan.table, plan.table + count, colour) == plan.table + count)
         {
-            stored[count] = terrain->storedPalette[i];
-            table[count++] = colour;
+            plan.stored[count] = terrainStored[i];
+            plan.table[count++] = colour;
         }
     }
 
     // Every cell of one value gets the same new value, so the search runs
     // once per value and each cell costs one lookup. Values the terrain's
     // palette does not name keep their number.
-    u8 renumber[256];
     for (s32 v = 0; v < 256; ++v)
-        renumber[v] = u8(v);
-    const s32 named = std::min(terrain->paletteSize, 255);
+        plan.renumber[v] = u8(v);
+    const s32 named = std::min(terrainPaletteSize, 255);
     for (s32 v = 1; v <= named; ++v)
-        renumber[v] = tableValue(table, count, terrain->palette[v - 1]);
+        plan.renumber[v] = tableValue(plan.table, count, terrainPalette[v - 1]);
+    return plan;
+}
+
+void renumberTerrainCells(const PaletteMergePlan& plan, VoxelObject* terrain)
+{
     // Where every value keeps its number the cells stay as they are: no
     // need to walk them, however large the terrain.
     bool keepsNumbers = true;
-    for (s32 v = 1; v <= named; ++v)
-        keepsNumbers = keepsNumbers && renumber[v] == v;
+    for (s32 v = 1; v < 256; ++v)
+        keepsNumbers = keepsNumbers && plan.renumber[v] == v;
     if (terrain->cells && !keepsNumbers)
     {
         const size_t cellCount =
             size_t(terrain->sizeX) * size_t(terrain->sizeY) * size_t(terrain->sizeZ);
-        renumberCells(terrain->cells, cellCount, renumber);
+        renumberCells(terrain->cells, cellCount, plan.renumber);
     }
+}
 
-    replacePalette(grid, table, stored, count);
-    replacePalette(terrain, table, stored, count);
+void takeMergedPalette(const PaletteMergePlan& plan, VoxelObject* grid, VoxelObject* terrain)
+{
+    replacePalette(grid, plan.table, plan.stored, plan.count);
+    replacePalette(terrain, plan.table, plan.stored, plan.count);
+}
+
+void mergePalettes(VoxelObject* grid, VoxelObject* terrain)
+{
+    const PaletteMergePlan plan = planPaletteMerge(*grid, *terrain);
+    renumberTerrainCells(plan, terrain);
+    takeMergedPalette(plan, grid, terrain);
 }

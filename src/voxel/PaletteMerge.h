@@ -16,3 +16,20 @@ const irr::s32 kMergedPaletteMax = 255;
 // that no longer fits into kMergedPaletteMax entries is drawn in the
 // nearest colour of the table (least squared red, green, blue distance).
 void mergePalettes(VoxelObject* grid, VoxelObject* terrain);
+
+// The merge in its parts, for a caller that keeps merged cells: the shared
+// table, and the value each terrain cell value becomes (renumber[0] is 0).
+struct PaletteMergePlan
+{
+    irr::video::SColor table[kMergedPaletteMax], stored[kMergedPaletteMax];
+    irr::s32 count = 0;
+    irr::u8 renumber[256];
+};
+PaletteMergePlan planPaletteMerge(const VoxelObject& grid, const VoxelObject& terrain);
+// The same for a terrain of the given colours (shown and stored).
+PaletteMergePlan planPaletteMerge(const VoxelObject& grid, const irr::video::SColor* terrainPalette,
+                                  const irr::video::SColor* terrainStored, irr::s32 terrainPaletteSize);
+// Renumbers the terrain's cells by the plan.
+void renumberTerrainCells(const PaletteMergePlan& plan, VoxelObject* terrain);
+// Gives grid and terrain the plan's table.
+void takeMergedPalette(const PaletteMergePlan& plan, VoxelObject* grid, VoxelObject* terrain);

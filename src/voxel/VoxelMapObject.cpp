@@ -371,3 +371,20 @@ void VoxelMapObject::setDrawingHint(scene::E_HARDWARE_MAPPING hint)
     if (root)
         setTreeDrawingHint(*root, hint);
 }
+
+VoxelMapObjectNode* VoxelMapObject::releaseTree()
+{
+    VoxelMapObjectNode* tree = root;
+    root = nullptr;
+    if (tree)
+        tree->invalidateBox(tree->bounds);
+    return tree;
+}
+
+void VoxelMapObject::adoptTree(VoxelMapObjectNode* tree)
+{
+    if (tree == root)
+        return;
+    delete root;
+    root = tree;
+}

@@ -100,6 +100,14 @@ public:
     // hints); chunks made by a later buildTree start as EHM_STATIC again.
     void setDrawingHint(irr::scene::E_HARDWARE_MAPPING hint);
 
+    // Hands the chunk tree to the caller with its meshes dropped (null when
+    // there is none); the object is left without one. For a keeper of a
+    // terrain that gives it back by adoptTree with the same cells' sizes.
+    VoxelMapObjectNode* releaseTree();
+    // Takes tree, made by buildTree over cells of the sizes held now, in
+    // place of the tree held, which is deleted.
+    void adoptTree(VoxelMapObjectNode* tree);
+
     VoxelMapObjectNode* root;  // owned; null until the first buildTree
     ChunkMeshWatch* meshWatch; // not owned; null: nobody watches the builds
     MeshStoragePool meshStorage;  // buffers of the chunks that left the view

@@ -51,6 +51,29 @@ void VoxelObject::allocateVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 n
         palette[i] = storedPalette[i] = video::SColor(0xFFFFFFFF);
 }
 
+VoxelObject::CellBlock VoxelObject::releaseCells()
+{
+    CellBlock held;
+    held.block = cellBlock;
+    held.cells = cells;
+    cellBlock = nullptr;
+    cells = nullptr;
+    markVolumeChanged();
+    return held;
+}
+
+void VoxelObject::adoptCells(CellBlock held, s32 newSizeX, s32 newSizeY, s32 newSizeZ)
+{
+    if (held.block != cellBlock)
+        delete[] cellBlock;
+    cellBlock = held.block;
+    cells = held.cells;
+    sizeX = newSizeX;
+    sizeY = newSizeY;
+    sizeZ = newSizeZ;
+    markVolumeChanged();
+}
+
 void VoxelObject::replaceVolume(s32 newSizeX, s32 newSizeY, s32 newSizeZ, s32 newPaletteSize,
                                 u8* newBlock, u8* newCells)
 {

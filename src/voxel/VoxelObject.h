@@ -62,6 +62,21 @@ public:
         return cells ? cells[x + sizeX * (z + sizeZ * y)] : 0;
     }
 
+    // The allocation the cells lie in, for a keeper that takes them away
+    // and gives them back: delete[] block; the cells start at cells.
+    struct CellBlock
+    {
+        irr::u8* block = nullptr;
+        irr::u8* cells = nullptr;
+    };
+    // Hands the cells over to the caller; the object is left without cells
+    // (cells null) but keeps its sizes and palette.
+    CellBlock releaseCells();
+    // Takes held (from releaseCells, or new[] with the cells at its start)
+    // as cells of the given sizes in place of the cells held, which are
+    // freed; the palette stays.
+    void adoptCells(CellBlock held, irr::s32 sizeX, irr::s32 sizeY, irr::s32 sizeZ);
+
     irr::u8* cells;               // sizeX * sizeY * sizeZ bytes, or null
     irr::s32 sizeX;               // cells along x
     irr::s32 sizeY;               // cells along y, the up axis

@@ -1,0 +1,233 @@
+// Big terrains: the first M press to one (its read, merge and first
+// render) and an M press back to one already shown, carved in between, on
+// maps of 2048 by 64 by 2048 and 1024 by 128 by 1024 cells made here (a
+// rolling ground of four colours, written to a folder of this process's
+// own). Arg 1 keeps the terrains shown, arg 0 reads every file as before.
+// The counter minorFaults is the page faults (getrusage's ru_minflt) of
+// the timed part, per iteration: the first touch of every page of the
+// cells read or copied.
+//
+// Run from the program's folder (bin/), which holds the models and the
+// small heightmap the press goes through first.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <irrlicht.h>
+
+#include "VxoWriter.h"
+#include "scene/VoxSceneNode.h"
+
+using namespace irr;
+
+namespace {
+
+long minorFaults()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A rolling ground: each column solid up to a height from a few sines, in
+// bands of four colours by height.
+PlainVolume rollingGround(s32 sizeX, s32 sizeY, s32 sizeZ)
+{
+    PlainVolume volume;
+    volume.sizeX = sizeX;
+    volume.sizeY = sizeY;
+    volume.sizeZ = sizeZ;
+    volume.palette = paletteOfRGBA({60, 120, 40, 255, 110, 90, 50, 255, 150, 150, 140, 255, 240, 240, 250, 255});
+    volume.cells.assign(size_t(sizeX) * size_t(sizeY) * size_t(sizeZ), 0);
+    for (s32 z = 0; z < sizeZ; ++z)
+        for (s32 x = 0; x < sizeX; ++x)
+        {
+            const double wave = std::sin(x * 0.031) * std::cos(z * 0.027) + 0.5 * std::sin((x + 2 * z) * 0.011);
+            const s32 height = std::max(1, std::min(sizeY, s32(sizeY * (0.45 + 0.3 * wave))));
+            for (s32 y = 0; y < height; ++y)
+                volume.cells[size_t(x) + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * size_t(y))] =
+                    u8(1 + 4 * y / sizeY);
+        }
+    return volume;
+}
+
+// The big map's file, in a folder gone at the end.
+class BigMapFile
+{
+public:
+    BigMapFile(s32 sizeX, s32 sizeY, s32 sizeZ)
+    {
+        char folder[] = "/tmp/tessara-bigmap-bench-XXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        folder_ = folder;
+        const std::string path = folder_ + "/big.vxo";
+        if (writeVxoFile(path.c_str(), rollingGround(sizeX, sizeY, sizeZ)))
+            path_ = path;
+        // On the disk before any timing: its writing-back would slow the reads.
+        const int written = open(path.c_str(), O_RDONLY);
+        if (written >= 0)
+        {
+            fsync(written);
+            close(written);
+        }
+    }
+    ~BigMapFile()
+    {
+        std::remove((folder_ + "/big.vxo").c_str());
+        rmdir(folder_.c_str());
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string folder_, path_;
+};
+
+// The big map file of the benchmark's sizes, made once for all of them.
+const BigMapFile& bigMap(s32 sizeX, s32 sizeY)
+{
+    static std::unique_ptr<BigMapFile> made;
+    static s32 madeX = 0;
+    if (!made || madeX != sizeX)
+    {
+        made.reset();
+        made.reset(new BigMapFile(sizeX, sizeY, sizeX));
+        madeX = sizeX;
+    }
+    return *made;
+}
+
+struct BigScene
+{
+    explicit BigScene(const std::string& bigPath)
+    {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_NULL;
+        params.LoggingLevel = ELL_NONE;
+        device = createDeviceEx(params);
+        smgr = device->getSceneManager();
+        camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), -1,
+                                          true);
+        files = sceneFilesIn("data");
+        files.maps = {"data/hm2.vxo", bigPath};
+    }
+    ~BigScene()
+    {
+        if (node)
+            node->remove();
+        device->drop();
+    }
+        // The scene on the small map, keeping terrains or not.
+    void start(bool keep)
+    {
+        node = new VoxSceneNode(smgr->getRootSceneNode(), smgr, files);
+        node->drop();
+        node->keepTerrains = keep;
+        node->updateCamera(camera);
+        node->render();
+    }
+    void pressM()
+    {
+        node->loadScene();
+        node->updateCamera(camera);
+        node->render();
+    }
+    // What particles do to the terrain: a hole under the window.
+    void carve()
+    {
+        VoxelMapObject& terrain = node->mapObject;
+        for (s32 y = 0; y < terrain.sizeY; ++y)
+            for (s32 z = 20; z < 40; ++z)
+                for (s32 x = 20; x < 40; ++x)
+                    terrain.cells[size_t(x) + size_t(terrain.sizeX) * (size_t(z) + size_t(terrain.sizeZ) * y)] = 0;
+        terrain.root->invalidateBox(core::aabbox3df(20, 0, 20, 40, f32(terrain.sizeY), 40));
+    }
+
+    IrrlichtDevice* device;
+    scene::ISceneManager* smgr;
+    scene::ICameraSceneNode* camera;
+    SceneFiles files;
+    VoxSceneNode* node = nullptr;
+};
+
+bool haveData(benchmark::State& state, const std::string& bigPath)
+{
+    if (bigPath.empty())
+        state.SkipWithError("could not write the big map");
+    else if (access("data/hm2.vxo", R_OK) != 0)
+        state.SkipWithError("data/hm2.vxo missing: run from the build's bin/");
+    else
+        return true;
+    return false;
+}
+
+// The first M press to the big map (what the start does with it, and the
+// keeping's copy). Args: map width (and depth), map height, keep (1) or
+// read every file (0).
+void BM_BigMapFirstVisit(benchmark::State& state)
+{
+    const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
+    if (!haveData(state, path))
+        return;
+    long faults = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<BigScene> scene(new BigScene(path));
+        scene->start(state.range(2) != 0);
+        const long before = minorFaults();
+        state.ResumeTiming();
+        scene->pressM();
+        state.PauseTiming();
+        faults += minorFaults() - before;
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["minorFaults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BigMapFirstVisit)
+    ->Args({2048, 64, 1})
+    ->Args({2048, 64, 0})
+    ->Args({1024, 128, 1})
+    ->Args({1024, 128, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+
+// An M press back to the big map after it was carved and left: the load
+// (or the kept terrain), the merge, the camera and the first render.
+void BM_BigMapMBack(benchmark::State& state)
+{
+    const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
+    if (!haveData(state, path))
+        return;
+    BigScene scene(path);
+    scene.start(state.range(2) != 0);
+    scene.pressM();
+    long faults = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.carve();
+        scene.pressM();  // to the small map (the first one to the big map was not timed)
+        const long before = minorFaults();
+        state.ResumeTiming();
+        scene.pressM();  // back to the big one
+        faults += minorFaults() - before;
+    }
+    state.counters["minorFaults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BigMapMBack)
+    ->Args({2048, 64, 1})
+    ->Args({2048, 64, 0})
+    ->Args({1024, 128, 1})
+    ->Args({1024, 128, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "scene/KeptTerrains.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "memory/LargePages.h"
+
+using namespace irr;
+
+bool stampOfFile(const std::string& path, FileStamp& stamp)
+{
+    struct stat facts;
+    if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode))
+        return false;
+    stamp.device = static_cast<unsigned long long>(facts.st_dev);
+    stamp.fileNumber = static_cast<unsigned long long>(facts.st_ino);
+    stamp.bytes = static_cast<long long>(facts.st_size);
+    stamp.changedSeconds = static_cast<long long>(facts.st_mtim.tv_sec);
+    stamp.changedNanoseconds = static_cast<long long>(facts.st_mtim.tv_nsec);
+    return true;
+}
+
+struct KeptTerrains::Kept
+{
+    ~Kept()
+    {
+        delete[] stowedCells.block;
+        delete stowedTree;
+    }
+
+    size_t cellCount() const { return size_t(sizeX) * size_t(sizeY) * size_t(sizeZ); }
+
+    std::string path;
+    FileStamp stamp;
+    s32 sizeX = 0, sizeY = 0, sizeZ = 0;  // after the crop to whole chunks
+    std::vector<video::SColor> filePalette, fileStored;  // as read, before the merge
+    u8 renumber[256];                     // the merge that numbered fileCells
+    std::unique_ptr<u8[]> fileCells;      // the file's cells, cropped and merged
+    // While another terrain is shown: the cells as last shown (their
+    // allocation, to be written over) and the tree.
+    VoxelObject::CellBlock stowedCells;
+    VoxelMapObjectNode* stowedTree = nullptr;
+};
+
+namespace {
+
+size_t entryCells(const VoxelObject& terrain)
+{
+    return size_t(terrain.sizeX) * size_t(terrain.sizeY) * size_t(terrain.sizeZ);
+}
+
+} // namespace
+
+KeptTerrains::KeptTerrains(size_t byteBudget_) : byteBudget(byteBudget_) {}
+
+KeptTerrains::~KeptTerrains() = default;
+
+KeptTerrains::Kept* KeptTerrains::find(const std::string& path)
+{
+    for (const std::unique_ptr<Kept>& entry : kept)
+        if (entry->path == path)
+            return entry.get();
+    return nullptr;
+}
+
+size_t KeptTerrains::keptBytes() const
+{
+    size_t bytes = 0;
+    for (const std::unique_ptr<Kept>& entry : kept)
+        bytes += entry->cellCount() * (entry->stowedCells.block || entry.get() == shown ? 2 : 1);
+    return bytes;
+}
+
+void KeptTerrains::dropOldest()
+{
+    while (keptBytes() > byteBudget)
+    {
+        auto oldest = std::find_if(kept.begin(), kept.end(),
+                                   [this](const std::unique_ptr<Kept>& entry) { return entry.get() != shown; });
+        if (oldest == kept.end())
+            return;
+        kept.erase(oldest);
+    }
+}
+
+bool KeptTerrains::shownIsIntact(const VoxelMapObject& terrain) const
+{
+    return shown && terrain.cells == shownCells && terrain.sizeX == shown->sizeX &&
+           terrain.sizeY == shown->sizeY && terrain.sizeZ == shown->sizeZ;
+}
+
+void KeptTerrains::dropAll()
+{
+    kept.clear();
+    shown = nullptr;
+    stowedForRead = nullptr;
+}
+
+void KeptTerrains::stowShown(VoxelMapObject& terrain)
+{
+    // Cells put into the terrain by other hands are not the shown map's.
+    if (!shownIsIntact(terrain))
+        shown = nullptr;
+    if (!shown)
+        return;
+    Kept& entry = *shown;
+    shown = nullptr;
+    delete entry.stowedTree;
+    entry.stowedTree = terrain.releaseTree();
+    delete[] entry.stowedCells.block;
+    entry.stowedCells = terrain.releaseCells();
+}
+
+KeptTerrains::Kept* KeptTerrains::findCurrent(const std::string& path)
+{
+    Kept* entry = find(path);
+    if (!entry)
+        return nullptr;
+    FileStamp now;
+    if (stampOfFile(path, now) && now == entry->stamp)
+        return entry;
+    // The file is another one now: what was kept of it is of no use.
+    if (entry == shown)
+        shown = nullptr;
+    kept.erase(std::find_if(kept.begin(), kept.end(),
+                            [entry](const std::unique_ptr<Kept>& e) { return e.get() == entry; }));
+    return nullptr;
+}
+
+bool KeptTerrains::holdsCurrent(const std::string& path, s32& height)
+{
+    const Kept* entry = findCurrent(path);
+    if (entry)
+        height = entry->sizeY;
+    return entry != nullptr;
+}
+
+bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, VoxelObject* grid)
+{
+    Kept* entry = findCurrent(path);
+    if (!entry)
+        return false;
+    const PaletteMergePlan plan = planPaletteMerge(*grid, entry->filePalette.data(), entry->fileStored.data(),
+                                                   s32(entry->filePalette.size()));
+    if (std::memcmp(plan.renumber, entry->renumber, sizeof plan.renumber) != 0)
+        return false;
+
+    if (entry != shown || !shownIsIntact(terrain))
+    {
+        stowShown(terrain);
+        if (!entry->stowedCells.block)
+        {
+            // Shown without cells to stow: the file's cells anew.
+            entry->stowedCells.block = new u8[entry->cellCount()];
+            adviseLargePages(entry->stowedCells.block, entry->cellCount());
+            entry->stowedCells.cells = entry->stowedCells.block;
+        }
+        terrain.adoptCells(entry->stowedCells, entry->sizeX, entry->sizeY, entry->sizeZ);
+        entry->stowedCells = VoxelObject::CellBlock();
+        if (entry->stowedTree)
+            terrain.adoptTree(entry->stowedTree);
+        else
+            terrain.buildTree();
+        entry->stowedTree = nullptr;
+    }
+    else
+    {
+        // The shown terrain read again: its meshes may show holes.
+        terrain.markVolumeChanged();
+        if (terrain.root)
+            terrain.root->invalidateBox(terrain.root->bounds);
+    }
+    // Anything may have written the cells while they were shown: all of
+    // them are put back, into memory already in use.
+    std::memcpy(terrain.cells, entry->fileCells.get(), entry->cellCount());
+
+    takeMergedPalette(plan, grid, &terrain);
+    shown = entry;
+    shownCells = terrain.cells;
+    // The latest use goes last.
+    auto at = std::find_if(kept.begin(), kept.end(),
+                           [entry](const std::unique_ptr<Kept>& e) { return e.get() == entry; });
+    std::rotate(at, at + 1, kept.end());
+    return true;
+}
+
+void KeptTerrains::keepShown(VoxelMapObject& terrain)
+{
+    stowedForRead = shownIsIntact(terrain) ? shown : nullptr;
+    stowShown(terrain);
+}
+
+void KeptTerrains::giveBackCells(VoxelMapObject& terrain)
+{
+    Kept* entry = stowedForRead;
+    stowedForRead = nullptr;
+    if (!entry)
+        return;
+    terrain.adoptCells(entry->stowedCells, entry->sizeX, entry->sizeY, entry->sizeZ);
+    entry->stowedCells = VoxelObject::CellBlock();
+    terrain.adoptTree(entry->stowedTree);
+    entry->stowedTree = nullptr;
+    shown = entry;
+    shownCells = terrain.cells;
+}
+
+void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, VoxelMapObject& terrain,
+                            const std::vector<video::SColor>& filePalette,
+                            const std::vector<video::SColor>& fileStored, const PaletteMergePlan& plan)
+{
+    stowedForRead = nullptr;
+    // A terrain cropped to nothing is read (and reported) at every load.
+    if (!terrain.cells || entryCells(terrain) == 0)
+        return;
+    Kept* old = find(path);
+    if (old)
+    {
+        if (old == shown)
+            shown = nullptr;
+        kept.erase(std::find_if(kept.begin(), kept.end(),
+                                [old](const std::unique_ptr<Kept>& e) { return e.get() == old; }));
+    }
+    std::unique_ptr<Kept> entry(new Kept);
+    entry->path = path;
+    entry->stamp = stamp;
+    entry->sizeX = terrain.sizeX;
+    entry->sizeY = terrain.sizeY;
+    entry->sizeZ = terrain.sizeZ;
+    entry->filePalette = filePalette;
+    entry->fileStored = fileStored;
+    std::memcpy(entry->renumber, plan.renumber, sizeof entry->renumber);
+    const size_t count = terrain.cells ? entry->cellCount() : 0;
+    entry->fileCells.reset(new u8[count]);
+    // Touched once here, as the read's own cells: page by page that costs
+    // far more than the copy.
+    adviseLargePages(entry->fileCells.get(), count);
+    if (count > 0)
+        std::memcpy(entry->fileCells.get(), terrain.cells, count);
+    shown = entry.get();
+    shownCells = terrain.cells;
+    kept.push_back(std::move(entry));
+    dropOldest();
+}

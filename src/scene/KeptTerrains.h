@@ -1,0 +1,95 @@
+#pragma once
+// Terrains already shown, kept so that coming back to one is quick: the
+// cells of its file as read, cropped and merged into the shared palette,
+// the memory of its cells as last shown (carved perhaps) and its chunk
+// tree. Coming back copies the kept cells over the shown ones, so the
+// terrain is again exactly what its file holds; a file changed on disk
+// since, or a palette merge that would now number the cells differently,
+// is read again instead.
+
+#include <memory>
+#include <string>
+#include <vector>
+#include <irrlicht.h>
+
+#include "voxel/PaletteMerge.h"
+#include "voxel/VoxelMapObject.h"
+
+// What tells a file's version apart: which file it is (a file written
+// anew through a rename is another), its size and its last change.
+struct FileStamp
+{
+    unsigned long long device = 0, fileNumber = 0;
+    long long bytes = -1;
+    long long changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileStamp& other) const
+    {
+        return device == other.device && fileNumber == other.fileNumber && bytes == other.bytes &&
+               changedSeconds == other.changedSeconds &&
+               changedNanoseconds == other.changedNanoseconds;
+    }
+};
+
+// The stamp of the regular file at path; false when there is none.
+bool stampOfFile(const std::string& path, FileStamp& stamp);
+
+class KeptTerrains
+{
+public:
+    // Most bytes of cells kept, shown map included; older maps go first.
+    explicit KeptTerrains(size_t byteBudget = size_t(2) << 30);
+    ~KeptTerrains();
+    KeptTerrains(const KeptTerrains&) = delete;
+    KeptTerrains& operator=(const KeptTerrains&) = delete;
+
+    // Whether path is kept from the file's present version; height is then
+    // its height in cells.
+    bool holdsCurrent(const std::string& path, irr::s32& height);
+
+    // Puts the kept terrain of path into terrain with its palette merged
+    // into grid's, its tree and its cells as the file holds them, when path
+    // was kept from the same file version and the merge numbers its cells
+    // as before. The terrain shown until now is kept for a later return.
+    // False, with nothing changed, when the file must be read.
+    bool restore(const std::string& path, VoxelMapObject& terrain, VoxelObject* grid);
+
+    // Before terrain is read from a file anew: takes the shown terrain's
+    // cells and tree into keeping (terrain then has no cells or tree).
+    // giveBackCells undoes it after a failed read.
+    void keepShown(VoxelMapObject& terrain);
+    void giveBackCells(VoxelMapObject& terrain);
+
+    // After terrain was read from path (whose stamp, taken before the read,
+    // is stamp), its tree built and its palette merged into grid's with
+    // plan: keeps a copy of its cells, and the palette it had as read
+    // (filePalette, fileStored), as the shown map.
+    void keepRead(const std::string& path, const FileStamp& stamp, VoxelMapObject& terrain,
+                  const std::vector<irr::video::SColor>& filePalette,
+                  const std::vector<irr::video::SColor>& fileStored, const PaletteMergePlan& plan);
+
+    // Forgets every kept terrain.
+    void dropAll();
+
+    size_t keptCount() const { return kept.size(); }
+
+private:
+    struct Kept;
+    Kept* find(const std::string& path);
+    // The entry of path when it was kept from the file's present version;
+    // an entry of another version is dropped.
+    Kept* findCurrent(const std::string& path);
+    // Gives the shown terrain's cells and tree to its entry.
+    void stowShown(VoxelMapObject& terrain);
+    void dropOldest();
+    size_t keptBytes() const;
+
+    std::vector<std::unique_ptr<Kept>> kept;  // oldest use first
+    Kept* shown = nullptr;  // the entry whose terrain the object holds, if any
+    const irr::u8* shownCells = nullptr;  // the terrain's cells when shown was put there
+    // Whether the terrain still holds shown's cells, as put there.
+    bool shownIsIntact(const VoxelMapObject& terrain) const;
+    size_t byteBudget;
+    // The entry keepShown stowed the shown terrain in, until the read that
+    // follows is through.
+    Kept* stowedForRead = nullptr;
+};
