@@ -16,8 +16,15 @@ bool stampOfFile(const std::string& path, FileStamp& stamp)
     stamp.device = static_cast<unsigned long long>(facts.st_dev);
     stamp.fileNumber = static_cast<unsigned long long>(facts.st_ino);
     stamp.bytes = static_cast<long long>(facts.st_size);
+#ifdef _WIN32
+    // Whole seconds only, and no file number: a file rewritten at the same
+    // size within the second it was read is taken for the one kept.
+    stamp.changedSeconds = static_cast<long long>(facts.st_mtime);
+    stamp.changedNanoseconds = 0;
+#else
     stamp.changedSeconds = static_cast<long long>(facts.st_mtim.tv_sec);
     stamp.changedNanoseconds = static_cast<long long>(facts.st_mtim.tv_nsec);
+#endif
     return true;
 }
 
