@@ -113,23 +113,7 @@ std::vector<Region> modelSweeps(ReferenceScene& reference, int windowX)
         const irr::core::vector3df centre = reference.modelCentre(slot);
         if (centre.X < float(windowX) || centre.X > float(windowX + 128))
             continue;
-        const float radius =
-            0.5f * std::sqrt(float(model.sizeX * model.sizeX + model.sizeZ * model.sizeZ));
-        const float ground = centre.Y - float(model.sizeY / 2);
-        Region sweep{100000, 100000, -100000, -100000};
-        for (float dx : {-radius, radius})
-            for (float dy : {0.0f, float(model.sizeY)})
-                for (float dz : {-radius, radius})
-                {
-                    int sx = 0, sy = 0;
-                    if (!reference.toWindow({centre.X + dx, ground + dy, centre.Z + dz}, sx, sy))
-                        continue;
-                    sweep.left = std::min(sweep.left, sx);
-                    sweep.top = std::min(sweep.top, sy);
-                    sweep.right = std::max(sweep.right, sx + 1);
-                    sweep.bottom = std::max(sweep.bottom, sy + 1);
-                }
-        sweeps.push_back(sweep);
+        sweeps.push_back(reference.modelSweep(slot));
     }
     return sweeps;
 }
