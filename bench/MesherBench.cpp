@@ -214,11 +214,10 @@ size_t meshBytes(const CubeMeshBuffer& mesh)
     return size_t(mesh.vertexCount) * sizeof(video::S3DVertex) + size_t(mesh.primitiveCount) * 3 * sizeof(u32);
 }
 
-// Argument: the edge of the volume. Lit: with corner occlusion and the sun.
-void meshRandomModel(benchmark::State& state, bool lit)
+// Times meshing the whole of object into mesh again and again; counts the
+// time per cell and the quads. Lit: with corner occlusion and the sun.
+void timeModelMeshing(benchmark::State& state, const Volume& object, bool lit, CubeMeshBuffer& mesh)
 {
-    const Volume object = randomModelOfSize(s32(state.range(0)));
-    CubeMeshBuffer mesh;
     CubeMeshBuilder builder;
     builder.centred = true;
     builder.lit = lit;
@@ -232,6 +231,14 @@ void meshRandomModel(benchmark::State& state, bool lit)
     }
     state.counters["time_per_cell"] = perCell(object);
     state.counters["quads"] = double(mesh.vertexCount / 4);
+}
+
+// Argument: the edge of the volume.
+void meshRandomModel(benchmark::State& state, bool lit)
+{
+    const Volume object = randomModelOfSize(s32(state.range(0)));
+    CubeMeshBuffer mesh;
+    timeModelMeshing(state, object, lit, mesh);
     state.counters["bytes_written"] = double(meshBytes(mesh));
 }
 
@@ -241,17 +248,7 @@ void meshBusyModel(benchmark::State& state, bool lit)
 {
     const Volume object = randomModel(s32(state.range(0)), 0.3, u32(state.range(0)));
     CubeMeshBuffer mesh;
-    CubeMeshBuilder builder;
-    builder.centred = true;
-    builder.lit = lit;
-    meshWholeModel(builder, object, mesh);
-    for (auto _ : state)
-    {
-        meshWholeModel(builder, object, mesh);
-        benchmark::ClobberMemory();
-    }
-    state.counters["time_per_cell"] = perCell(object);
-    state.counters["quads"] = double(mesh.vertexCount / 4);
+    timeModelMeshing(state, object, lit, mesh);
 }
 
 void BusyModel(benchmark::State& state) { meshBusyModel(state, false); }

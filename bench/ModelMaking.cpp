@@ -28,6 +28,18 @@ void putChunk(std::vector<u8>& out, const char* id, const std::vector<u8>& conte
     out.insert(out.end(), content.begin(), content.end());
 }
 
+// A .vox file (version 150) whose main chunk holds children.
+std::vector<u8> voxFileOf(const std::vector<u8>& children)
+{
+    std::vector<u8> file = {'V', 'O', 'X', ' '};
+    putU32(file, 150);
+    file.insert(file.end(), {'M', 'A', 'I', 'N'});
+    putU32(file, 0);
+    putU32(file, u32(children.size()));
+    file.insert(file.end(), children.begin(), children.end());
+    return file;
+}
+
 } // namespace
 
 std::vector<u8> makeVoxScene()
@@ -99,13 +111,7 @@ std::vector<u8> makeVoxScene()
         putU32(node, 0);
         putChunk(children, "nSHP", node);
     }
-    std::vector<u8> file = {'V', 'O', 'X', ' '};
-    putU32(file, 150);
-    file.insert(file.end(), {'M', 'A', 'I', 'N'});
-    putU32(file, 0);
-    putU32(file, u32(children.size()));
-    file.insert(file.end(), children.begin(), children.end());
-    return file;
+    return voxFileOf(children);
 }
 
 std::vector<u8> makeVoxBlob()
@@ -135,13 +141,7 @@ std::vector<u8> makeVoxBlob()
     std::vector<u8> children;
     putChunk(children, "SIZE", size);
     putChunk(children, "XYZI", voxels);
-    std::vector<u8> file = {'V', 'O', 'X', ' '};
-    putU32(file, 150);
-    file.insert(file.end(), {'M', 'A', 'I', 'N'});
-    putU32(file, 0);
-    putU32(file, u32(children.size()));
-    file.insert(file.end(), children.begin(), children.end());
-    return file;
+    return voxFileOf(children);
 }
 
 PlainVolume makeShapedModel(s32 sizeX, s32 sizeY, s32 sizeZ)

@@ -1,5 +1,6 @@
 #include "voxel/VoxelTextObject.h"
 #include "voxel/DataFile.h"
+#include "voxel/GlyphLayout.h"
 
 #include <cstdio>
 
@@ -33,36 +34,11 @@ void VoxelTextObject::setText(core::stringc text, video::SColor color)
     const core::vector3di glyphSize(kGlyphCells, kGlyphCells, kGlyphDepth);
     const core::vector3di volumeSize(sizeX, sizeY, sizeZ);
     const u32 faces = FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT | FACE_BACK | FACE_BOTTOM;
-    s32 x = 0, y = 0;
-    for (u32 i = 0; i < text.size(); ++i)
-    {
-        const u8 character = u8(text[i]);
-        if (character == ' ')
-        {
-            x += kGlyphAdvance;
-            continue;
-        }
-        if (character == '\n')
-        {
-            y -= kTextLineStep;
-            x = 0;
-            continue;
-        }
-        const s32 j = findGlyph(character);
-        if (j < 0)
-            continue;
-        const s32 readX = kGlyphCells * (j % kGlyphsPerRow);
-        const s32 readY = sizeY - kGlyphCells * (j / kGlyphsPerRow + 1);
-        // A glyph that a small sheet lacks (even in part) is left out rather
-        // than drawn cut; it still advances the cursor, so the rest of the
-        // line stands where the full sheet would put it.
-        const bool inSheet = readX + kGlyphCells <= sizeX && readY >= 0 && kGlyphDepth <= sizeZ;
-        if (inSheet)
-            builder.addVolume(core::vector3df(f32(readX), f32(readY), 0),
-                              core::vector3df(f32(x), f32(y), 0), glyphSize, volumeSize,
-                              cells, palette, *this, faces, paletteSize);
-        x += kGlyphAdvance;
-    }
+    forEachGlyph(sizeX, sizeY, sizeZ, text.c_str(), text.size(), [&](const PlacedGlyph& g) {
+        builder.addVolume(core::vector3df(f32(g.readX), f32(g.readY), 0),
+                          core::vector3df(f32(g.x), f32(g.y), 0), glyphSize, volumeSize, cells,
+                          palette, *this, faces, paletteSize);
+    });
 }
 
 void loadSceneText(VoxelTextObject& text)

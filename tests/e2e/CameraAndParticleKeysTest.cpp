@@ -21,17 +21,6 @@ const Region kVoxelScene{0, 70, 800, 500};
 const Region kVoxelTerrain{0, 150, 800, 500};
 const Region kVoxelFront{0, 380, 800, 500};
 
-double changeIn(const Picture& a, const Picture& b, Region region)
-{
-    return changedFraction(crop(a, region), crop(b, region), kPixelTolerance);
-}
-
-// Exactly the same pixels in the region.
-bool sameIn(const Picture& a, const Picture& b, Region region)
-{
-    return changedFraction(crop(a, region), crop(b, region), 0) == 0.0;
-}
-
 class HandsOnTest : public DemoTest
 {
 protected:
@@ -52,23 +41,6 @@ protected:
         return waitForPicture(label, [&](const Picture& p) {
             return changedFraction(voxels, p, kPixelTolerance) > 0.5 &&
                    blackFraction(p, kScene) < 0.05;
-        });
-    }
-
-    // A picture of the region that has not changed at all over quietFrames
-    // frames.
-    Picture waitForStillness(const std::string& label, Region region, int quietFrames)
-    {
-        Picture held = x->grab(window);
-        int heldSince = demo->framesPresented();
-        return waitForPicture(label, [&](const Picture& p) {
-            if (held.empty() || !sameIn(held, p, region))
-            {
-                held = p;
-                heldSince = demo->framesPresented();
-                return false;
-            }
-            return demo->framesPresented() - heldSince >= quietFrames;
         });
     }
 

@@ -88,4 +88,32 @@ void DemoTest::waitForFrames(int count, const std::string& after)
                        << after << " (frame " << from << ", then " << demo->framesPresented() << ")";
 }
 
+Picture DemoTest::waitForStillness(const std::string& label, Region region, int quietFrames)
+{
+    Picture held = x->grab(window);
+    int heldSince = demo->framesPresented();
+    return waitForPicture(label, [&](const Picture& p) {
+        if (held.empty() || !sameIn(held, p, region))
+        {
+            held = p;
+            heldSince = demo->framesPresented();
+            return false;
+        }
+        return demo->framesPresented() - heldSince >= quietFrames;
+    });
+}
+
+void expectUsageRefusal(const std::vector<std::string>& args, const std::string& reason,
+                        std::string& error)
+{
+    TessaraProcess demo(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(demo.start(nullptr, programFolder(), args)) << demo.process().error();
+    ASSERT_TRUE(demo.process().waitForExit(kExitTimeout));
+    const auto status = demo.process().status();
+    EXPECT_TRUE(status.exited && status.code == 2) << describe(status);
+    error = demo.standardError();
+    EXPECT_EQ(error.substr(0, error.find('\n') + 1), "tessara: " + reason + "\n");
+    EXPECT_NE(error.find("\nusage: tessara"), std::string::npos) << error;
+}
+
 } // namespace e2e

@@ -52,6 +52,25 @@ const Rgb kUnpainted = rgb(255, 0, 255);
 // emitters and all models, so nothing but a change of view moves them.
 const Region kQuietCorner{40, 420, 330, 560};
 
+// The share of the region's pixels that differ by more than kPixelTolerance.
+inline double changeIn(const Picture& a, const Picture& b, Region region)
+{
+    return changedFraction(crop(a, region), crop(b, region), kPixelTolerance);
+}
+
+// Exactly the same pixels in the region.
+inline bool sameIn(const Picture& a, const Picture& b, Region region)
+{
+    return changedFraction(crop(a, region), crop(b, region), 0) == 0.0;
+}
+
+// Runs the program with args, which it must refuse as wrong usage before
+// any display is needed: status 2, "tessara: reason" as the first line of
+// its error output, then the usage. Gives the error output in error. Use
+// with ASSERT_NO_FATAL_FAILURE.
+void expectUsageRefusal(const std::vector<std::string>& args, const std::string& reason,
+                        std::string& error);
+
 class DemoTest : public ::testing::Test
 {
 protected:
@@ -77,6 +96,9 @@ protected:
     // has been handled and drawn; after says what, for the message. Use with
     // ASSERT_NO_FATAL_FAILURE.
     void waitForFrames(int count, const std::string& after);
+    // A picture of the region that has not changed at all over quietFrames
+    // frames.
+    Picture waitForStillness(const std::string& label, Region region, int quietFrames);
 
     // "Suite.Test" of the running test, fit for a file name.
     static std::string testName();

@@ -113,23 +113,7 @@ std::vector<Region> modelSweeps(ReferenceScene& reference, int windowX)
         const irr::core::vector3df centre = reference.modelCentre(slot);
         if (centre.X < float(windowX) || centre.X > float(windowX + 128))
             continue;
-        const float radius =
-            0.5f * std::sqrt(float(model.sizeX * model.sizeX + model.sizeZ * model.sizeZ));
-        const float ground = centre.Y - float(model.sizeY / 2);
-        Region sweep{100000, 100000, -100000, -100000};
-        for (float dx : {-radius, radius})
-            for (float dy : {0.0f, float(model.sizeY)})
-                for (float dz : {-radius, radius})
-                {
-                    int sx = 0, sy = 0;
-                    if (!reference.toWindow({centre.X + dx, ground + dy, centre.Z + dz}, sx, sy))
-                        continue;
-                    sweep.left = std::min(sweep.left, sx);
-                    sweep.top = std::min(sweep.top, sy);
-                    sweep.right = std::max(sweep.right, sx + 1);
-                    sweep.bottom = std::max(sweep.bottom, sy + 1);
-                }
-        sweeps.push_back(sweep);
+        sweeps.push_back(reference.modelSweep(slot));
     }
     return sweeps;
 }
@@ -557,14 +541,8 @@ TEST(FineRendererOptions, WrongValuesEndWithStatusTwoAndTheUsage)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.reason);
-        TessaraProcess demo(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_TRUE(demo.start(nullptr, programFolder(), c.args)) << demo.process().error();
-        ASSERT_TRUE(demo.process().waitForExit(kExitTimeout));
-        const auto status = demo.process().status();
-        EXPECT_TRUE(status.exited && status.code == 2) << describe(status);
-        const std::string error = demo.standardError();
-        EXPECT_EQ(error.substr(0, error.find('\n') + 1), "tessara: " + c.reason + "\n");
-        EXPECT_NE(error.find("\nusage: tessara"), std::string::npos) << error;
+        std::string error;
+        ASSERT_NO_FATAL_FAILURE(expectUsageRefusal(c.args, c.reason, error));
         for (const char* option : {"--renderer fine|classic", "--rays full|half", "--threads N"})
             EXPECT_NE(error.find(option), std::string::npos) << option << " missing from:\n" << error;
     }

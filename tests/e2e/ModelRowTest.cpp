@@ -41,21 +41,8 @@ std::vector<Expected> expectedModels(ReferenceScene& reference)
         const irr::core::vector3df centre = reference.modelCentre(slot);
         if (model.sizeX <= 0 || centre.X < kWindowX || centre.X > kWindowX + 128)
             continue;
-        const float radius = 0.5f * std::sqrt(float(model.sizeX * model.sizeX + model.sizeZ * model.sizeZ));
         const float ground = centre.Y - float(model.sizeY / 2);
-        Region sweep{100000, 100000, -100000, -100000};
-        for (float dx : {-radius, radius})
-            for (float dy : {0.0f, float(model.sizeY)})
-                for (float dz : {-radius, radius})
-                {
-                    int sx = 0, sy = 0;
-                    if (!reference.toWindow({centre.X + dx, ground + dy, centre.Z + dz}, sx, sy))
-                        continue;
-                    sweep.left = std::min(sweep.left, sx);
-                    sweep.top = std::min(sweep.top, sy);
-                    sweep.right = std::max(sweep.right, sx + 1);
-                    sweep.bottom = std::max(sweep.bottom, sy + 1);
-                }
+        const Region sweep = reference.modelSweep(slot);
         int gx = 0, gy = 0, tx = 0, ty = 0;
         reference.toWindow({centre.X, ground, centre.Z}, gx, gy);
         reference.toWindow({centre.X, ground + float(model.sizeY), centre.Z}, tx, ty);

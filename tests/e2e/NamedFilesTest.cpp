@@ -18,6 +18,7 @@
 #include <irrlicht.h>
 
 #include "TestFolder.h"
+#include "UserFileTools.h"
 #include "VoxFixture.h"
 
 namespace fs = std::filesystem;
@@ -52,42 +53,9 @@ double fraction(const Picture& picture, bool (*test)(Rgb))
     return all > 0 ? countPixelsWhere(picture, region, test) / all : 0.0;
 }
 
-bool writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
-// A solid box of one colour index, in the .vox file's axes (z up).
-std::vector<Voxel> box(int x, int y, int z, std::uint8_t index)
-{
-    std::vector<Voxel> voxels;
-    for (int k = 0; k < z; ++k)
-        for (int j = 0; j < y; ++j)
-            for (int i = 0; i < x; ++i)
-                voxels.push_back({std::uint8_t(i), std::uint8_t(j), std::uint8_t(k), index});
-    return voxels;
-}
-
 Bytes voxBox(int x, int y, int z, std::array<std::uint8_t, 4> colour)
 {
     return voxFile(150, joined({sizeChunk(x, y, z), voxelChunk(box(x, y, z, 1)), paletteChunk({colour})}));
-}
-
-// Runs the vxo tool from the program's folder; its exit code, or -1.
-int runVxo(const std::vector<std::string>& args, const std::string& name)
-{
-    ChildProcess tool;
-    if (!tool.start(programFolder() + "/vxo", args, programFolder(), {},
-                    logsFolder() + "/" + name + ".stdout", logsFolder() + "/" + name + ".stderr"))
-        return -1;
-    if (!tool.waitForExit(kExitTimeout))
-    {
-        tool.stop();
-        return -1;
-    }
-    return tool.status().exited ? tool.status().code : -1;
 }
 
 // The user's files, written once per test into a folder of its own:

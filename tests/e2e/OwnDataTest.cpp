@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "UserFileTools.h"
 #include "VoxFixture.h"
 
 namespace e2e {
@@ -37,39 +38,6 @@ double fraction(const Picture& picture, Region region, bool (*test)(Rgb))
         for (int x = region.left; x < region.right; ++x, ++all)
             hits += test(picture.at(x, y)) ? 1 : 0;
     return all ? double(hits) / double(all) : 0.0;
-}
-
-bool writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
-// A solid box of one colour index, as the voxels of a model.
-std::vector<Voxel> box(int x, int y, int z, std::uint8_t index)
-{
-    std::vector<Voxel> voxels;
-    for (int k = 0; k < z; ++k)
-        for (int j = 0; j < y; ++j)
-            for (int i = 0; i < x; ++i)
-                voxels.push_back({std::uint8_t(i), std::uint8_t(j), std::uint8_t(k), index});
-    return voxels;
-}
-
-// Runs the vxo tool from the program's folder; its exit code, or -1.
-int runVxo(const std::vector<std::string>& args, const std::string& name)
-{
-    ChildProcess tool;
-    if (!tool.start(programFolder() + "/vxo", args, programFolder(), {},
-                    logsFolder() + "/" + name + ".stdout", logsFolder() + "/" + name + ".stderr"))
-        return -1;
-    if (!tool.waitForExit(kExitTimeout))
-    {
-        tool.stop();
-        return -1;
-    }
-    return tool.status().exited ? tool.status().code : -1;
 }
 
 const Region kBelowHud{0, 150, 800, 560};

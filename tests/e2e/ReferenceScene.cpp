@@ -1,5 +1,7 @@
 #include "ReferenceScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -128,6 +130,28 @@ bool ReferenceScene::toWindow(const core::vector3df& point, int& x, int& y)
     x = int(400.0f + 400.0f * clip[0] / clip[3] + 0.5f);
     y = int(300.0f - 300.0f * clip[1] / clip[3] + 0.5f);
     return true;
+}
+
+Region ReferenceScene::modelSweep(int slot)
+{
+    const VoxelObject& shape = model(slot);
+    const core::vector3df centre = modelCentre(slot);
+    const float radius = 0.5f * std::sqrt(float(shape.sizeX * shape.sizeX + shape.sizeZ * shape.sizeZ));
+    const float ground = centre.Y - float(shape.sizeY / 2);
+    Region sweep{100000, 100000, -100000, -100000};
+    for (float dx : {-radius, radius})
+        for (float dy : {0.0f, float(shape.sizeY)})
+            for (float dz : {-radius, radius})
+            {
+                int sx = 0, sy = 0;
+                if (!toWindow({centre.X + dx, ground + dy, centre.Z + dz}, sx, sy))
+                    continue;
+                sweep.left = std::min(sweep.left, sx);
+                sweep.top = std::min(sweep.top, sy);
+                sweep.right = std::max(sweep.right, sx + 1);
+                sweep.bottom = std::max(sweep.bottom, sy + 1);
+            }
+    return sweep;
 }
 
 } // namespace e2e

@@ -10,6 +10,7 @@
 
 #include <irrlicht.h>
 
+#include "Picture.h"
 #include "scene/VoxSceneNode.h"
 
 namespace e2e {
@@ -53,6 +54,10 @@ public:
     // The projection of a scene point to window pixels with the camera as
     // it is now; false when the point is behind the camera.
     bool toWindow(const irr::core::vector3df& point, int& x, int& y);
+    // Where the turning model of slot may cover the window with the camera
+    // as it is now: the projection of the upright cylinder around it, from
+    // the ground to its top.
+    Region modelSweep(int slot);
 
     VoxSceneNode* node = nullptr;
 

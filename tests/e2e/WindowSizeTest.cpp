@@ -221,14 +221,8 @@ TEST(WindowOptions, WrongUsageEndsWithStatusTwoAndTheUsage)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.reason);
-        TessaraProcess demo(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_TRUE(demo.start(nullptr, programFolder(), c.args)) << demo.process().error();
-        ASSERT_TRUE(demo.process().waitForExit(kExitTimeout));
-        const auto status = demo.process().status();
-        EXPECT_TRUE(status.exited && status.code == 2) << describe(status);
-        const std::string error = demo.standardError();
-        EXPECT_EQ(error.substr(0, error.find('\n') + 1), "tessara: " + c.reason + "\n");
-        EXPECT_NE(error.find("\nusage: tessara"), std::string::npos) << error;
+        std::string error;
+        ASSERT_NO_FATAL_FAILURE(expectUsageRefusal(c.args, c.reason, error));
         EXPECT_NE(error.find("--size WxH"), std::string::npos) << error;
         EXPECT_NE(error.find("--fullscreen"), std::string::npos) << error;
     }

@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 const Region kVoxelScene{0, 70, 800, 500};
 const Region kVoxelTerrain{0, 150, 800, 500};
 
-double changeIn(const Picture& a, const Picture& b, Region region)
-{
-    return changedFraction(crop(a, region), crop(b, region), kPixelTolerance);
-}
-
-bool sameIn(const Picture& a, const Picture& b, Region region)
-{
-    return changedFraction(crop(a, region), crop(b, region), 0) == 0.0;
-}
-
 // The lines of output that start with prefix.
 std::vector<std::string> linesStartingWith(const std::string& output, const std::string& prefix)
 {
@@ -53,23 +43,6 @@ protected:
         return waitForPicture(label, [&](const Picture& p) {
             return changedFraction(polygons, p, kPixelTolerance) > 0.5 &&
                    blackFraction(p, kVoxelTerrain) < 0.05;
-        });
-    }
-
-    // A picture of the region that has not changed at all over quietFrames
-    // frames.
-    Picture waitForStillness(const std::string& label, Region region, int quietFrames)
-    {
-        Picture held = x->grab(window);
-        int heldSince = demo->framesPresented();
-        return waitForPicture(label, [&](const Picture& p) {
-            if (held.empty() || !sameIn(held, p, region))
-            {
-                held = p;
-                heldSince = demo->framesPresented();
-                return false;
-            }
-            return demo->framesPresented() - heldSince >= quietFrames;
         });
     }
 

@@ -102,6 +102,25 @@ protected:
     std::vector<u32> pixels;
 };
 
+// The extent of a quad across x and z.
+struct QuadSpan
+{
+    f32 lowX = 1e9f, highX = -1e9f, lowZ = 1e9f, highZ = -1e9f;
+};
+
+QuadSpan spanOf(const MeshQuad& quad)
+{
+    QuadSpan span;
+    for (const video::S3DVertex& v : quad.corner)
+    {
+        span.lowX = std::min(span.lowX, v.Pos.X);
+        span.highX = std::max(span.highX, v.Pos.X);
+        span.lowZ = std::min(span.lowZ, v.Pos.Z);
+        span.highZ = std::max(span.highZ, v.Pos.Z);
+    }
+    return span;
+}
+
 // The colour the terrain's mesh gives the top face over cell (x, y, z).
 bool meshTopColour(const VoxelMapObject& terrain, s32 x, s32 y, s32 z, u32& colour)
 {
@@ -110,16 +129,9 @@ bool meshTopColour(const VoxelMapObject& terrain, s32 x, s32 y, s32 z, u32& colo
         {
             if (faceOfNormal(quad.corner[0].Normal) != FACE_TOP)
                 continue;
-            f32 lowX = 1e9f, highX = -1e9f, lowZ = 1e9f, highZ = -1e9f;
-            for (const video::S3DVertex& v : quad.corner)
-            {
-                lowX = std::min(lowX, v.Pos.X);
-                highX = std::max(highX, v.Pos.X);
-                lowZ = std::min(lowZ, v.Pos.Z);
-                highZ = std::max(highZ, v.Pos.Z);
-            }
-            if (quad.corner[0].Pos.Y == f32(y) + 0.5f && f32(x) > lowX && f32(x) < highX &&
-                f32(z) > lowZ && f32(z) < highZ)
+            const QuadSpan span = spanOf(quad);
+            if (quad.corner[0].Pos.Y == f32(y) + 0.5f && f32(x) > span.lowX && f32(x) < span.highX &&
+                f32(z) > span.lowZ && f32(z) < span.highZ)
             {
                 colour = quad.corner[0].Color.color;
                 return true;
@@ -174,22 +186,17 @@ bool litMeshColourAt(const VoxelMapObject& terrain, f32 x, f32 top, f32 z, video
         {
             if (faceOfNormal(quad.corner[0].Normal) != FACE_TOP || quad.corner[0].Pos.Y != top)
                 continue;
-            f32 lowX = 1e9f, highX = -1e9f, lowZ = 1e9f, highZ = -1e9f;
-            for (const video::S3DVertex& v : quad.corner)
-            {
-                lowX = std::min(lowX, v.Pos.X);
-                highX = std::max(highX, v.Pos.X);
-                lowZ = std::min(lowZ, v.Pos.Z);
-                highZ = std::max(highZ, v.Pos.Z);
-            }
-            if (x < lowX || x > highX || z < lowZ || z > highZ)
+            const QuadSpan span = spanOf(quad);
+            if (x < span.lowX || x > span.highX || z < span.lowZ || z > span.highZ)
                 continue;
-            const f32 fx = (x - lowX) / (highX - lowX), fz = (z - lowZ) / (highZ - lowZ);
+            const f32 fx = (x - span.lowX) / (span.highX - span.lowX),
+                      fz = (z - span.lowZ) / (span.highZ - span.lowZ);
             f32 channels[3] = {0, 0, 0};
             uniform = true;
             for (const video::S3DVertex& v : quad.corner)
             {
-                const f32 weight = (v.Pos.X == highX ? fx : 1.0f - fx) * (v.Pos.Z == highZ ? fz : 1.0f - fz);
+                const f32 weight =
+                    (v.Pos.X == span.highX ? fx : 1.0f - fx) * (v.Pos.Z == span.highZ ? fz : 1.0f - fz);
                 channels[0] += weight * f32(v.Color.getRed());
                 channels[1] += weight * f32(v.Color.getGreen());
                 channels[2] += weight * f32(v.Color.getBlue());

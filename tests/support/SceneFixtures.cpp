@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -91,4 +92,14 @@ irr::u32 facesInMesh(const CubeMeshBuffer& mesh)
         if (n.X > 0.5f) faces |= FACE_RIGHT;
     }
     return faces;
+}
+
+bool sameMesh(const CubeMeshBuffer& a, const CubeMeshBuffer& b)
+{
+    return a.vertexCount == b.vertexCount && a.primitiveCount == b.primitiveCount &&
+           std::memcmp(static_cast<const void*>(a.vertexBuffer->pointer()),
+                       static_cast<const void*>(b.vertexBuffer->pointer()),
+                       size_t(a.vertexCount) * sizeof(irr::video::S3DVertex)) == 0 &&
+           std::memcmp(a.indexBuffer->pointer(), b.indexBuffer->pointer(),
+                       size_t(a.primitiveCount) * 3 * sizeof(irr::u32)) == 0;
 }

@@ -44,3 +44,6 @@ void fillFlatTerrain(VoxelObject& object, irr::s32 sizeX, irr::s32 sizeY, irr::s
 // Which face directions the mesh holds, as CubeFace bits read from its
 // normals (FACE_UNDERSIDE for faces looking down).
 irr::u32 facesInMesh(const CubeMeshBuffer& mesh);
+
+// The same vertices and indices, byte for byte.
+bool sameMesh(const CubeMeshBuffer& a, const CubeMeshBuffer& b);

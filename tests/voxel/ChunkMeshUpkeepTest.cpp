@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "NullDevice.h"
+#include "SceneFixtures.h"
 #include "VolumeBuilder.h"
 #include "voxel/VoxelMapObject.h"
 
@@ -57,16 +58,6 @@ void buildAlone(const VoxelMapObject& map, const VoxelMapObjectNode& leaf, s32 c
     builder.addVolume(origin, origin, core::vector3di(leaf.spanX, leaf.spanY, leaf.spanZ),
                       core::vector3di(map.sizeX, map.sizeY, map.sizeZ), map.cells, map.palette, out,
                       leaf.faceMask, map.paletteSize);
-}
-
-bool sameMesh(const CubeMeshBuffer& a, const CubeMeshBuffer& b)
-{
-    return a.vertexCount == b.vertexCount && a.primitiveCount == b.primitiveCount &&
-           std::memcmp(static_cast<const void*>(a.vertexBuffer->pointer()),
-                       static_cast<const void*>(b.vertexBuffer->pointer()),
-                       size_t(a.vertexCount) * sizeof(video::S3DVertex)) == 0 &&
-           std::memcmp(a.indexBuffer->pointer(), b.indexBuffer->pointer(),
-                       size_t(a.primitiveCount) * 3 * sizeof(u32)) == 0;
 }
 
 struct Window

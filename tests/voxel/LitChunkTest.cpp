@@ -7,22 +7,13 @@
 #include <cstring>
 
 #include "NullDevice.h"
+#include "SceneFixtures.h"
 #include "VolumeBuilder.h"
 #include "voxel/VoxelMapObject.h"
 
 using namespace irr;
 
 namespace {
-
-bool sameMesh(const CubeMeshBuffer& a, const CubeMeshBuffer& b)
-{
-    return a.vertexCount == b.vertexCount && a.primitiveCount == b.primitiveCount &&
-           std::memcmp(static_cast<const void*>(a.vertexBuffer->pointer()),
-                       static_cast<const void*>(b.vertexBuffer->pointer()),
-                       size_t(a.vertexCount) * sizeof(video::S3DVertex)) == 0 &&
-           std::memcmp(a.indexBuffer->pointer(), b.indexBuffer->pointer(),
-                       size_t(a.primitiveCount) * 3 * sizeof(u32)) == 0;
-}
 
 void copyMesh(const CubeMeshBuffer& from, CubeMeshBuffer& to)
 {
