@@ -196,8 +196,14 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     // to the ray's distance once the walk comes to a solid block.
     // The block's place in the level moves with the walk, a stride per
     // block crossed, as the cell's does in the cell walk.
-    s32 last[3];
-    f32 blockLeave[3];
+    //
+    // Each axis is counted in the walk's direction, so that a block ahead
+    // is always 4 cells up and held to the end of the walk's cells with a
+    // min: face[a] is the far face of the block the walk is in along a,
+    // times the sign of the step. Negating both sides of a difference and
+    // the factor after it is exact, so face - origin times inverse, all
+    // three negated on an axis stepping down, is leave() to the bit.
+    f32 face[3], faceLimit[3], signedOrigin[3], signedInverse[3], blockLeave[3];
     ptrdiff_t blockMove[3];
     const ptrdiff_t stride[3] = {1, ptrdiff_t(level.blocksX) * level.blocksZ,
                                  ptrdiff_t(level.blocksX)};
@@ -205,9 +211,15 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     UNROLL_AXES
     for (s32 a = 0; a < 3; ++a)
     {
-        last[a] = lastOfBlock(axis[a], c[a]);
-        blockLeave[a] = axis[a].leave(last[a]);
-        blockMove[a] = axis[a].step * stride[a];
+        const WalkAxis& w = axis[a];
+        const bool down = w.step < 0;
+        const s32 last = lastOfBlock(w, c[a]);
+        face[a] = down ? -f32(last) : f32(last + w.ahead);
+        faceLimit[a] = down ? -f32(w.low) : f32(w.low + w.size);
+        signedOrigin[a] = down ? -w.origin : w.origin;
+        signedInverse[a] = down ? -w.inverse : w.inverse;
+        blockLeave[a] = w.leave(last);
+        blockMove[a] = w.step * stride[a];
         block += stride[a] * (c[a] >> kBlockShift);
     }
     const u8* blocks = level.blocks.data();
@@ -215,25 +227,41 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     for (;;)
     {
         exitAxis = nearestAxis(blockLeave);
-        const WalkAxis& e = axis[exitAxis];
         distance = blockLeave[exitAxis];
-        const s32 next = last[exitAxis] + e.step;
-        c[exitAxis] = next;
-        if (e.outside(next))
-            return exitAxis;
+        const f32 far = face[exitAxis];
+        if (far == faceLimit[exitAxis])
+            break;
         block += blockMove[exitAxis];
         if (blocks[block] != 0)
             break;
         ++steps;
-        last[exitAxis] = lastOfBlock(e, next);
-        blockLeave[exitAxis] = e.leave(last[exitAxis]);
+        const f32 ahead = std::min(far + f32(kBlockSide), faceLimit[exitAxis]);
+        face[exitAxis] = ahead;
+        blockLeave[exitAxis] = (ahead - signedOrigin[exitAxis]) * signedInverse[exitAxis];
     }
+    // The last cell of the block the walk is in along each axis, and the
+    // first cell past it along the exit axis.
+    s32 last[3];
+    UNROLL_AXES
+    for (s32 a = 0; a < 3; ++a)
+        last[a] = axis[a].step < 0 ? -s32(face[a]) : s32(face[a]) - axis[a].ahead;
+    c[exitAxis] = last[exitAxis] + axis[exitAxis].step;
+    if (axis[exitAxis].outside(c[exitAxis]))
+        return exitAxis;
+    // Along the other axes the walk is at least in the first cell of its
+    // block, where it crossed into that block, or still where it started.
     UNROLL_AXES
     for (s32 b = 0; b < 3; ++b)
     {
         if (b != exitAxis)
-            while (c[b] != last[b] && before(axis[b].leave(c[b]), b, distance, exitAxis))
-                c[b] += axis[b].step;
+        {
+            const WalkAxis& w = axis[b];
+            s32 at = w.step < 0 ? std::min(c[b], last[b] | (kBlockSide - 1))
+                                : std::max(c[b], last[b] & ~(kBlockSide - 1));
+            while (at != last[b] && before(w.leave(at), b, distance, exitAxis))
+                at += w.step;
+            c[b] = at;
+        }
         leave[b] = axis[b].leave(c[b]);
     }
     return exitAxis;
