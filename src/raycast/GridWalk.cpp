@@ -7,6 +7,10 @@
 
 using namespace irr;
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 // The loops over the three axes are written out in full by the compiler, so
 // that each axis's numbers stay in registers instead of arrays in memory.
 // The start of a walk is set up where the walk uses it, without a copy.
