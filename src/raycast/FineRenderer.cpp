@@ -266,6 +266,7 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     sortParticles();
     sortBoxes();
     lighting.prepare(traced);
+    terrainCells = walkCellsOf(traced.terrain.grid, traced.terrain.level, traced.terrain.window);
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         if (m == 0)
             modelsBox = traced.models[m].shownBox;
@@ -339,8 +340,7 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
         const core::vector3df gridStart(start.X - f32(terrain.gridOrigin[0]),
                                         start.Y - f32(terrain.gridOrigin[1]),
                                         start.Z - f32(terrain.gridOrigin[2]));
-        const GridHit walk = walkGridSkipping(terrain.grid, levelOf(terrain.level), terrain.window,
-                                              gridStart, direction);
+        const GridHit walk = walkGridSkipping(terrainCells, gridStart, direction);
         raySteps += walk.steps;
         if (walk.hit && nearest + walk.distance <= best.distance)
         {

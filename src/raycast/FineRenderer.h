@@ -136,6 +136,7 @@ private:
     FineCamera camera;
     FineRayFrame frame;
     irr::core::aabbox3df modelsBox;  // around every model's shown box
+    WalkCells terrainCells;          // the terrain's window, for its walks
     FaceColours terrainColours, textColours;
     FaceColours modelColours[kFineModelSlots];
     FineLighting lighting;

@@ -56,25 +56,18 @@ struct WalkStart
     WalkAxis axis[3];
 };
 
-// Ray (origin, direction) against the cells box.low .. box.high - 1: the
-// part of the ray inside the box is distances enter .. leave, with the ray
-// starting at 0.
-WALK_INLINE WalkStart startWalk(const GridView& grid, const CellBox& box, const core::vector3df& origin,
-                    const core::vector3df& direction)
+// Ray (origin, direction) against the cells cells.low .. cells.low +
+// cells.size - 1: the part of the ray inside them is distances enter ..
+// leave, with the ray starting at 0.
+WALK_INLINE WalkStart startWalk(const WalkCells& cells, const core::vector3df& origin,
+                                const core::vector3df& direction)
 {
     WalkStart start;
     const f32 o[3] = {origin.X, origin.Y, origin.Z};
     const f32 d[3] = {direction.X, direction.Y, direction.Z};
-    const s32 gridSize[3] = {grid.sizeX, grid.sizeY, grid.sizeZ};
-    s32 low[3], size[3];
-    UNROLL_AXES
-    for (s32 a = 0; a < 3; ++a)
-    {
-        low[a] = box.low[a] > 0 ? box.low[a] : 0;
-        const s32 high = box.high[a] < gridSize[a] ? box.high[a] : gridSize[a];
-        size[a] = high - low[a];
-    }
-    if (!grid.cells || size[0] <= 0 || size[1] <= 0 || size[2] <= 0)
+    const s32* low = cells.low;
+    const s32* size = cells.size;
+    if (!cells.grid.cells || size[0] <= 0 || size[1] <= 0 || size[2] <= 0)
         return start;
 
     f32 enter = -kInfinity, leave = kInfinity;
@@ -272,11 +265,12 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
 }
 
 template <bool Skip>
-GridHit walk(const GridView& grid, const OccupancyLevel* level, const CellBox& box,
-             const core::vector3df& origin, const core::vector3df& direction)
+GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::vector3df& direction)
 {
     GridHit result;
-    const WalkStart start = startWalk(grid, box, origin, direction);
+    const GridView& grid = cells.grid;
+    const OccupancyLevel* level = cells.level;
+    const WalkStart start = startWalk(cells, origin, direction);
     if (!start.inBox)
         return result;
 
@@ -353,29 +347,46 @@ CellBox wholeGrid(const GridView& grid)
     return CellBox{{0, 0, 0}, {grid.sizeX, grid.sizeY, grid.sizeZ}};
 }
 
-bool levelFits(const GridView& grid, const OccupancyLevel& level)
-{
-    return level.sizeX == grid.sizeX && level.sizeY == grid.sizeY && level.sizeZ == grid.sizeZ;
-}
-
 } // namespace
+
+WalkCells walkCellsOf(const GridView& grid, const OccupancyLevel* level, const CellBox& box)
+{
+    WalkCells cells;
+    cells.grid = grid;
+    cells.level = level && level->sizeX == grid.sizeX && level->sizeY == grid.sizeY &&
+                          level->sizeZ == grid.sizeZ
+                      ? level
+                      : nullptr;
+    const s32 gridSize[3] = {grid.sizeX, grid.sizeY, grid.sizeZ};
+    for (s32 a = 0; a < 3; ++a)
+    {
+        cells.low[a] = box.low[a] > 0 ? box.low[a] : 0;
+        const s32 high = box.high[a] < gridSize[a] ? box.high[a] : gridSize[a];
+        cells.size[a] = high - cells.low[a];
+    }
+    return cells;
+}
 
 GridHit walkGrid(const GridView& grid, const core::vector3df& origin,
                  const core::vector3df& direction)
 {
-    return walk<false>(grid, nullptr, wholeGrid(grid), origin, direction);
+    return walk<false>(walkCellsOf(grid, nullptr, wholeGrid(grid)), origin, direction);
 }
 
 GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level,
                          const core::vector3df& origin, const core::vector3df& direction)
 {
-    return walkGridSkipping(grid, level, wholeGrid(grid), origin, direction);
+    return walkGridSkipping(walkCellsOf(grid, &level, wholeGrid(grid)), origin, direction);
 }
 
 GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level, const CellBox& box,
                          const core::vector3df& origin, const core::vector3df& direction)
 {
-    if (!levelFits(grid, level))
-        return walk<false>(grid, nullptr, box, origin, direction);
-    return walk<true>(grid, &level, box, origin, direction);
+    return walkGridSkipping(walkCellsOf(grid, &level, box), origin, direction);
+}
+
+GridHit walkGridSkipping(const WalkCells& cells, const core::vector3df& origin,
+                         const core::vector3df& direction)
+{
+    return cells.level ? walk<true>(cells, origin, direction) : walk<false>(cells, origin, direction);
 }

@@ -52,3 +52,21 @@ struct CellBox
 GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level, const CellBox& box,
                          const irr::core::vector3df& origin,
                          const irr::core::vector3df& direction);
+
+// A grid, its level and a box of its cells, checked and cut to the grid
+// once for any number of walks through them.
+struct WalkCells
+{
+    GridView grid{nullptr, 0, 0, 0};
+    const OccupancyLevel* level = nullptr;  // null when none was built for grid
+    irr::s32 low[3] = {0, 0, 0};            // the box cut to the grid: cells low[a] ..
+    irr::s32 size[3] = {0, 0, 0};           // low[a] + size[a] - 1 on axis a
+};
+
+// The cells of box in grid, with level when it was built for grid.
+WalkCells walkCellsOf(const GridView& grid, const OccupancyLevel* level, const CellBox& box);
+
+// The walk through the cells, skipping as walkGridSkipping with a box does
+// when they have a level, else cell by cell.
+GridHit walkGridSkipping(const WalkCells& cells, const irr::core::vector3df& origin,
+                         const irr::core::vector3df& direction);
