@@ -273,6 +273,11 @@ struct GridCase
     // block left empty borders solid ones, so a skip that lands one cell
     // off (at a tie between axes) hits a different cell.
     bool chequered = false;
+    // Only the chequered blocks of the lowest block layers are kept: rays
+    // from above pass many empty blocks, moving along every axis, before
+    // they land among solid ones, so a skip that loses track of the cell
+    // it is in along an axis it crossed block faces on lands wrong.
+    s32 chequeredLayers = 0;
 };
 
 void chequerBlocks(Grid& grid)
@@ -289,6 +294,7 @@ TEST(GridWalkTest, MatchesTheReferenceWalkWithAndWithoutSkipping)
         {1, 1, 1, 0.0},   {1, 1, 1, 1.0},     {16, 1, 16, 0.05}, {128, 64, 128, 0.0005},
         {128, 64, 128, 0.0}, {7, 13, 5, 0.1}, {33, 9, 17, 0.02}, {5, 40, 3, 0.01},
         {64, 64, 64, 0.3},    {24, 24, 24, 0.0, true}, {13, 9, 22, 0.0, true},
+        {70, 41, 66, 0.0, true, 2}, {128, 64, 128, 0.0, true, 1},
     };
     std::mt19937 random(28);
     for (const GridCase& c : cases)
@@ -301,6 +307,9 @@ TEST(GridWalkTest, MatchesTheReferenceWalkWithAndWithoutSkipping)
             std::fill(grid.cells.begin(), grid.cells.end(), 0);
         if (c.chequered)
             chequerBlocks(grid);
+        if (c.chequeredLayers > 0)
+            std::fill(grid.cells.begin() + size_t(c.chequeredLayers) * kBlockSide * c.sizeX * c.sizeZ,
+                      grid.cells.end(), 0);
         OccupancyLevel level;
         level.rebuild(grid.view());
         for (const auto& ray : raysFor(grid, random))
