@@ -7,6 +7,9 @@
 
 using namespace irr;
 
+// Without this GCC packs the numbers of each axis of a walk's start into
+// vector registers one at a time before storing them, which costs more
+// instructions than the plain stores it saves.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("no-tree-slp-vectorize")
 #endif
