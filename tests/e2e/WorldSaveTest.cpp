@@ -3,9 +3,11 @@
 // the same holes, pixel for pixel.
 //
 // Voxel mode shows the terrain alone (no models, no particles), so its
-// picture holds still once nothing carves. The fresh and the reloaded runs
-// leave out the hole shape (an empty cavity carves nothing): their pictures
-// are then the file's terrain and nothing else.
+// picture holds still once nothing carves. The fresh, reloaded and named
+// runs read an empty hole shape (an empty cavity carves nothing): their
+// pictures are then the file's terrain and nothing else. Leaving the shape
+// out would not do: a file missing from the data folder comes from the
+// shipped data.
 
 #include <filesystem>
 #include <sstream>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "DemoFixture.h"
+#include "UserFileTools.h"
+#include "VoxFixture.h"
 
 namespace e2e {
 namespace {
@@ -22,6 +26,28 @@ namespace fs = std::filesystem;
 // The voxel picture below the HUD.
 const Region kVoxelScene{0, 70, 800, 500};
 const Region kVoxelTerrain{0, 150, 800, 500};
+
+// A copy of the program's data without the files named, and with a hole
+// shape of one empty cell in place of the shipped one.
+class UncarvableCopy : public RunFolderCopy
+{
+public:
+    explicit UncarvableCopy(std::vector<std::string> without) : RunFolderCopy(withCavity(without))
+    {
+        if (ready())
+            written_ = writeFile(path() + "/data/cavity.vox",
+                                 voxFile(150, joined({sizeChunk(1, 1, 1), voxelChunk({})})));
+    }
+    bool usable() const { return ready() && written_; }
+
+private:
+    static std::vector<std::string> withCavity(std::vector<std::string> without)
+    {
+        without.push_back("data/cavity.vxo");
+        return without;
+    }
+    bool written_ = false;
+};
 
 // The lines of output that start with prefix.
 std::vector<std::string> linesStartingWith(const std::string& output, const std::string& prefix)
@@ -71,8 +97,8 @@ protected:
 
 TEST_F(WorldSaveTest, F5KeepsTheCarvedHolesAndTheSavedMapShowsThemAgain)
 {
-    RunFolderCopy uncarvable({"data/cavity.vxo"});
-    ASSERT_TRUE(uncarvable.ready()) << uncarvable.error();
+    UncarvableCopy uncarvable({});
+    ASSERT_TRUE(uncarvable.usable()) << uncarvable.error();
     const Picture fresh = stillTerrainOf(uncarvable.path() + "/data", "fresh");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_LT(blackFraction(fresh, kVoxelTerrain), 0.05);
@@ -107,8 +133,8 @@ TEST_F(WorldSaveTest, F5KeepsTheCarvedHolesAndTheSavedMapShowsThemAgain)
     ASSERT_NO_FATAL_FAILURE(stopTheDemo());
 
     // The saved map in the place of the first heightmap.
-    RunFolderCopy reloaded({"data/cavity.vxo", "data/hm1.vxo"});
-    ASSERT_TRUE(reloaded.ready()) << reloaded.error();
+    UncarvableCopy reloaded({"data/hm1.vxo"});
+    ASSERT_TRUE(reloaded.usable()) << reloaded.error();
     fs::copy_file(vxo, reloaded.path() + "/data/hm1.vxo");
     const Picture again = stillTerrainOf(reloaded.path() + "/data", "reloaded");
     ASSERT_FALSE(HasFatalFailure());
