@@ -5,6 +5,7 @@
 // cent of the pixels differ, and none in the terrain far from both.
 
 #include "DemoFixture.h"
+#include "UserFileTools.h"
 
 namespace e2e {
 namespace {
@@ -196,15 +197,15 @@ TEST_F(HandsOnTest, SpaceFreezesTheCarvingAndSpaceAgainLetsItGoOn)
 
 TEST_F(HandsOnTest, BackspaceGivesBackTheFreshTerrainAtTheSameScrollPosition)
 {
-    // The fresh terrain, for certain: a start whose hole shape is missing
+    // The fresh terrain, for certain: a start whose hole shape is empty
     // (an empty cavity model carves nothing), in voxel mode, which shows
     // the terrain only. A paused start cannot promise it: a slow first
     // frame can carry the first particles down before any key arrives.
     Picture fresh;
     {
-        RunFolderCopy uncarvable({"data/cavity.vxo"});
-        ASSERT_TRUE(uncarvable.ready()) << uncarvable.error();
-        ASSERT_NO_FATAL_FAILURE(startDemo(uncarvable.path()));
+        UncarvableCopy uncarvable({});
+        ASSERT_TRUE(uncarvable.usable()) << uncarvable.error();
+        ASSERT_NO_FATAL_FAILURE(startDemo(programFolder(), {"--data", uncarvable.path() + "/data"}));
         toVoxelMode("fresh-voxels", waitForFirstFrame("uncarvable"));
         fresh = waitForStillness("fresh", kVoxelScene, 30);
         ASSERT_LT(blackFraction(fresh, kVoxelTerrain), 0.05);

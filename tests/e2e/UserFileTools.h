@@ -48,4 +48,28 @@ inline int runVxo(const std::vector<std::string>& args, const std::string& name)
     return tool.status().exited ? tool.status().code : -1;
 }
 
+// A copy of the program's data without the files named, and with a hole
+// shape of one empty cell in place of the shipped one: the particles of a
+// start in it carve nothing. Leaving the shape out would not do, as a
+// file missing from the data comes from the shipped data beside the program.
+class UncarvableCopy : public RunFolderCopy
+{
+public:
+    explicit UncarvableCopy(std::vector<std::string> without) : RunFolderCopy(withCavity(without))
+    {
+        if (ready())
+            written_ = writeFile(path() + "/data/cavity.vox",
+                                 voxFile(150, joined({sizeChunk(1, 1, 1), voxelChunk({})})));
+    }
+    bool usable() const { return ready() && written_; }
+
+private:
+    static std::vector<std::string> withCavity(std::vector<std::string> without)
+    {
+        without.push_back("data/cavity.vxo");
+        return without;
+    }
+    bool written_ = false;
+};
+
 } // namespace e2e

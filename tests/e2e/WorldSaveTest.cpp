@@ -16,7 +16,6 @@
 
 #include "DemoFixture.h"
 #include "UserFileTools.h"
-#include "VoxFixture.h"
 
 namespace e2e {
 namespace {
@@ -26,28 +25,6 @@ namespace fs = std::filesystem;
 // The voxel picture below the HUD.
 const Region kVoxelScene{0, 70, 800, 500};
 const Region kVoxelTerrain{0, 150, 800, 500};
-
-// A copy of the program's data without the files named, and with a hole
-// shape of one empty cell in place of the shipped one.
-class UncarvableCopy : public RunFolderCopy
-{
-public:
-    explicit UncarvableCopy(std::vector<std::string> without) : RunFolderCopy(withCavity(without))
-    {
-        if (ready())
-            written_ = writeFile(path() + "/data/cavity.vox",
-                                 voxFile(150, joined({sizeChunk(1, 1, 1), voxelChunk({})})));
-    }
-    bool usable() const { return ready() && written_; }
-
-private:
-    static std::vector<std::string> withCavity(std::vector<std::string> without)
-    {
-        without.push_back("data/cavity.vxo");
-        return without;
-    }
-    bool written_ = false;
-};
 
 // The lines of output that start with prefix.
 std::vector<std::string> linesStartingWith(const std::string& output, const std::string& prefix)
