@@ -16,11 +16,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "BitwisePeer.h"
 #include "voxel/CubeMesh.h"
 
 using namespace irr;
@@ -255,6 +257,76 @@ void BusyModel(benchmark::State& state) { meshBusyModel(state, false); }
 BENCHMARK(BusyModel)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
 void BusyModelLit(benchmark::State& state) { meshBusyModel(state, true); }
 BENCHMARK(BusyModelLit)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+
+// The same busy volumes through the bitwise peer (BitwisePeer.h): its
+// meshing alone, and with its quads turned into engine vertices and
+// indices as the face mesher writes them. The two merge differently (the
+// peer grows a face over any covered span of the rows after it, the face
+// mesher stacks only runs of the same extent), so their quad counts differ
+// a little; the faces they cover must be the same, which every run checks
+// by the faces' total area before timing.
+double oursFaceArea(CubeMeshBuffer& mesh)
+{
+    const video::S3DVertex* v = mesh.vertexBuffer->pointer();
+    double area = 0;
+    for (u32 q = 0; q < mesh.vertexCount; q += 4)
+        area += double(v[q].Pos.getDistanceFrom(v[q + 1].Pos)) * v[q].Pos.getDistanceFrom(v[q + 2].Pos);
+    return area;
+}
+
+void timePeer(benchmark::State& state, const Volume& object, bool convert)
+{
+    BitwisePeer peer;
+    std::vector<video::S3DVertex> vertices;
+    std::vector<u32> indices;
+    peer.mesh(object.cells.data(), object.sizeX, object.sizeY, object.sizeZ);
+    peer.toVertices(object.palette.data(), s32(object.palette.size()), vertices, indices);
+    double peerArea = 0;
+    for (const std::uint64_t packed : peer.quads())
+    {
+        const BitwisePeer::Quad q = BitwisePeer::unpack(packed);
+        peerArea += double(q.width) * q.height;
+    }
+    CubeMeshBuffer ours;
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    meshWholeModel(builder, object, ours);
+    if (peerArea != oursFaceArea(ours))
+    {
+        state.SkipWithError("the peer and the face mesher cover different faces");
+        return;
+    }
+    for (auto _ : state)
+    {
+        peer.mesh(object.cells.data(), object.sizeX, object.sizeY, object.sizeZ);
+        if (convert)
+            peer.toVertices(object.palette.data(), s32(object.palette.size()), vertices, indices);
+        benchmark::DoNotOptimize(peer.quads().data());
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["time_per_cell"] = perCell(object);
+    state.counters["quads"] = double(peer.quads().size());
+    state.counters["ours_quads"] = double(ours.vertexCount / 4);
+}
+
+// Argument: the edge of the busy volume, as BusyModel.
+void BusyPeer(benchmark::State& state)
+{
+    timePeer(state, randomModel(s32(state.range(0)), 0.3, u32(state.range(0))), false);
+}
+BENCHMARK(BusyPeer)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+void BusyPeerVertices(benchmark::State& state)
+{
+    timePeer(state, randomModel(s32(state.range(0)), 0.3, u32(state.range(0))), true);
+}
+BENCHMARK(BusyPeerVertices)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+
+// The dense random model of RandomModel/30 through the peer.
+void DensePeer(benchmark::State& state) { timePeer(state, randomModelOfSize(30), false); }
+BENCHMARK(DensePeer)->Unit(benchmark::kMicrosecond);
+void DensePeerVertices(benchmark::State& state) { timePeer(state, randomModelOfSize(30), true); }
+BENCHMARK(DensePeerVertices)->Unit(benchmark::kMicrosecond);
 
 void RandomModel(benchmark::State& state) { meshRandomModel(state, false); }
 BENCHMARK(RandomModel)->Arg(30)->Arg(128)->Unit(benchmark::kMicrosecond);
