@@ -81,6 +81,15 @@ struct Region
     u32 sideFace;
     size_t sideWords;
     u64* sideRows;
+    // The cells of kSideBlock left or right slices from local x
+    // sideBlockFirst on (-1 before the first), each slice's cells in rows
+    // along z, local (y, z) at y * count z + z, the slices sideCellStride
+    // bytes apart. Read from the volume, a slice's cells along z lie a
+    // whole row of the volume apart, each in a cache line of its own.
+    static constexpr s32 kSideBlock = 8;
+    s32 sideBlockFirst;
+    size_t sideCellStride;
+    u8* sideCells;
     // Lit: the solid cells of local layers -1 to count y, rows -1 to count z,
     // once more in rows along z (bit z + 1) of acrossWords words, slice by
     // slice (local x). Null until a left or right slice first needs them.
@@ -98,6 +107,7 @@ struct Region
     {
         return sideRows + (size_t(x) * size_t(count[1]) + size_t(y)) * sideWords;
     }
+    const u8* sideCellsOf(s32 x) const { return sideCells + size_t(x - sideBlockFirst) * sideCellStride; }
     // The volume cell at local (x, y, z); it must lie inside the volume.
     const u8* cellAt(s32 x, s32 y, s32 z) const
     {
@@ -210,6 +220,7 @@ template <u32 Face> void meshSliceFromTables(const SliceJob& job, s32 s, bool ke
 template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll);
 template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
 void prepareSideRows(Region& region, u32 face);
+void prepareSideCells(Region& region, s32 x);
 void prepareSolidAcross(Region& region, ScratchTable<u64>& table);
 
 // The settings and arguments every slice of a call is meshed with.
@@ -284,6 +295,7 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
     if (direction == FACE_LEFT || direction == FACE_RIGHT)
     {
         prepareSideRows(region, direction);
+        prepareSideCells(region, local);
         if (job.lit)
             prepareSolidAcross(region, job.scratch->solidAcross);
     }
@@ -314,7 +326,8 @@ template <> struct FaceAxes<FACE_RIGHT> { static constexpr int column = 2, row =
 // solid + r * rowStep, the bits of the neighbours across its faces
 // neighbour words further on (top, front, back), and its cells at
 // cells + r * cellRowStep, one column cellStep bytes from the next. Left and
-// right slices read their rows of visible faces directly.
+// right slices read their rows of visible faces directly, and their cells
+// from the region's copy of a few side slices.
 struct SliceLayout
 {
     s32 width, height;  // mask columns and rows
@@ -804,6 +817,7 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     region.solidAcross = nullptr;
     region.byRows = false;
     region.blockFace = 0;
+    region.sideBlockFirst = -1;
     bool empty = !readable || !cells;
     for (int a = 0; a < 3; ++a)
     {
@@ -831,8 +845,12 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
     const size_t acrossWords = size_t(nx) * size_t(ny + 2) * ((size_t(nz) + 2 + 63) / 64 + 1);
     const size_t x = size_t(nx), y = size_t(ny), z = size_t(nz);
+    // Whole cache lines a slice, and one more, so that the copies of one
+    // cell in the block's slices fall in different sets of the caches.
+    region.sideCellStride = (y * z + 63) / 64 * 64 + 64;
+    const size_t sideCellWords = Region::kSideBlock * region.sideCellStride / sizeof(u64);
     const size_t largestSlice = std::max(x * z, std::max(x * y, z * y));
-    const size_t tableBytes = (solidWords + endWords + sideWords + acrossWords) * sizeof(u64) +
+    const size_t tableBytes = (solidWords + endWords + sideWords + sideCellWords + acrossWords) * sizeof(u64) +
                               largestSlice * (sizeof(u64) + sizeof(u32));
     // The region's cells are in memory, so no product above overflows.
     if (tableBytes > scratch.tableLimit)
@@ -840,11 +858,12 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
         region.byRows = true;
         return;
     }
-    scratch.regionBits.reserve(solidWords + endWords + sideWords);
+    scratch.regionBits.reserve(solidWords + endWords + sideWords + sideCellWords);
     std::memset(scratch.regionBits.cells, 0, (solidWords + endWords) * sizeof(u64));
     region.solid = scratch.regionBits.cells;
     region.rowEnds = region.solid + solidWords;
     region.sideRows = region.rowEnds + endWords;
+    region.sideCells = reinterpret_cast<u8*>(region.sideRows + sideWords);
 
     // Layer count y and rows -1 and count z are read only where they lie
     // inside the volume; elsewhere their bits stay 0.
@@ -965,6 +984,38 @@ void prepareSideRows(Region& region, u32 face)
         sortSideFaces<FACE_RIGHT>(region);
 }
 
+// Copies the cells of the block of side slices that holds local slice x,
+// unless they are there already. One pass reads each row of the volume's
+// cells once, eight slices' cells at a time.
+void prepareSideCells(Region& region, s32 x)
+{
+    const s32 first = x - x % Region::kSideBlock;
+    if (region.sideBlockFirst == first)
+        return;
+    region.sideBlockFirst = first;
+    const s32 ny = region.count[1], nz = region.count[2];
+    const s32 slices = std::min(Region::kSideBlock, region.count[0] - first);
+    const size_t stride = region.sideCellStride, sizeX = size_t(region.volumeSize[0]);
+    u8* const out = region.sideCells;
+    for (s32 y = 0; y < ny; ++y)
+    {
+        const u8* cell = region.cellAt(first, y, 0);
+        u8* const rowOut = out + size_t(y) * size_t(nz);
+        if (slices == Region::kSideBlock)
+            for (s32 z = 0; z < nz; ++z, cell += sizeX)
+            {
+                u8 eight[Region::kSideBlock];
+                std::memcpy(eight, cell, sizeof eight);
+                for (s32 k = 0; k < Region::kSideBlock; ++k)
+                    rowOut[size_t(k) * stride + size_t(z)] = eight[k];
+            }
+        else
+            for (s32 z = 0; z < nz; ++z, cell += sizeX)
+                for (s32 k = 0; k < slices; ++k)
+                    rowOut[size_t(k) * stride + size_t(z)] = cell[k];
+    }
+}
+
 template <u32 Face>
 SliceLayout layoutOf(const Region& region, s32 s)
 {
@@ -1010,9 +1061,9 @@ SliceLayout layoutOf(const Region& region, s32 s)
         layout.solid = region.sideRow(s, 0);
         layout.rowStep = region.sideWords;
         layout.neighbour = 0;
-        layout.cells = region.cellAt(s, 0, 0);
-        layout.cellRowStep = layer;
-        layout.cellStep = sizeX;
+        layout.cells = region.sideCellsOf(s);
+        layout.cellRowStep = size_t(region.count[2]);
+        layout.cellStep = 1;
     }
     return layout;
 }
