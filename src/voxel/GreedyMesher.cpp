@@ -1001,8 +1001,36 @@ void prepareSideCells(Region& region, s32 x)
     {
         const u8* cell = region.cellAt(first, y, 0);
         u8* const rowOut = out + size_t(y) * size_t(nz);
+        s32 z = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        // Eight rows of eight cells turned at once: row z + j's cell of
+        // slice k becomes byte j of slice k's eight.
         if (slices == Region::kSideBlock)
-            for (s32 z = 0; z < nz; ++z, cell += sizeX)
+            for (; z + 8 <= nz; z += 8, cell += 8 * sizeX)
+            {
+                auto rowOf = [&](s32 j) {
+                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + size_t(j) * sizeX));
+                };
+                const __m128i r01 = _mm_unpacklo_epi8(rowOf(0), rowOf(1));
+                const __m128i r23 = _mm_unpacklo_epi8(rowOf(2), rowOf(3));
+                const __m128i r45 = _mm_unpacklo_epi8(rowOf(4), rowOf(5));
+                const __m128i r67 = _mm_unpacklo_epi8(rowOf(6), rowOf(7));
+                const __m128i low03 = _mm_unpacklo_epi16(r01, r23), high03 = _mm_unpackhi_epi16(r01, r23);
+                const __m128i low47 = _mm_unpacklo_epi16(r45, r67), high47 = _mm_unpackhi_epi16(r45, r67);
+                // Two slices' eight cells in each, the lower slice in the low half.
+                const __m128i pairs[4] = {_mm_unpacklo_epi32(low03, low47), _mm_unpackhi_epi32(low03, low47),
+                                          _mm_unpacklo_epi32(high03, high47), _mm_unpackhi_epi32(high03, high47)};
+                for (int p = 0; p < 4; ++p)
+                {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(rowOut + size_t(2 * p) * stride + size_t(z)),
+                                     pairs[p]);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(rowOut + size_t(2 * p + 1) * stride + size_t(z)),
+                                     _mm_srli_si128(pairs[p], 8));
+                }
+            }
+#endif
+        if (slices == Region::kSideBlock)
+            for (; z < nz; ++z, cell += sizeX)
             {
                 u8 eight[Region::kSideBlock];
                 std::memcpy(eight, cell, sizeof eight);
@@ -1010,7 +1038,7 @@ void prepareSideCells(Region& region, s32 x)
                     rowOut[size_t(k) * stride + size_t(z)] = eight[k];
             }
         else
-            for (s32 z = 0; z < nz; ++z, cell += sizeX)
+            for (; z < nz; ++z, cell += sizeX)
                 for (s32 k = 0; k < slices; ++k)
                     rowOut[size_t(k) * stride + size_t(z)] = cell[k];
     }
