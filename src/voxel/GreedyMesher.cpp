@@ -505,6 +505,9 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     // they are not drawn again. Runs are visited in row order, so the quads
     // come out row by row, each row from its first column.
     QuadAppender out(*job.mesh, runCount);
+    // A copy the vertex stores cannot reach: the compiler keeps its fields
+    // in registers instead of reading them again after every quad.
+    const SliceJob quadJob = job;
     for (u32 i = 0; i < runCount; ++i)
     {
         const u32 start = runs[i];
@@ -518,7 +521,7 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
             mask[below] = 0;
             ++stacked;
         }
-        writeQuad<Face>(job, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
+        writeQuad<Face>(quadJob, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
                         s32(run >> 16), stacked, u32(run & 0xFFFF));
     }
 }
