@@ -264,14 +264,36 @@ BENCHMARK(BusyModelLit)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMi
 // peer grows a face over any covered span of the rows after it, the face
 // mesher stacks only runs of the same extent), so their quad counts differ
 // a little; the faces they cover must be the same, which every run checks
-// by the faces' total area before timing.
-double oursFaceArea(CubeMeshBuffer& mesh)
+// before timing by the area each direction's quads cover.
+// The face mesher's quads of one direction: vertices from to end.
+double oursFaceArea(CubeMeshBuffer& mesh, u32 from, u32 end)
 {
     const video::S3DVertex* v = mesh.vertexBuffer->pointer();
     double area = 0;
-    for (u32 q = 0; q < mesh.vertexCount; q += 4)
+    for (u32 q = from; q < end; q += 4)
         area += double(v[q].Pos.getDistanceFrom(v[q + 1].Pos)) * v[q].Pos.getDistanceFrom(v[q + 2].Pos);
     return area;
+}
+
+// Whether both cover the same area in each of the five directions.
+bool sameFaceAreas(const BitwisePeer& peer, CubeMeshBuilder& builder, CubeMeshBuffer& ours)
+{
+    double peerArea[5] = {0, 0, 0, 0, 0};
+    for (const std::uint64_t packed : peer.quads())
+    {
+        const BitwisePeer::Quad q = BitwisePeer::unpack(packed);
+        peerArea[q.face] += double(q.width) * q.height;
+    }
+    // faceStart: top, front, back, underside, left, right.
+    const int oursOf[5] = {0, 1, 2, 4, 5};
+    for (int f = 0; f < 5; ++f)
+    {
+        const int i = oursOf[f];
+        const u32 end = i + 1 < 6 ? builder.faceStart[i + 1] : ours.vertexCount;
+        if (peerArea[f] != oursFaceArea(ours, builder.faceStart[i], end))
+            return false;
+    }
+    return true;
 }
 
 void timePeer(benchmark::State& state, const Volume& object, bool convert)
@@ -281,17 +303,11 @@ void timePeer(benchmark::State& state, const Volume& object, bool convert)
     std::vector<u32> indices;
     peer.mesh(object.cells.data(), object.sizeX, object.sizeY, object.sizeZ);
     peer.toVertices(object.palette.data(), s32(object.palette.size()), vertices, indices);
-    double peerArea = 0;
-    for (const std::uint64_t packed : peer.quads())
-    {
-        const BitwisePeer::Quad q = BitwisePeer::unpack(packed);
-        peerArea += double(q.width) * q.height;
-    }
     CubeMeshBuffer ours;
     CubeMeshBuilder builder;
     builder.centred = true;
     meshWholeModel(builder, object, ours);
-    if (peerArea != oursFaceArea(ours))
+    if (!sameFaceAreas(peer, builder, ours))
     {
         state.SkipWithError("the peer and the face mesher cover different faces");
         return;
