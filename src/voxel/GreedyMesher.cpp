@@ -504,26 +504,38 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     // start in its column in the rows below; their records are cleared so
     // they are not drawn again. Runs are visited in row order, so the quads
     // come out row by row, each row from its first column.
+    // The pass is compiled for each kind of quad (lit, flat with height
+    // shading, flat), each on a copy of the job that says which: the
+    // compiler keeps the copy's fields in registers, as the vertex stores
+    // cannot reach it, and leaves out what the other kinds need.
     QuadAppender out(*job.mesh, runCount);
-    // A copy the vertex stores cannot reach: the compiler keeps its fields
-    // in registers instead of reading them again after every quad.
-    const SliceJob quadJob = job;
-    for (u32 i = 0; i < runCount; ++i)
-    {
-        const u32 start = runs[i];
-        const u64 run = mask[start];
-        if (run == 0)
-            continue;  // stacked under a run of an earlier row
-        mask[start] = 0;
-        s32 stacked = 1;
-        for (u32 below = start + u32(width); below < cellCount && mask[below] == run; below += u32(width))
+    auto writeQuads = [&](auto lit, auto shaded) {
+        SliceJob quadJob = job;
+        quadJob.lit = decltype(lit)::value;
+        quadJob.heightShading = decltype(shaded)::value;
+        for (u32 i = 0; i < runCount; ++i)
         {
-            mask[below] = 0;
-            ++stacked;
+            const u32 start = runs[i];
+            const u64 run = mask[start];
+            if (run == 0)
+                continue;  // stacked under a run of an earlier row
+            mask[start] = 0;
+            s32 stacked = 1;
+            for (u32 below = start + u32(width); below < cellCount && mask[below] == run; below += u32(width))
+            {
+                mask[below] = 0;
+                ++stacked;
+            }
+            writeQuad<Face>(quadJob, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
+                            s32(run >> 16), stacked, u32(run & 0xFFFF));
         }
-        writeQuad<Face>(quadJob, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
-                        s32(run >> 16), stacked, u32(run & 0xFFFF));
-    }
+    };
+    if (job.lit)
+        writeQuads(std::true_type(), std::false_type());
+    else if (job.heightShading)
+        writeQuads(std::false_type(), std::true_type());
+    else
+        writeQuads(std::false_type(), std::false_type());
 }
 
 template <u32 Face> u32 takeQuad(CubeMeshBuffer& mesh);
@@ -1109,7 +1121,9 @@ void makeRoom(CubeMeshBuffer& mesh, u32 vertices, u32 indices)
         mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
 }
 
-QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), base(mesh.vertexCount)
+// Inline, as next(): with all of it in view, the compiler keeps the
+// appender's cursors in registers while a slice's quads are written.
+inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), base(mesh.vertexCount)
 {
     const u32 vertices = mesh.vertexCount + 4 * mostQuads;
     const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
@@ -1120,7 +1134,7 @@ QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), ba
     index = static_cast<u32*>(mesh.indexBuffer->pointer()) + mesh.primitiveCount * 3;
 }
 
-QuadAppender::~QuadAppender()
+inline QuadAppender::~QuadAppender()
 {
     mesh.primitiveCount += (base - mesh.vertexCount) / 2;
     mesh.vertexCount = base;
