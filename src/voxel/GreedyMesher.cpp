@@ -77,7 +77,8 @@ struct Region
     // is solid, bit 1 when the cell after its last one is.
     u64* rowEnds;
     // Visible faces of one side direction (sideFace), rows along z of
-    // sideWords words: slices (local x) by rows (local y).
+    // sideWords words: rows (local y) by slices (local x), so that the
+    // faces sorted out of one layer land close together.
     u32 sideFace;
     size_t sideWords;
     u64* sideRows;
@@ -105,7 +106,7 @@ struct Region
     u64 rowEndsOf(s32 y, s32 z) const { return rowEnds[size_t(y) * size_t(count[2]) + size_t(z)]; }
     u64* sideRow(s32 x, s32 y) const
     {
-        return sideRows + (size_t(x) * size_t(count[1]) + size_t(y)) * sideWords;
+        return sideRows + (size_t(y) * size_t(count[0]) + size_t(x)) * sideWords;
     }
     const u8* sideCellsOf(s32 x) const { return sideCells + size_t(x - sideBlockFirst) * sideCellStride; }
     // The volume cell at local (x, y, z); it must lie inside the volume.
@@ -1102,7 +1103,7 @@ SliceLayout layoutOf(const Region& region, s32 s)
     {
         layout.words = region.sideWords;
         layout.solid = region.sideRow(s, 0);
-        layout.rowStep = region.sideWords;
+        layout.rowStep = size_t(region.count[0]) * region.sideWords;
         layout.neighbour = 0;
         layout.cells = region.sideCellsOf(s);
         layout.cellRowStep = size_t(region.count[2]);
