@@ -11,6 +11,13 @@
 // run meshes the same cells. RandomModelFloor writes as many bytes as
 // RandomModel's mesh holds, and nothing else. From the build folder:
 //   bin/tessara_bench --benchmark_filter='TerrainChunks|WholeModel|RandomModel' --benchmark_repetitions=5
+//
+// BusyPeer and DensePeer mesh BusyModel's and RandomModel/30's volumes with
+// the bitwise reference mesher (BitwisePeer.h), alone and (...Vertices) with
+// its quads turned into engine vertices. To compare them in one run, in
+// turns, add --benchmark_enable_random_interleaving=true to
+//   bin/tessara_bench --benchmark_filter='^(BusyModel|BusyPeer|BusyPeerVertices)/|^DensePeer|^RandomModel/30$'
+//     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
