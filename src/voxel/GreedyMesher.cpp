@@ -9,7 +9,8 @@
 // back faces is one row of bits AND-NOT the neighbouring row, and a row of
 // visible left or right faces is a row AND-NOT itself shifted by one cell.
 // Left and right slices run across these rows (their mask rows lie along
-// z), so their few visible faces are first sorted into rows of their own.
+// z), so their few visible faces are first sorted into rows of their own,
+// and their cells copied, eight slices at a time, into rows along z.
 // Only cells with a visible face are then looked at one by one: the buried
 // and the empty parts of a volume cost a few word operations per row.
 //
