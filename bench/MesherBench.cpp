@@ -11,16 +11,25 @@
 // run meshes the same cells. RandomModelFloor writes as many bytes as
 // RandomModel's mesh holds, and nothing else. From the build folder:
 //   bin/tessara_bench --benchmark_filter='TerrainChunks|WholeModel|RandomModel' --benchmark_repetitions=5
+//
+// BusyPeer and DensePeer mesh BusyModel's and RandomModel/30's volumes with
+// the bitwise reference mesher (BitwisePeer.h), alone and (...Vertices) with
+// its quads turned into engine vertices. To compare them in one run, in
+// turns, add --benchmark_enable_random_interleaving=true to
+//   bin/tessara_bench --benchmark_filter='^(BusyModel|BusyPeer|BusyPeerVertices)/|^DensePeer|^RandomModel/30$'
+//     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "BitwisePeer.h"
 #include "voxel/CubeMesh.h"
 
 using namespace irr;
@@ -255,6 +264,92 @@ void BusyModel(benchmark::State& state) { meshBusyModel(state, false); }
 BENCHMARK(BusyModel)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
 void BusyModelLit(benchmark::State& state) { meshBusyModel(state, true); }
 BENCHMARK(BusyModelLit)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+
+// The same busy volumes through the bitwise peer (BitwisePeer.h): its
+// meshing alone, and with its quads turned into engine vertices and
+// indices as the face mesher writes them. The two merge differently (the
+// peer grows a face over any covered span of the rows after it, the face
+// mesher stacks only runs of the same extent), so their quad counts differ
+// a little; the faces they cover must be the same, which every run checks
+// before timing by the area each direction's quads cover.
+// The face mesher's quads of one direction: vertices from to end.
+double oursFaceArea(CubeMeshBuffer& mesh, u32 from, u32 end)
+{
+    const video::S3DVertex* v = mesh.vertexBuffer->pointer();
+    double area = 0;
+    for (u32 q = from; q < end; q += 4)
+        area += double(v[q].Pos.getDistanceFrom(v[q + 1].Pos)) * v[q].Pos.getDistanceFrom(v[q + 2].Pos);
+    return area;
+}
+
+// Whether both cover the same area in each of the five directions.
+bool sameFaceAreas(const BitwisePeer& peer, CubeMeshBuilder& builder, CubeMeshBuffer& ours)
+{
+    double peerArea[5] = {0, 0, 0, 0, 0};
+    for (const std::uint64_t packed : peer.quads())
+    {
+        const BitwisePeer::Quad q = BitwisePeer::unpack(packed);
+        peerArea[q.face] += double(q.width) * q.height;
+    }
+    // faceStart: top, front, back, underside, left, right.
+    const int oursOf[5] = {0, 1, 2, 4, 5};
+    for (int f = 0; f < 5; ++f)
+    {
+        const int i = oursOf[f];
+        const u32 end = i + 1 < 6 ? builder.faceStart[i + 1] : ours.vertexCount;
+        if (peerArea[f] != oursFaceArea(ours, builder.faceStart[i], end))
+            return false;
+    }
+    return true;
+}
+
+void timePeer(benchmark::State& state, const Volume& object, bool convert)
+{
+    BitwisePeer peer;
+    std::vector<video::S3DVertex> vertices;
+    std::vector<u32> indices;
+    peer.mesh(object.cells.data(), object.sizeX, object.sizeY, object.sizeZ);
+    peer.toVertices(object.palette.data(), s32(object.palette.size()), vertices, indices);
+    CubeMeshBuffer ours;
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    meshWholeModel(builder, object, ours);
+    if (!sameFaceAreas(peer, builder, ours))
+    {
+        state.SkipWithError("the peer and the face mesher cover different faces");
+        return;
+    }
+    for (auto _ : state)
+    {
+        peer.mesh(object.cells.data(), object.sizeX, object.sizeY, object.sizeZ);
+        if (convert)
+            peer.toVertices(object.palette.data(), s32(object.palette.size()), vertices, indices);
+        benchmark::DoNotOptimize(peer.quads().data());
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["time_per_cell"] = perCell(object);
+    state.counters["quads"] = double(peer.quads().size());
+    state.counters["ours_quads"] = double(ours.vertexCount / 4);
+}
+
+// Argument: the edge of the busy volume, as BusyModel.
+void BusyPeer(benchmark::State& state)
+{
+    timePeer(state, randomModel(s32(state.range(0)), 0.3, u32(state.range(0))), false);
+}
+BENCHMARK(BusyPeer)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+void BusyPeerVertices(benchmark::State& state)
+{
+    timePeer(state, randomModel(s32(state.range(0)), 0.3, u32(state.range(0))), true);
+}
+BENCHMARK(BusyPeerVertices)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+
+// The dense random model of RandomModel/30 through the peer.
+void DensePeer(benchmark::State& state) { timePeer(state, randomModelOfSize(30), false); }
+BENCHMARK(DensePeer)->Unit(benchmark::kMicrosecond);
+void DensePeerVertices(benchmark::State& state) { timePeer(state, randomModelOfSize(30), true); }
+BENCHMARK(DensePeerVertices)->Unit(benchmark::kMicrosecond);
 
 void RandomModel(benchmark::State& state) { meshRandomModel(state, false); }
 BENCHMARK(RandomModel)->Arg(30)->Arg(128)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,8 @@
 // back faces is one row of bits AND-NOT the neighbouring row, and a row of
 // visible left or right faces is a row AND-NOT itself shifted by one cell.
 // Left and right slices run across these rows (their mask rows lie along
-// z), so their few visible faces are first sorted into rows of their own.
+// z), so their few visible faces are first sorted into rows of their own,
+// and their cells copied, eight slices at a time, into rows along z.
 // Only cells with a visible face are then looked at one by one: the buried
 // and the empty parts of a volume cost a few word operations per row.
 //
@@ -77,10 +78,20 @@ struct Region
     // is solid, bit 1 when the cell after its last one is.
     u64* rowEnds;
     // Visible faces of one side direction (sideFace), rows along z of
-    // sideWords words: slices (local x) by rows (local y).
+    // sideWords words: rows (local y) by slices (local x), so that the
+    // faces sorted out of one layer land close together.
     u32 sideFace;
     size_t sideWords;
     u64* sideRows;
+    // The cells of kSideBlock left or right slices from local x
+    // sideBlockFirst on (-1 before the first), each slice's cells in rows
+    // along z, local (y, z) at y * count z + z, the slices sideCellStride
+    // bytes apart. Read from the volume, a slice's cells along z lie a
+    // whole row of the volume apart, each in a cache line of its own.
+    static constexpr s32 kSideBlock = 8;
+    s32 sideBlockFirst;
+    size_t sideCellStride;
+    u8* sideCells;
     // Lit: the solid cells of local layers -1 to count y, rows -1 to count z,
     // once more in rows along z (bit z + 1) of acrossWords words, slice by
     // slice (local x). Null until a left or right slice first needs them.
@@ -96,8 +107,9 @@ struct Region
     u64 rowEndsOf(s32 y, s32 z) const { return rowEnds[size_t(y) * size_t(count[2]) + size_t(z)]; }
     u64* sideRow(s32 x, s32 y) const
     {
-        return sideRows + (size_t(x) * size_t(count[1]) + size_t(y)) * sideWords;
+        return sideRows + (size_t(y) * size_t(count[0]) + size_t(x)) * sideWords;
     }
+    const u8* sideCellsOf(s32 x) const { return sideCells + size_t(x - sideBlockFirst) * sideCellStride; }
     // The volume cell at local (x, y, z); it must lie inside the volume.
     const u8* cellAt(s32 x, s32 y, s32 z) const
     {
@@ -210,6 +222,7 @@ template <u32 Face> void meshSliceFromTables(const SliceJob& job, s32 s, bool ke
 template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll);
 template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
 void prepareSideRows(Region& region, u32 face);
+void prepareSideCells(Region& region, s32 x);
 void prepareSolidAcross(Region& region, ScratchTable<u64>& table);
 
 // The settings and arguments every slice of a call is meshed with.
@@ -284,6 +297,7 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
     if (direction == FACE_LEFT || direction == FACE_RIGHT)
     {
         prepareSideRows(region, direction);
+        prepareSideCells(region, local);
         if (job.lit)
             prepareSolidAcross(region, job.scratch->solidAcross);
     }
@@ -314,7 +328,8 @@ template <> struct FaceAxes<FACE_RIGHT> { static constexpr int column = 2, row =
 // solid + r * rowStep, the bits of the neighbours across its faces
 // neighbour words further on (top, front, back), and its cells at
 // cells + r * cellRowStep, one column cellStep bytes from the next. Left and
-// right slices read their rows of visible faces directly.
+// right slices read their rows of visible faces directly, and their cells
+// from the region's copy of a few side slices.
 struct SliceLayout
 {
     s32 width, height;  // mask columns and rows
@@ -491,23 +506,38 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     // start in its column in the rows below; their records are cleared so
     // they are not drawn again. Runs are visited in row order, so the quads
     // come out row by row, each row from its first column.
+    // The pass is compiled for each kind of quad (lit, flat with height
+    // shading, flat), each on a copy of the job that says which: the
+    // compiler keeps the copy's fields in registers, as the vertex stores
+    // cannot reach it, and leaves out what the other kinds need.
     QuadAppender out(*job.mesh, runCount);
-    for (u32 i = 0; i < runCount; ++i)
-    {
-        const u32 start = runs[i];
-        const u64 run = mask[start];
-        if (run == 0)
-            continue;  // stacked under a run of an earlier row
-        mask[start] = 0;
-        s32 stacked = 1;
-        for (u32 below = start + u32(width); below < cellCount && mask[below] == run; below += u32(width))
+    auto writeQuads = [&](auto lit, auto shaded) {
+        SliceJob quadJob = job;
+        quadJob.lit = decltype(lit)::value;
+        quadJob.heightShading = decltype(shaded)::value;
+        for (u32 i = 0; i < runCount; ++i)
         {
-            mask[below] = 0;
-            ++stacked;
+            const u32 start = runs[i];
+            const u64 run = mask[start];
+            if (run == 0)
+                continue;  // stacked under a run of an earlier row
+            mask[start] = 0;
+            s32 stacked = 1;
+            for (u32 below = start + u32(width); below < cellCount && mask[below] == run; below += u32(width))
+            {
+                mask[below] = 0;
+                ++stacked;
+            }
+            writeQuad<Face>(quadJob, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
+                            s32(run >> 16), stacked, u32(run & 0xFFFF));
         }
-        writeQuad<Face>(job, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
-                        s32(run >> 16), stacked, u32(run & 0xFFFF));
-    }
+    };
+    if (job.lit)
+        writeQuads(std::true_type(), std::false_type());
+    else if (job.heightShading)
+        writeQuads(std::false_type(), std::true_type());
+    else
+        writeQuads(std::false_type(), std::false_type());
 }
 
 template <u32 Face> u32 takeQuad(CubeMeshBuffer& mesh);
@@ -804,6 +834,7 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     region.solidAcross = nullptr;
     region.byRows = false;
     region.blockFace = 0;
+    region.sideBlockFirst = -1;
     bool empty = !readable || !cells;
     for (int a = 0; a < 3; ++a)
     {
@@ -831,8 +862,12 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
     const size_t acrossWords = size_t(nx) * size_t(ny + 2) * ((size_t(nz) + 2 + 63) / 64 + 1);
     const size_t x = size_t(nx), y = size_t(ny), z = size_t(nz);
+    // Whole cache lines a slice, and one more, so that the copies of one
+    // cell in the block's slices fall in different sets of the caches.
+    region.sideCellStride = (y * z + 63) / 64 * 64 + 64;
+    const size_t sideCellWords = Region::kSideBlock * region.sideCellStride / sizeof(u64);
     const size_t largestSlice = std::max(x * z, std::max(x * y, z * y));
-    const size_t tableBytes = (solidWords + endWords + sideWords + acrossWords) * sizeof(u64) +
+    const size_t tableBytes = (solidWords + endWords + sideWords + sideCellWords + acrossWords) * sizeof(u64) +
                               largestSlice * (sizeof(u64) + sizeof(u32));
     // The region's cells are in memory, so no product above overflows.
     if (tableBytes > scratch.tableLimit)
@@ -840,11 +875,12 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
         region.byRows = true;
         return;
     }
-    scratch.regionBits.reserve(solidWords + endWords + sideWords);
+    scratch.regionBits.reserve(solidWords + endWords + sideWords + sideCellWords);
     std::memset(scratch.regionBits.cells, 0, (solidWords + endWords) * sizeof(u64));
     region.solid = scratch.regionBits.cells;
     region.rowEnds = region.solid + solidWords;
     region.sideRows = region.rowEnds + endWords;
+    region.sideCells = reinterpret_cast<u8*>(region.sideRows + sideWords);
 
     // Layer count y and rows -1 and count z are read only where they lie
     // inside the volume; elsewhere their bits stay 0.
@@ -965,6 +1001,66 @@ void prepareSideRows(Region& region, u32 face)
         sortSideFaces<FACE_RIGHT>(region);
 }
 
+// Copies the cells of the block of side slices that holds local slice x,
+// unless they are there already. One pass reads each row of the volume's
+// cells once, eight slices' cells at a time.
+void prepareSideCells(Region& region, s32 x)
+{
+    const s32 first = x - x % Region::kSideBlock;
+    if (region.sideBlockFirst == first)
+        return;
+    region.sideBlockFirst = first;
+    const s32 ny = region.count[1], nz = region.count[2];
+    const s32 slices = std::min(Region::kSideBlock, region.count[0] - first);
+    const size_t stride = region.sideCellStride, sizeX = size_t(region.volumeSize[0]);
+    u8* const out = region.sideCells;
+    for (s32 y = 0; y < ny; ++y)
+    {
+        const u8* cell = region.cellAt(first, y, 0);
+        u8* const rowOut = out + size_t(y) * size_t(nz);
+        s32 z = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        // Eight rows of eight cells turned at once: row z + j's cell of
+        // slice k becomes byte j of slice k's eight.
+        if (slices == Region::kSideBlock)
+            for (; z + 8 <= nz; z += 8, cell += 8 * sizeX)
+            {
+                auto rowOf = [&](s32 j) {
+                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + size_t(j) * sizeX));
+                };
+                const __m128i r01 = _mm_unpacklo_epi8(rowOf(0), rowOf(1));
+                const __m128i r23 = _mm_unpacklo_epi8(rowOf(2), rowOf(3));
+                const __m128i r45 = _mm_unpacklo_epi8(rowOf(4), rowOf(5));
+                const __m128i r67 = _mm_unpacklo_epi8(rowOf(6), rowOf(7));
+                const __m128i low03 = _mm_unpacklo_epi16(r01, r23), high03 = _mm_unpackhi_epi16(r01, r23);
+                const __m128i low47 = _mm_unpacklo_epi16(r45, r67), high47 = _mm_unpackhi_epi16(r45, r67);
+                // Two slices' eight cells in each, the lower slice in the low half.
+                const __m128i pairs[4] = {_mm_unpacklo_epi32(low03, low47), _mm_unpackhi_epi32(low03, low47),
+                                          _mm_unpacklo_epi32(high03, high47), _mm_unpackhi_epi32(high03, high47)};
+                for (int p = 0; p < 4; ++p)
+                {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(rowOut + size_t(2 * p) * stride + size_t(z)),
+                                     pairs[p]);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(rowOut + size_t(2 * p + 1) * stride + size_t(z)),
+                                     _mm_srli_si128(pairs[p], 8));
+                }
+            }
+#endif
+        if (slices == Region::kSideBlock)
+            for (; z < nz; ++z, cell += sizeX)
+            {
+                u8 eight[Region::kSideBlock];
+                std::memcpy(eight, cell, sizeof eight);
+                for (s32 k = 0; k < Region::kSideBlock; ++k)
+                    rowOut[size_t(k) * stride + size_t(z)] = eight[k];
+            }
+        else
+            for (; z < nz; ++z, cell += sizeX)
+                for (s32 k = 0; k < slices; ++k)
+                    rowOut[size_t(k) * stride + size_t(z)] = cell[k];
+    }
+}
+
 template <u32 Face>
 SliceLayout layoutOf(const Region& region, s32 s)
 {
@@ -1008,11 +1104,11 @@ SliceLayout layoutOf(const Region& region, s32 s)
     {
         layout.words = region.sideWords;
         layout.solid = region.sideRow(s, 0);
-        layout.rowStep = region.sideWords;
+        layout.rowStep = size_t(region.count[0]) * region.sideWords;
         layout.neighbour = 0;
-        layout.cells = region.cellAt(s, 0, 0);
-        layout.cellRowStep = layer;
-        layout.cellStep = sizeX;
+        layout.cells = region.sideCellsOf(s);
+        layout.cellRowStep = size_t(region.count[2]);
+        layout.cellStep = 1;
     }
     return layout;
 }
@@ -1027,7 +1123,9 @@ void makeRoom(CubeMeshBuffer& mesh, u32 vertices, u32 indices)
         mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
 }
 
-QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), base(mesh.vertexCount)
+// Inline, as next(): with all of it in view, the compiler keeps the
+// appender's cursors in registers while a slice's quads are written.
+inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), base(mesh.vertexCount)
 {
     const u32 vertices = mesh.vertexCount + 4 * mostQuads;
     const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
@@ -1038,7 +1136,7 @@ QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), ba
     index = static_cast<u32*>(mesh.indexBuffer->pointer()) + mesh.primitiveCount * 3;
 }
 
-QuadAppender::~QuadAppender()
+inline QuadAppender::~QuadAppender()
 {
     mesh.primitiveCount += (base - mesh.vertexCount) / 2;
     mesh.vertexCount = base;

@@ -14,8 +14,9 @@
 //
 // regionBits holds, for the region being meshed and a border of one cell
 // around it, one bit per cell that is set when the cell is solid, in rows
-// along x; and the visible left or right faces of the region in rows along
-// z, the rows of those slices' masks.
+// along x; the visible left or right faces of the region in rows along
+// z, the rows of those slices' masks; and the cells of eight of those
+// slices at a time, also in rows along z.
 //
 // These tables serve regions whose tables fit in tableLimit bytes.
 // A larger region is meshed one mask row at a time instead, keeping only
