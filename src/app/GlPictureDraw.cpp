@@ -48,10 +48,14 @@ bool drawGlPicture(unsigned name, const core::dimension2du& textureSize,
 {
     if (name == 0 || textureSize.Width == 0 || textureSize.Height == 0 || !firstUnitActive())
         return false;
-    GLint bound = 0;
+    // The texture state is saved by hand: the GL's own save and restore of
+    // it covers every texture unit and costs the software GL more than the
+    // drawing saves.
+    GLint bound = 0, environment = GL_MODULATE;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT |
-                 GL_POLYGON_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT |
+                 GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT);
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glLoadIdentity();
@@ -108,6 +112,7 @@ bool drawGlPicture(unsigned name, const core::dimension2du& textureSize,
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glPopAttrib();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, environment);
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     return true;
 }

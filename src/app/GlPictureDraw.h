@@ -19,7 +19,7 @@ unsigned boundGlTextureName(irr::video::IVideoDriver* driver, const irr::core::d
 // Draws source (pixels of a texture of textureSize) of the GL texture name
 // stretched over the screen, nearest texel for each pixel, as the engine's
 // draw2DImage would without its alpha. Every GL state it touches is put
-// back. False, drawing nothing, when the GL is not in a state it can draw
+// back, but for the filtering and wrap of the texture name itself. False, drawing nothing, when the GL is not in a state it can draw
 // from (another texture unit active): the caller draws through the engine.
 bool drawGlPicture(unsigned name, const irr::core::dimension2du& textureSize,
                    const irr::core::dimension2du& source, const irr::core::dimension2du& screen);
