@@ -142,11 +142,20 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
     loop.inspector.benchmarking = false;
     // In the same window and run as the legs, as many uploads as a leg has frames.
     const double floorMs = rawUploadMedianMs(loop.driver, kTextureSide, frames);
+    // The same for the fine renderer's two picture sizes (the turned leg
+    // is of the first).
+    double fineFloorMs[2] = {};
+    for (int f = 0; f < 2; ++f)
+        fineFloorMs[f] = rawUploadMedianMs(loop.driver, int(kFineLegs[f].size.Width),
+                                           int(kFineLegs[f].size.Height), frames);
 
     printBenchmarkTable(stdout, legs);
     std::printf("\n");
     printBenchmarkTable(stdout, fineLegs, true);
     printUploadFloor(stdout, legs, kTextureSide, floorMs);
+    for (int f = 0; f < 2; ++f)
+        printFineUploadFloor(stdout, fineLegs, int(kFineLegs[f].size.Width),
+                             int(kFineLegs[f].size.Height), fineFloorMs[f]);
     printPolygonReplay(stdout, replay);
     if (!csvPath.empty())
     {

@@ -1,5 +1,7 @@
 #include "app/FinePicture.h"
 
+#include "app/GlPictureDraw.h"
+
 #include <string>
 
 using namespace irr;
@@ -21,6 +23,8 @@ bool FinePicture::fit(video::IVideoDriver* driver, const core::dimension2du& siz
     const std::string name =
         "fine-picture-" + std::to_string(size.Width) + "x" + std::to_string(size.Height);
     texture = driver->addTexture(size, name.c_str(), video::ECF_A8R8G8B8);
+    // Asked at once, while the engine has the new texture bound.
+    glName = texture ? boundGlTextureName(driver, texture->getSize()) : 0;
     driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
     driver->setTextureCreationFlag(video::ETCF_ALLOW_NON_POWER_2, anySize);
     if (!texture)
@@ -54,6 +58,15 @@ void FinePicture::draw(video::IVideoDriver* driver, const core::dimension2du& sc
 {
     if (!texture)
         return;
+    if (glName == 0 || !drawGlPicture(glName, texture->getSize(), pictureSize, screen))
+        drawThroughEngine(driver, screen);
+}
+
+void FinePicture::drawThroughEngine(video::IVideoDriver* driver,
+                                    const core::dimension2du& screen) const
+{
+    if (!texture)
+        return;
     const core::recti source(0, 0, s32(pictureSize.Width), s32(pictureSize.Height));
     if (screen == pictureSize)
         driver->draw2DImage(texture, core::position2di(0, 0), source, nullptr,
@@ -70,4 +83,5 @@ void FinePicture::release(video::IVideoDriver* driver)
     texture = nullptr;
     pictureSize = core::dimension2du(0, 0);
     pitch = 0;
+    glName = 0;
 }

@@ -59,21 +59,49 @@ void tourScroll(int frame, int frames, int rangeX, int rangeZ, int& x, int& z)
     }
 }
 
-void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side, double floorMs)
+namespace {
+
+// The largest median upload stage of the legs whose name holds part.
+double slowestUpload(const std::vector<BenchmarkLeg>& legs, const std::string& part)
 {
-    if (floorMs < 0.0)
-        return;
     double stageMs = 0.0;
     for (const BenchmarkLeg& leg : legs)
-        if (leg.name.find("voxel") != std::string::npos)
+        if (leg.name.find(part) != std::string::npos)
             stageMs = std::max(stageMs, summarizeLeg(leg.frames).stageMedian[int(Stage::Upload)]);
-    std::fprintf(out, "benchmark upload floor: raw glTexSubImage2D and quad %dx%d %.3f ms, voxel legs' "
+    return stageMs;
+}
+
+void printFloorLine(FILE* out, const char* label, const std::string& size, double floorMs,
+                    const char* legs, double stageMs)
+{
+    std::fprintf(out, "benchmark %s: raw glTexSubImage2D and quad %s %.3f ms, %s' "
                       "upload stage up to %.3f ms",
-                 side, side, floorMs, stageMs);
+                 label, size.c_str(), floorMs, legs, stageMs);
     if (floorMs > 0.0)
         std::fprintf(out, " (%.2f times the floor)", stageMs / floorMs);
     std::fprintf(out, "\n");
     std::fflush(out);
+}
+
+} // namespace
+
+void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side, double floorMs)
+{
+    if (floorMs < 0.0)
+        return;
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    printFloorLine(out, "upload floor", size, floorMs, "voxel legs", slowestUpload(legs, "voxel"));
+}
+
+void printFineUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& fineLegs, int width,
+                          int height, double floorMs)
+{
+    if (floorMs < 0.0)
+        return;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string legs = "fine " + size + " legs";
+    printFloorLine(out, "fine upload floor", size, floorMs, legs.c_str(),
+                   slowestUpload(fineLegs, " " + size));
 }
 
 namespace {

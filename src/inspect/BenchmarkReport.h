@@ -44,6 +44,12 @@ void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs,
 // largest median of the voxel legs.
 void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side, double floorMs);
 
+// The same for the fine renderer's picture of width by height pixels: its
+// legs of that picture size (named "... WxH") against a raw upload of that
+// size.
+void printFineUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& fineLegs, int width,
+                          int height, double floorMs);
+
 // Every frame's stage times (all but the shade stage) and counts, one line
 // per frame, written as an
 // output file (output/OutputFile.h: a new name or an existing regular file,

@@ -44,7 +44,13 @@ void drawOverWindow(GLuint texture)
 
 double rawUploadMedianMs(video::IVideoDriver* driver, int side, int frames)
 {
-    if (!driver || driver->getDriverType() != video::EDT_OPENGL || frames < 1 || side < 1)
+    return rawUploadMedianMs(driver, side, side, frames);
+}
+
+double rawUploadMedianMs(video::IVideoDriver* driver, int width, int height, int frames)
+{
+    if (!driver || driver->getDriverType() != video::EDT_OPENGL || frames < 1 || width < 1 ||
+        height < 1)
         return -1.0;
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -66,11 +72,11 @@ double rawUploadMedianMs(video::IVideoDriver* driver, int side, int frames)
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_BGRA_EXT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA_EXT,
                  GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
 
     // Every pixel written anew each frame, as the trace writes them.
-    std::vector<u32> pixels(size_t(side) * size_t(side));
+    std::vector<u32> pixels(size_t(width) * size_t(height));
     std::vector<double> times;
     times.reserve(size_t(frames));
     for (int frame = 0; frame < frames; ++frame)
@@ -80,7 +86,7 @@ double rawUploadMedianMs(video::IVideoDriver* driver, int side, int frames)
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         const auto start = std::chrono::steady_clock::now();
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_BGRA_EXT,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA_EXT,
                         GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
         drawOverWindow(texture);
         const auto end = std::chrono::steady_clock::now();

@@ -16,3 +16,7 @@
 // the driver is not OpenGL or frames is below 1. The GL state it touches is
 // put back afterwards.
 double rawUploadMedianMs(irr::video::IVideoDriver* driver, int side, int frames);
+
+// The same for a picture of width by height pixels (the fine renderer's,
+// of the window's size).
+double rawUploadMedianMs(irr::video::IVideoDriver* driver, int width, int height, int frames);

@@ -1,5 +1,14 @@
 #include "threads/WorkerPool.h"
 
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#include <immintrin.h>
+#define TESSARA_SPIN_PAUSE() _mm_pause()
+#else
+#define TESSARA_SPIN_PAUSE() ((void)0)
+#endif
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -41,9 +50,17 @@ WorkerPool::WorkerPool(unsigned threadCount)
 
 namespace {
 
-// How many times a waiting thread looks again, giving up its turn in
-// between, before it sleeps: about a frame's gap between two passes.
-const int kLooksBeforeSleeping = 2000;
+// How long a worker keeps looking for the next run before it sleeps: long
+// enough for the gap between two passes of one frame (a few microseconds),
+// far shorter than the gap between frames, in which the driver draws and
+// shows the picture on threads of its own that a spinning worker would
+// keep from a core. It looks without giving up its turn: a yield per look
+// is a system call, and on a busy machine a look can cost a whole time
+// slice of another process.
+const std::chrono::microseconds kSpinBeforeSleeping(200);
+
+// Looks between two readings of the clock.
+const int kLooksPerClockReading = 64;
 
 } // namespace
 
@@ -97,13 +114,26 @@ void WorkerPool::takeJobs(unsigned threadIndex)
     }
 }
 
+unsigned WorkerPool::sleepingWorkers()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return sleepers;
+}
+
 bool WorkerPool::awaitRun(unsigned seen)
 {
-    for (int look = 0; look < kLooksBeforeSleeping; ++look)
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point sleepAt = Clock::now() + kSpinBeforeSleeping;
+    for (;;)
     {
-        if (generation.load(std::memory_order_acquire) != seen)
-            return true;
-        std::this_thread::yield();
+        for (int look = 0; look < kLooksPerClockReading; ++look)
+        {
+            if (generation.load(std::memory_order_acquire) != seen)
+                return true;
+            TESSARA_SPIN_PAUSE();
+        }
+        if (Clock::now() >= sleepAt)
+            break;
     }
     std::unique_lock<std::mutex> lock(mutex);
     ++sleepers;

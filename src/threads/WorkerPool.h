@@ -27,6 +27,10 @@ public:
     // The calling thread plus the workers.
     unsigned threadCount() const { return unsigned(workers.size()) + 1; }
 
+    // Workers asleep until the next run: those that waited longer than the
+    // short spin after their last run.
+    unsigned sleepingWorkers();
+
     // Calls job(jobIndex, threadIndex) once for every jobIndex in 0 ..
     // jobCount - 1, threadIndex in 0 .. threadCount() - 1 (0 is the caller).
     // Which thread runs which job is left to timing; a job must not call
@@ -73,8 +77,9 @@ private:
     // threads' taking does not slow the reads of the run above.
     alignas(64) std::atomic<unsigned> nextJob{0};
     // Moved on by each run; a worker that sees it move takes part. Workers
-    // look at it for a while before they sleep, so that runs close
-    // together (a frame's passes) do not wait for a wake-up.
+    // look at it for a short while before they sleep, so that runs close
+    // together (a frame's passes) do not wait for a wake-up, while the
+    // cores are left to others (the GL's own threads) between frames.
     alignas(64) std::atomic<unsigned> generation{0};
     // Workers through with the current run.
     alignas(64) std::atomic<unsigned> workersDone{0};

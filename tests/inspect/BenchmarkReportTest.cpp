@@ -145,6 +145,29 @@ TEST(BenchmarkReport, UploadFloorLineSetsTheSlowestVoxelLegAgainstTheFloor)
     EXPECT_EQ(printed([&](FILE* out) { printUploadFloor(out, legs, 256, -1.0); }), "");
 }
 
+TEST(BenchmarkReport, FineUploadFloorLineTakesTheLegsOfItsPictureSizeOnly)
+{
+    // The large picture's upload and the turned leg (of the small size,
+    // but not named by it) must not count for the small picture's line.
+    const std::vector<BenchmarkLeg> legs = {
+        {"fine hm1 800x600", {uploadOf(0.30), uploadOf(0.32), uploadOf(0.31)}},
+        {"fine hm1 1920x1080", {uploadOf(1.40)}},
+        {"fine hm1 turned", {uploadOf(0.90)}},
+        {"fine hm2 800x600", {uploadOf(0.36), uploadOf(0.34), uploadOf(2.0)}}};
+    const std::string small =
+        printed([&](FILE* out) { printFineUploadFloor(out, legs, 800, 600, 0.25); });
+    EXPECT_EQ(small,
+              "benchmark fine upload floor: raw glTexSubImage2D and quad 800x600 0.250 ms, "
+              "fine 800x600 legs' upload stage up to 0.360 ms (1.44 times the floor)\n");
+    const std::string large =
+        printed([&](FILE* out) { printFineUploadFloor(out, legs, 1920, 1080, 1.0); });
+    EXPECT_NE(large.find("quad 1920x1080 1.000 ms, fine 1920x1080 legs' upload stage up to "
+                         "1.400 ms (1.40 times"),
+              std::string::npos)
+        << large;
+    EXPECT_EQ(printed([&](FILE* out) { printFineUploadFloor(out, legs, 800, 600, -1.0); }), "");
+}
+
 TEST(BenchmarkReport, CsvHoldsEveryFrame)
 {
     const std::string path = testFile("tessara-bench-test.csv");

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,6 +101,45 @@ TEST(WorkerPool, MoreThanOneThreadTakesPartWhenJobsWait)
     for (unsigned bits = threadsSeen.load(); bits; bits &= bits - 1)
         ++count;
     EXPECT_GE(count, 2u);
+}
+
+// Waits up to a deadline for every worker of pool to sleep.
+bool everyWorkerFallsAsleep(WorkerPool& pool)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pool.sleepingWorkers() != pool.threadCount() - 1)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(WorkerPool, IdleWorkersSleepAndWakeForTheNextRun)
+{
+    // Workers that spun on between frames would hold cores the driver's
+    // own threads need; workers that slept through a run would leave the
+    // caller to do it alone.
+    WorkerPool pool(4);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_TRUE(everyWorkerFallsAsleep(pool)) << pool.sleepingWorkers() << " asleep";
+        std::atomic<unsigned> threadsSeen{0};
+        std::atomic<int> arrived{0};
+        pool.run(4, [&](unsigned, unsigned thread) {
+            threadsSeen.fetch_or(1u << thread);
+            arrived.fetch_add(1);
+            for (long turn = 0; turn < 200000000L && arrived.load() < 4; ++turn)
+                std::this_thread::yield();
+        });
+        unsigned count = 0;
+        for (unsigned bits = threadsSeen.load(); bits; bits &= bits - 1)
+            ++count;
+        EXPECT_EQ(count, 4u);
+        expectEveryJobOnce(pool, 1000);
+    }
 }
 
 TEST(WorkerPool, DestroysCleanlyWhenIdleOrNeverUsed)
