@@ -12,8 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -23,6 +26,7 @@
 
 #include "VxoWriter.h"
 #include "scene/VoxSceneNode.h"
+#include "threads/WorkerPool.h"
 
 using namespace irr;
 
@@ -129,6 +133,7 @@ struct BigScene
         node = new VoxSceneNode(smgr->getRootSceneNode(), smgr, files);
         node->drop();
         node->keepTerrains = keep;
+        node->pool = &pool;
         node->updateCamera(camera);
         node->render();
     }
@@ -154,6 +159,9 @@ struct BigScene
     scene::ICameraSceneNode* camera;
     SceneFiles files;
     VoxSceneNode* node = nullptr;
+    // As the program starts its own: a thread on each core the process may
+    // use (taskset picks them).
+    WorkerPool pool{usableCoreCount()};
 };
 
 bool haveData(benchmark::State& state, const std::string& bigPath)
@@ -229,5 +237,66 @@ BENCHMARK(BM_BigMapMBack)
     ->Args({1024, 128, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);
+
+// Scroll steps over the big map: the window sweeps it in x, then in z,
+// one cell a frame, each step a camera placement and a render through the
+// null driver. Args: map width (and depth), map height. Reports the worst
+// step, the 99th percentile, the mean, the steps over 1 ms and the page
+// faults of the sweep per step.
+void BM_BigMapScroll(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
+    if (!haveData(state, path))
+        return;
+    BigScene scene(path);
+    scene.start(true);
+    scene.pressM();
+    VoxelMapObject& terrain = scene.node->mapObject;
+    std::vector<double> steps;
+    steps.reserve(size_t(terrain.sizeX + terrain.sizeZ) * 2);
+    long faults = 0;
+    const auto step = [&](s32 x, s32 z) {
+        const Clock::time_point start = Clock::now();
+        scene.node->scrollPosition.set(f32(x), 0, f32(z));
+        scene.node->updateCamera(scene.camera);
+        scene.node->render();
+        steps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        terrain.buildTree();
+        scene.node->scrollPosition.set(0, 0, 0);
+        scene.node->updateCamera(scene.camera);
+        scene.node->render();
+        const long before = minorFaults();
+        state.ResumeTiming();
+        const s32 lastX = terrain.sizeX - 128, lastZ = terrain.sizeZ - 128;
+        for (s32 x = 1; x <= lastX; ++x)
+            step(x, 0);
+        for (s32 z = 1; z <= lastZ; ++z)
+            step(lastX, z);
+        faults += minorFaults() - before;
+    }
+    std::vector<double> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double ms : sorted)
+        total += ms;
+    const size_t count = sorted.size();
+    state.counters["worst_step_ms"] = count ? sorted.back() : 0.0;
+    state.counters["p99_step_ms"] = count ? sorted[std::min(count - 1, count * 99 / 100)] : 0.0;
+    state.counters["mean_step_ms"] = count ? total / double(count) : 0.0;
+    state.counters["steps_over_1ms"] =
+        double(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 1.0));
+    state.counters["steps"] = double(count);
+    state.counters["faults_per_step"] = count ? double(faults) / double(count) : 0.0;
+}
+BENCHMARK(BM_BigMapScroll)
+    ->Args({2048, 64})
+    ->Args({1024, 128})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

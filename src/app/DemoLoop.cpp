@@ -146,8 +146,10 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
     loop.startUp.textureLoaded = Clock::now();
 
-    // The fine renderer's threads, once for the whole run.
+    // The fine renderer's threads, once for the whole run; the terrain's
+    // work shares them.
     loop.pool.reset(new WorkerPool(loop.threadCount ? loop.threadCount : usableCoreCount()));
+    loop.node->pool = loop.pool.get();
 
     loop.clock = FrameClock();
     loop.startUp.ready = Clock::now();

@@ -66,7 +66,7 @@ void VoxSceneNode::loadMergedHeightmap(const std::string& path)
     s32 keptHeight = 0;
     if (keepTerrains && keptTerrains.holdsCurrent(path, keptHeight))
         raycaster.fitTerrainHeight(keptHeight > 0 ? keptHeight : kWindowHeight);
-    if (keepTerrains && keptTerrains.restore(path, mapObject, raycaster.grid))
+    if (keepTerrains && keptTerrains.restore(path, mapObject, raycaster.grid, pool))
     {
         mapObject.builder.heightShading = true;
         ++terrainLoads;
@@ -95,7 +95,7 @@ void VoxSceneNode::loadMergedHeightmap(const std::string& path)
     renumberTerrainCells(plan, &mapObject);
     takeMergedPalette(plan, raycaster.grid, &mapObject);
     if (stamped && read)
-        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan);
+        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan, !files.read);
 }
 
 void VoxSceneNode::loadHeightmap(const char* path)
