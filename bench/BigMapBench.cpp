@@ -240,7 +240,10 @@ BENCHMARK(BM_BigMapMBack)
 
 // Scroll steps over the big map: the window sweeps it in x, then in z,
 // one cell a frame, each step a camera placement and a render through the
-// null driver. Args: map width (and depth), map height. Reports the worst
+// null driver. Args: map width (and depth), map height, chunks meshed
+// ahead (1) or each when it comes into view (0). A step's time includes
+// the wait for the meshing ahead of the step before: the null driver
+// leaves the frame no other work to overlap it with. Reports the worst
 // step, the 99th percentile, the mean, the steps over 1 ms and the page
 // faults of the sweep per step.
 void BM_BigMapScroll(benchmark::State& state)
@@ -253,6 +256,7 @@ void BM_BigMapScroll(benchmark::State& state)
     scene.start(true);
     scene.pressM();
     VoxelMapObject& terrain = scene.node->mapObject;
+    terrain.meshAhead = state.range(2) != 0;
     std::vector<double> steps;
     steps.reserve(size_t(terrain.sizeX + terrain.sizeZ) * 2);
     long faults = 0;
@@ -294,8 +298,10 @@ void BM_BigMapScroll(benchmark::State& state)
     state.counters["faults_per_step"] = count ? double(faults) / double(count) : 0.0;
 }
 BENCHMARK(BM_BigMapScroll)
-    ->Args({2048, 64})
-    ->Args({1024, 128})
+    ->Args({2048, 64, 0})
+    ->Args({2048, 64, 1})
+    ->Args({1024, 128, 0})
+    ->Args({1024, 128, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

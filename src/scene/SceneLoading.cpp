@@ -17,6 +17,7 @@ const s32 kChunkCells = 16;
 
 void VoxSceneNode::loadScene()
 {
+    mapObject.finishMeshingAhead();  // the terrain's cells and palette change
     for (int i = 0; i < 8; ++i)
     {
         models[i].builder.centred = true;
@@ -44,6 +45,7 @@ void VoxSceneNode::loadScene()
 
 void VoxSceneNode::reloadHeightmap()
 {
+    mapObject.finishMeshingAhead();  // the terrain's cells and palette change
     // The file the terrain's cells came from, which after a failed load is
     // not the one mapIndex last named. None yet: there is nothing to undo.
     if (!heightmapFile.empty())
