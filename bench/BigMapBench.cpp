@@ -134,6 +134,7 @@ struct BigScene
         node->drop();
         node->keepTerrains = keep;
         node->pool = &pool;
+        node->mapObject.meshAhead = true;
         node->updateCamera(camera);
         node->render();
     }

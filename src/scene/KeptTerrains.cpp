@@ -173,7 +173,8 @@ bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, Vox
     // before anything else changes, so that a file that can no longer be
     // read leaves all as it was.
     const bool showsEntry = entry == shown && shownIsIntact(terrain);
-    VoxelObject::CellBlock cells = showsEntry ? VoxelObject::CellBlock{nullptr, terrain.cells} : entry->stowedCells;
+    VoxelObject::CellBlock cells =
+        showsEntry ? VoxelObject::CellBlock{nullptr, terrain.cells} : entry->stowedCells;
     std::unique_ptr<u8[]> fresh;
     if (!cells.cells)
     {

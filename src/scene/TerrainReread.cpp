@@ -44,7 +44,8 @@ void readOrZero(int file, off_t offset, u8* out, size_t count, bool keepsNumbers
     size_t done = 0;
     while (done < count)
     {
-        const ssize_t got = ::pread(file, out + done, std::min(kReadPiece, count - done), offset + off_t(done));
+        const ssize_t got =
+            ::pread(file, out + done, std::min(kReadPiece, count - done), offset + off_t(done));
         if (got <= 0)
             break;
         if (!keepsNumbers)

@@ -72,7 +72,8 @@ VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32
       originX(originX_), originY(originY_), originZ(originZ_),
       spanX(spanX_), spanY(spanY_), spanZ(spanZ_),
       faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut),
-      meshCutDepth(kNotCut), leftStart(0), rightStart(0), meshBelow(false), meshedAhead(false), aheadListed(false)
+      meshCutDepth(kNotCut), leftStart(0), rightStart(0), meshBelow(false), meshedAhead(false),
+      aheadListed(false)
 {
     // Drawn every frame it stays in view, meshed again only when carved or
     // seen from elsewhere.
