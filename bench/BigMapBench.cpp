@@ -19,7 +19,10 @@
 #include <vector>
 #include <memory>
 #include <string>
+#include <linux/perf_event.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <irrlicht.h>
@@ -38,6 +41,41 @@ long minorFaults()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
+
+// A counter of the instructions the calling thread runs in user space;
+// -1 where the system has none to give.
+int openInstructionCounter()
+{
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    return int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+}
+
+double millionsCounted(int counter)
+{
+    long long count = 0;
+    if (counter < 0 || read(counter, &count, sizeof count) != ssize_t(sizeof count))
+        return 0.0;
+    return double(count) * 1e-6;
+}
+
+// Counts the chunk builds on the thread that draws: a mesh made ahead is
+// reported when its chunk gets it, already marked as made ahead.
+struct BuildsOnTheSpot : ChunkMeshWatch
+{
+    void chunkMeshingBegins() override {}
+    void chunkMeshed(const VoxelMapObjectNode& chunk) override
+    {
+        count += chunk.meshedAhead ? 0 : 1;
+        ahead += chunk.meshedAhead ? 1 : 0;
+    }
+    long count = 0;
+    long ahead = 0;  // meshes made ahead that their chunks got
+};
 
 // A rolling ground: each column solid up to a height from a few sines, in
 // bands of four colours by height.
@@ -244,7 +282,13 @@ BENCHMARK(BM_BigMapMBack)
 // null driver. Args: map width (and depth), map height, chunks meshed
 // ahead (1) or each when it comes into view (0). A step's time includes
 // the wait for the meshing ahead of the step before: the null driver
-// leaves the frame no other work to overlap it with. Reports the worst
+// leaves the frame no other work to overlap it with. The same figures of
+// the calling thread's processor time (its own work, whatever else runs
+// on the machine) come as *_cpu_ms, and where the system counts them, the
+// instructions the calling thread ran in user space as *_minstr (millions),
+// which no other load on the machine changes. *_chunks counts the chunks
+// meshed on the calling thread in a step (edits of a chunk's side faces
+// included), a measure of its work that the machine's load leaves alone. Reports the worst
 // step, the 99th percentile, the mean, the steps over 1 ms and the page
 // faults of the sweep per step.
 void BM_BigMapScroll(benchmark::State& state)
@@ -258,14 +302,30 @@ void BM_BigMapScroll(benchmark::State& state)
     scene.pressM();
     VoxelMapObject& terrain = scene.node->mapObject;
     terrain.meshAhead = state.range(2) != 0;
-    std::vector<double> steps;
+    BuildsOnTheSpot builds;
+    terrain.meshWatch = &builds;
+    std::vector<double> steps, stepsCpu, stepsInstructions, stepsChunks;
     steps.reserve(size_t(terrain.sizeX + terrain.sizeZ) * 2);
+    stepsCpu.reserve(steps.capacity());
+    stepsInstructions.reserve(steps.capacity());
+    const int counter = openInstructionCounter();
     long faults = 0;
+    const auto threadCpuMs = [] {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+    };
     const auto step = [&](s32 x, s32 z) {
         const Clock::time_point start = Clock::now();
+        const double cpuStart = threadCpuMs();
+        const double instructionsStart = millionsCounted(counter);
+        const long buildsStart = builds.count;
         scene.node->scrollPosition.set(f32(x), 0, f32(z));
         scene.node->updateCamera(scene.camera);
         scene.node->render();
+        stepsInstructions.push_back(millionsCounted(counter) - instructionsStart);
+        stepsChunks.push_back(double(builds.count - buildsStart));
+        stepsCpu.push_back(threadCpuMs() - cpuStart);
         steps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     };
     for (auto _ : state)
@@ -284,18 +344,30 @@ void BM_BigMapScroll(benchmark::State& state)
             step(lastX, z);
         faults += minorFaults() - before;
     }
-    std::vector<double> sorted = steps;
-    std::sort(sorted.begin(), sorted.end());
-    double total = 0;
-    for (double ms : sorted)
-        total += ms;
-    const size_t count = sorted.size();
-    state.counters["worst_step_ms"] = count ? sorted.back() : 0.0;
-    state.counters["p99_step_ms"] = count ? sorted[std::min(count - 1, count * 99 / 100)] : 0.0;
-    state.counters["mean_step_ms"] = count ? total / double(count) : 0.0;
-    state.counters["steps_over_1ms"] =
-        double(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 1.0));
+    const auto report = [&state](std::vector<double> sorted, const std::string& suffix) {
+        std::sort(sorted.begin(), sorted.end());
+        double total = 0;
+        for (double ms : sorted)
+            total += ms;
+        const size_t count = sorted.size();
+        state.counters["worst_step" + suffix] = count ? sorted.back() : 0.0;
+        state.counters["p99_step" + suffix] = count ? sorted[std::min(count - 1, count * 99 / 100)] : 0.0;
+        state.counters["mean_step" + suffix] = count ? total / double(count) : 0.0;
+        state.counters["over_1" + suffix] =
+            double(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 1.0));
+    };
+    report(steps, "_ms");
+    report(stepsCpu, "_cpu_ms");
+    report(stepsChunks, "_chunks");
+    terrain.meshWatch = nullptr;
+    if (counter >= 0)
+    {
+        report(stepsInstructions, "_minstr");
+        close(counter);
+    }
+    const size_t count = steps.size();
     state.counters["steps"] = double(count);
+    state.counters["chunks_meshed_ahead"] = double(builds.ahead);
     state.counters["faults_per_step"] = count ? double(faults) / double(count) : 0.0;
 }
 BENCHMARK(BM_BigMapScroll)
