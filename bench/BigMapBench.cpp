@@ -222,6 +222,14 @@ void BM_BigMapFirstVisit(benchmark::State& state)
     const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
     if (!haveData(state, path))
         return;
+    // The process's first block of this size comes slower (and with more
+    // faults) than later ones, whichever benchmark runs first: one visit
+    // before the timing puts every argument on the same footing.
+    {
+        BigScene warming(path);
+        warming.start(state.range(2) != 0);
+        warming.pressM();
+    }
     long faults = 0;
     for (auto _ : state)
     {
