@@ -255,7 +255,9 @@ BENCHMARK(BM_BigMapFirstVisit)
     ->Iterations(4);
 
 // An M press back to the big map after it was carved and left: the load
-// (or the kept terrain), the merge, the camera and the first render.
+// (or the kept terrain), the merge, the camera and the first render. The
+// press that leaves it (to the small map, not timed) is reported as
+// away_ms: a kept map's cells are read again from its file there.
 void BM_BigMapMBack(benchmark::State& state)
 {
     const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
@@ -265,17 +267,21 @@ void BM_BigMapMBack(benchmark::State& state)
     scene.start(state.range(2) != 0);
     scene.pressM();
     long faults = 0;
+    double away = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         scene.carve();
+        const auto leaving = std::chrono::steady_clock::now();
         scene.pressM();  // to the small map (the first one to the big map was not timed)
+        away += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - leaving).count();
         const long before = minorFaults();
         state.ResumeTiming();
         scene.pressM();  // back to the big one
         faults += minorFaults() - before;
     }
     state.counters["minorFaults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+    state.counters["away_ms"] = benchmark::Counter(away, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BigMapMBack)
     ->Args({2048, 64, 1})

@@ -46,6 +46,7 @@ struct KeptTerrains::Kept
     u8 renumber[256];                     // the merge that numbered fileCells
     std::unique_ptr<u8[]> fileCells;      // the file's cells, cropped and merged
     bool rereadsFile = false;             // no fileCells: they are read from the VXO file again
+    bool stowedAsFiled = false;           // the stowed cells were read from the file again
     // While another terrain is shown: the cells as last shown (their
     // allocation, to be written over) and the tree.
     VoxelObject::CellBlock stowedCells;
@@ -120,6 +121,16 @@ void KeptTerrains::stowShown(VoxelMapObject& terrain)
     entry.stowedTree = terrain.releaseTree();
     delete[] entry.stowedCells.block;
     entry.stowedCells = terrain.releaseCells();
+    entry.stowedAsFiled = false;
+}
+
+void KeptTerrains::refillStowed(Kept& entry, WorkerPool* pool)
+{
+    // Read again from a VXO file unchanged since, into the memory they
+    // were shown in: coming back then only takes them.
+    FileStamp now;
+    entry.stowedAsFiled = entry.rereadsFile && entry.stowedCells.cells && stampOfFile(entry.path, now) &&
+                          now == entry.stamp && putFileCells(entry, entry.stowedCells.cells, pool);
 }
 
 KeptTerrains::Kept* KeptTerrains::findCurrent(const std::string& path)
@@ -183,15 +194,20 @@ bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, Vox
         adviseLargePages(fresh.get(), entry->cellCount());
         cells.block = cells.cells = fresh.get();
     }
-    if (!putFileCells(*entry, cells.cells, pool))
+    const bool filed = !showsEntry && entry->stowedCells.cells && entry->stowedAsFiled;
+    if (!filed && !putFileCells(*entry, cells.cells, pool))
         return false;
 
     if (!showsEntry)
     {
+        Kept* left = shown != entry && shownIsIntact(terrain) ? shown : nullptr;
         stowShown(terrain);
+        if (left)
+            refillStowed(*left, pool);
         fresh.release();
         terrain.adoptCells(cells, entry->sizeX, entry->sizeY, entry->sizeZ);
         entry->stowedCells = VoxelObject::CellBlock();
+        entry->stowedAsFiled = false;
         if (entry->stowedTree)
             terrain.adoptTree(entry->stowedTree);
         else
@@ -239,8 +255,10 @@ void KeptTerrains::giveBackCells(VoxelMapObject& terrain)
 void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, VoxelMapObject& terrain,
                             const std::vector<video::SColor>& filePalette,
                             const std::vector<video::SColor>& fileStored, const PaletteMergePlan& plan,
-                            bool cellsFromVxoFile)
+                            bool cellsFromVxoFile, WorkerPool* pool)
 {
+    // The map shown before this read is left for good now.
+    Kept* left = stowedForRead;
     stowedForRead = nullptr;
     // A terrain cropped to nothing is read (and reported) at every load.
     if (!terrain.cells || entryCells(terrain) == 0)
@@ -248,6 +266,8 @@ void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, Vox
     Kept* old = find(path);
     if (old)
     {
+        if (old == left)
+            left = nullptr;
         if (old == shown)
             shown = nullptr;
         kept.erase(std::find_if(kept.begin(), kept.end(),
@@ -275,5 +295,7 @@ void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, Vox
     shown = entry.get();
     shownCells = terrain.cells;
     kept.push_back(std::move(entry));
+    if (left)
+        refillStowed(*left, pool);
     dropOldest();
 }

@@ -4,9 +4,10 @@
 // the memory of its cells as last shown (carved perhaps) and its chunk
 // tree. Coming back puts the file's cells over the shown ones, so the
 // terrain is again exactly what its file holds: from a copy kept, or, for
-// a VXO file, read again from the file into the memory already in use
-// (no second copy of the cells is made on the first visit). A file changed
-// on disk since, or a palette merge that would now number the cells
+// a VXO file, read again from the file into the memory the cells were
+// shown in, as the map is left (so no second copy of the cells is made on
+// the first visit, and coming back only takes them). A file changed on
+// disk since, or a palette merge that would now number the cells
 // differently, is read again instead.
 
 #include <memory>
@@ -70,11 +71,12 @@ public:
     // plan: keeps what gives its cells back (a copy of them, or with
     // cellsFromVxoFile, a terrain read as VXO, nothing: the file is read
     // again), and the palette it had as read (filePalette, fileStored), as
-    // the shown map.
+    // the shown map. The map shown before the read, when kept, has its
+    // cells read again from its file then (by the threads of pool).
     void keepRead(const std::string& path, const FileStamp& stamp, VoxelMapObject& terrain,
                   const std::vector<irr::video::SColor>& filePalette,
                   const std::vector<irr::video::SColor>& fileStored, const PaletteMergePlan& plan,
-                  bool cellsFromVxoFile = false);
+                  bool cellsFromVxoFile = false, WorkerPool* pool = nullptr);
 
     // Forgets every kept terrain.
     void dropAll();
@@ -86,6 +88,8 @@ private:
     Kept* find(const std::string& path);
     // Writes the file's cells of entry (cropped and merged) into cells.
     bool putFileCells(const Kept& entry, irr::u8* cells, WorkerPool* pool) const;
+    // A map left: its stowed cells read again from its unchanged VXO file.
+    void refillStowed(Kept& entry, WorkerPool* pool);
     // The entry of path when it was kept from the file's present version;
     // an entry of another version is dropped.
     Kept* findCurrent(const std::string& path);

@@ -97,7 +97,7 @@ void VoxSceneNode::loadMergedHeightmap(const std::string& path)
     renumberTerrainCells(plan, &mapObject);
     takeMergedPalette(plan, raycaster.grid, &mapObject);
     if (stamped && read)
-        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan, !files.read);
+        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan, !files.read, pool);
 }
 
 void VoxSceneNode::loadHeightmap(const char* path)

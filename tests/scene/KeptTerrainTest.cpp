@@ -315,6 +315,30 @@ TEST_F(KeptTerrain, MapsReadAgainComeBackCroppedRenumberedAndZeroFilled)
     EXPECT_LT(kept->node->terrainReads, reference->node->terrainReads);
 }
 
+// Maps read through a reader of the caller's own are kept as copies (the
+// file is not read again): carved and left, they come back as read.
+TEST_F(KeptTerrain, MapsOfAnotherReaderComeBackFromTheirCopies)
+{
+    writeMaps(2);
+    start();
+    for (KeyedNode* n : {kept.get(), reference.get()})
+        n->node->files.read = [](const std::string& path, VoxelObject& object) {
+            return readVxoFile(path, object);
+        };
+    const std::vector<EKEY_CODE> keys = {KEY_KEY_M, KEY_CANCEL, KEY_KEY_M, KEY_KEY_M, KEY_KEY_M,
+                                         KEY_CANCEL, KEY_KEY_M, KEY_KEY_M, KEY_KEY_M, KEY_KEY_M};
+    s32 carves = 0;
+    for (EKEY_CODE key : keys)
+    {
+        if (key == KEY_CANCEL)
+            carveBoth(2 + 8 * carves++, 4);
+        else
+            pressBoth(key);
+        expectSameTerrain(key == KEY_CANCEL ? "after a carve" : "after M");
+    }
+    EXPECT_LT(kept->node->terrainReads, reference->node->terrainReads);
+}
+
 // Keeps maps 1 and 2 as the scene does (read, tree, merge) within budget
 // bytes; returns how many it kept.
 size_t keptOfTwoMaps(size_t budget)
