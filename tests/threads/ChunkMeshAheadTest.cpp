@@ -45,8 +45,12 @@ void makeGround(VoxelMapObject& terrain)
 
 bool sameBytes(const CubeMeshBuffer& a, const CubeMeshBuffer& b)
 {
-    return a.vertexCount == b.vertexCount && a.primitiveCount == b.primitiveCount &&
-           std::memcmp(static_cast<const void*>(a.vertexBuffer->pointer()),
+    if (a.vertexCount != b.vertexCount || a.primitiveCount != b.primitiveCount)
+        return false;
+    // Empty buffers may have no storage at all.
+    if (a.vertexCount == 0)
+        return true;
+    return std::memcmp(static_cast<const void*>(a.vertexBuffer->pointer()),
                        static_cast<const void*>(b.vertexBuffer->pointer()),
                        size_t(a.vertexCount) * sizeof(video::S3DVertex)) == 0 &&
            std::memcmp(a.indexBuffer->pointer(), b.indexBuffer->pointer(),
