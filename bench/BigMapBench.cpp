@@ -12,17 +12,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include <memory>
 #include <string>
+#include <linux/perf_event.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <irrlicht.h>
 
 #include "VxoWriter.h"
 #include "scene/VoxSceneNode.h"
+#include "threads/WorkerPool.h"
 
 using namespace irr;
 
@@ -34,6 +41,41 @@ long minorFaults()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
+
+// A counter of the instructions the calling thread runs in user space;
+// -1 where the system has none to give.
+int openInstructionCounter()
+{
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    return int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+}
+
+double millionsCounted(int counter)
+{
+    long long count = 0;
+    if (counter < 0 || read(counter, &count, sizeof count) != ssize_t(sizeof count))
+        return 0.0;
+    return double(count) * 1e-6;
+}
+
+// Counts the chunk builds on the thread that draws: a mesh made ahead is
+// reported when its chunk gets it, already marked as made ahead.
+struct BuildsOnTheSpot : ChunkMeshWatch
+{
+    void chunkMeshingBegins() override {}
+    void chunkMeshed(const VoxelMapObjectNode& chunk) override
+    {
+        count += chunk.meshedAhead ? 0 : 1;
+        ahead += chunk.meshedAhead ? 1 : 0;
+    }
+    long count = 0;
+    long ahead = 0;  // meshes made ahead that their chunks got
+};
 
 // A rolling ground: each column solid up to a height from a few sines, in
 // bands of four colours by height.
@@ -129,6 +171,8 @@ struct BigScene
         node = new VoxSceneNode(smgr->getRootSceneNode(), smgr, files);
         node->drop();
         node->keepTerrains = keep;
+        node->pool = &pool;
+        node->mapObject.meshAhead = true;
         node->updateCamera(camera);
         node->render();
     }
@@ -154,6 +198,9 @@ struct BigScene
     scene::ICameraSceneNode* camera;
     SceneFiles files;
     VoxSceneNode* node = nullptr;
+    // As the program starts its own: a thread on each core the process may
+    // use (taskset picks them).
+    WorkerPool pool{usableCoreCount()};
 };
 
 bool haveData(benchmark::State& state, const std::string& bigPath)
@@ -175,6 +222,14 @@ void BM_BigMapFirstVisit(benchmark::State& state)
     const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
     if (!haveData(state, path))
         return;
+    // The process's first block of this size comes slower (and with more
+    // faults) than later ones, whichever benchmark runs first: one visit
+    // before the timing puts every argument on the same footing.
+    {
+        BigScene warming(path);
+        warming.start(state.range(2) != 0);
+        warming.pressM();
+    }
     long faults = 0;
     for (auto _ : state)
     {
@@ -200,7 +255,9 @@ BENCHMARK(BM_BigMapFirstVisit)
     ->Iterations(4);
 
 // An M press back to the big map after it was carved and left: the load
-// (or the kept terrain), the merge, the camera and the first render.
+// (or the kept terrain), the merge, the camera and the first render. The
+// press that leaves it (to the small map, not timed) is reported as
+// away_ms: a kept map's cells are read again from its file there.
 void BM_BigMapMBack(benchmark::State& state)
 {
     const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
@@ -210,17 +267,21 @@ void BM_BigMapMBack(benchmark::State& state)
     scene.start(state.range(2) != 0);
     scene.pressM();
     long faults = 0;
+    double away = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         scene.carve();
+        const auto leaving = std::chrono::steady_clock::now();
         scene.pressM();  // to the small map (the first one to the big map was not timed)
+        away += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - leaving).count();
         const long before = minorFaults();
         state.ResumeTiming();
         scene.pressM();  // back to the big one
         faults += minorFaults() - before;
     }
     state.counters["minorFaults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+    state.counters["away_ms"] = benchmark::Counter(away, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BigMapMBack)
     ->Args({2048, 64, 1})
@@ -229,5 +290,106 @@ BENCHMARK(BM_BigMapMBack)
     ->Args({1024, 128, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);
+
+// Scroll steps over the big map: the window sweeps it in x, then in z,
+// one cell a frame, each step a camera placement and a render through the
+// null driver. Args: map width (and depth), map height, chunks meshed
+// ahead (1) or each when it comes into view (0). A step's time includes
+// the wait for the meshing ahead of the step before: the null driver
+// leaves the frame no other work to overlap it with. The same figures of
+// the calling thread's processor time (its own work, whatever else runs
+// on the machine) come as *_cpu_ms, and where the system counts them, the
+// instructions the calling thread ran in user space as *_minstr (millions),
+// which no other load on the machine changes. *_chunks counts the chunks
+// meshed on the calling thread in a step (edits of a chunk's side faces
+// included), a measure of its work that the machine's load leaves alone. Reports the worst
+// step, the 99th percentile, the mean, the steps over 1 ms and the page
+// faults of the sweep per step.
+void BM_BigMapScroll(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string& path = bigMap(s32(state.range(0)), s32(state.range(1))).path();
+    if (!haveData(state, path))
+        return;
+    BigScene scene(path);
+    scene.start(true);
+    scene.pressM();
+    VoxelMapObject& terrain = scene.node->mapObject;
+    terrain.meshAhead = state.range(2) != 0;
+    BuildsOnTheSpot builds;
+    terrain.meshWatch = &builds;
+    std::vector<double> steps, stepsCpu, stepsInstructions, stepsChunks;
+    steps.reserve(size_t(terrain.sizeX + terrain.sizeZ) * 2);
+    stepsCpu.reserve(steps.capacity());
+    stepsInstructions.reserve(steps.capacity());
+    const int counter = openInstructionCounter();
+    long faults = 0;
+    const auto threadCpuMs = [] {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+    };
+    const auto step = [&](s32 x, s32 z) {
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = threadCpuMs();
+        const double instructionsStart = millionsCounted(counter);
+        const long buildsStart = builds.count;
+        scene.node->scrollPosition.set(f32(x), 0, f32(z));
+        scene.node->updateCamera(scene.camera);
+        scene.node->render();
+        stepsInstructions.push_back(millionsCounted(counter) - instructionsStart);
+        stepsChunks.push_back(double(builds.count - buildsStart));
+        stepsCpu.push_back(threadCpuMs() - cpuStart);
+        steps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        terrain.buildTree();
+        scene.node->scrollPosition.set(0, 0, 0);
+        scene.node->updateCamera(scene.camera);
+        scene.node->render();
+        const long before = minorFaults();
+        state.ResumeTiming();
+        const s32 lastX = terrain.sizeX - 128, lastZ = terrain.sizeZ - 128;
+        for (s32 x = 1; x <= lastX; ++x)
+            step(x, 0);
+        for (s32 z = 1; z <= lastZ; ++z)
+            step(lastX, z);
+        faults += minorFaults() - before;
+    }
+    const auto report = [&state](std::vector<double> sorted, const std::string& suffix) {
+        std::sort(sorted.begin(), sorted.end());
+        double total = 0;
+        for (double ms : sorted)
+            total += ms;
+        const size_t count = sorted.size();
+        state.counters["worst_step" + suffix] = count ? sorted.back() : 0.0;
+        state.counters["p99_step" + suffix] = count ? sorted[std::min(count - 1, count * 99 / 100)] : 0.0;
+        state.counters["mean_step" + suffix] = count ? total / double(count) : 0.0;
+        state.counters["over_1" + suffix] =
+            double(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 1.0));
+    };
+    report(steps, "_ms");
+    report(stepsCpu, "_cpu_ms");
+    report(stepsChunks, "_chunks");
+    terrain.meshWatch = nullptr;
+    if (counter >= 0)
+    {
+        report(stepsInstructions, "_minstr");
+        close(counter);
+    }
+    const size_t count = steps.size();
+    state.counters["steps"] = double(count);
+    state.counters["chunks_meshed_ahead"] = double(builds.ahead);
+    state.counters["faults_per_step"] = count ? double(faults) / double(count) : 0.0;
+}
+BENCHMARK(BM_BigMapScroll)
+    ->Args({2048, 64, 0})
+    ->Args({2048, 64, 1})
+    ->Args({1024, 128, 0})
+    ->Args({1024, 128, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

@@ -146,8 +146,12 @@ bool startDemoOn(DemoLoop& loop, IrrlichtDevice* device)
     loop.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
     loop.startUp.textureLoaded = Clock::now();
 
-    // The fine renderer's threads, once for the whole run.
+    // The fine renderer's threads, once for the whole run; a kept terrain
+    // read again uses them too. The terrain meshes ahead on a thread of
+    // its own.
     loop.pool.reset(new WorkerPool(loop.threadCount ? loop.threadCount : usableCoreCount()));
+    loop.node->pool = loop.pool.get();
+    loop.node->mapObject.meshAhead = true;
 
     loop.clock = FrameClock();
     loop.startUp.ready = Clock::now();

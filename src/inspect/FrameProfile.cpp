@@ -16,7 +16,9 @@ void countChunkMeshes(const VoxelMapObjectNode* node, FrameSample& sample)
     if (!node->children.empty() || node->primitiveCount == 0)
         return;
     ++sample.chunksHeld;
-    sample.quadsDrawn += node->primitiveCount / 2;
+    // A leaf meshed ahead is out of view: held, not drawn.
+    if (!node->meshedAhead)
+        sample.quadsDrawn += node->primitiveCount / 2;
     sample.meshBytes += node->vertexCount * u32(sizeof(video::S3DVertex)) +
                         node->primitiveCount * 3 * u32(sizeof(u32));
 }

@@ -102,6 +102,8 @@ void CollissionExplodeParticleAffector::onCollision(particle& p)
                                  centre.Y - (f32)(shape.sizeY >> 1),
                                  centre.Z - (f32)(shape.sizeZ >> 1));
     const s32 lowX = (s32)corner.X, lowY = (s32)corner.Y, lowZ = (s32)corner.Z;
+    // The chunks being meshed ahead read the cells.
+    terrain->finishMeshingAhead();
     stampVolume(terrain, lowX, lowY, lowZ,
                 shape.sizeX, shape.sizeY, shape.sizeZ,
                 shape.cells, shape.sizeX, shape.sizeY, shape.sizeZ, true);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "memory/LargePages.h"
+#include "scene/TerrainReread.h"
 
 using namespace irr;
 
@@ -44,6 +45,8 @@ struct KeptTerrains::Kept
     std::vector<video::SColor> filePalette, fileStored;  // as read, before the merge
     u8 renumber[256];                     // the merge that numbered fileCells
     std::unique_ptr<u8[]> fileCells;      // the file's cells, cropped and merged
+    bool rereadsFile = false;             // no fileCells: they are read from the VXO file again
+    bool stowedAsFiled = false;           // the stowed cells were read from the file again
     // While another terrain is shown: the cells as last shown (their
     // allocation, to be written over) and the tree.
     VoxelObject::CellBlock stowedCells;
@@ -75,7 +78,8 @@ size_t KeptTerrains::keptBytes() const
 {
     size_t bytes = 0;
     for (const std::unique_ptr<Kept>& entry : kept)
-        bytes += entry->cellCount() * (entry->stowedCells.block || entry.get() == shown ? 2 : 1);
+        bytes += entry->cellCount() * ((entry->fileCells ? 1 : 0) +
+                                       (entry->stowedCells.block || entry.get() == shown ? 1 : 0));
     return bytes;
 }
 
@@ -117,6 +121,16 @@ void KeptTerrains::stowShown(VoxelMapObject& terrain)
     entry.stowedTree = terrain.releaseTree();
     delete[] entry.stowedCells.block;
     entry.stowedCells = terrain.releaseCells();
+    entry.stowedAsFiled = false;
+}
+
+void KeptTerrains::refillStowed(Kept& entry, WorkerPool* pool)
+{
+    // Read again from a VXO file unchanged since, into the memory they
+    // were shown in: coming back then only takes them.
+    FileStamp now;
+    entry.stowedAsFiled = entry.rereadsFile && entry.stowedCells.cells && stampOfFile(entry.path, now) &&
+                          now == entry.stamp && putFileCells(entry, entry.stowedCells.cells, pool);
 }
 
 KeptTerrains::Kept* KeptTerrains::findCurrent(const std::string& path)
@@ -143,7 +157,19 @@ bool KeptTerrains::holdsCurrent(const std::string& path, s32& height)
     return entry != nullptr;
 }
 
-bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, VoxelObject* grid)
+bool KeptTerrains::putFileCells(const Kept& entry, u8* cells, WorkerPool* pool) const
+{
+    if (!entry.rereadsFile)
+    {
+        std::memcpy(cells, entry.fileCells.get(), entry.cellCount());
+        return true;
+    }
+    return rereadVxoCells(entry.path, entry.sizeX, entry.sizeY, entry.sizeZ, s32(entry.filePalette.size()),
+                          entry.renumber, cells, pool);
+}
+
+bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, VoxelObject* grid,
+                           WorkerPool* pool)
 {
     Kept* entry = findCurrent(path);
     if (!entry)
@@ -153,18 +179,35 @@ bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, Vox
     if (std::memcmp(plan.renumber, entry->renumber, sizeof plan.renumber) != 0)
         return false;
 
-    if (entry != shown || !shownIsIntact(terrain))
+    // Anything may have written the cells while they were shown: all of
+    // them are put back, into memory already in use where there is some,
+    // before anything else changes, so that a file that can no longer be
+    // read leaves all as it was.
+    const bool showsEntry = entry == shown && shownIsIntact(terrain);
+    VoxelObject::CellBlock cells =
+        showsEntry ? VoxelObject::CellBlock{nullptr, terrain.cells} : entry->stowedCells;
+    std::unique_ptr<u8[]> fresh;
+    if (!cells.cells)
     {
+        // Shown without cells to stow: the file's cells anew.
+        fresh.reset(new u8[entry->cellCount()]);
+        adviseLargePages(fresh.get(), entry->cellCount());
+        cells.block = cells.cells = fresh.get();
+    }
+    const bool filed = !showsEntry && entry->stowedCells.cells && entry->stowedAsFiled;
+    if (!filed && !putFileCells(*entry, cells.cells, pool))
+        return false;
+
+    if (!showsEntry)
+    {
+        Kept* left = shown != entry && shownIsIntact(terrain) ? shown : nullptr;
         stowShown(terrain);
-        if (!entry->stowedCells.block)
-        {
-            // Shown without cells to stow: the file's cells anew.
-            entry->stowedCells.block = new u8[entry->cellCount()];
-            adviseLargePages(entry->stowedCells.block, entry->cellCount());
-            entry->stowedCells.cells = entry->stowedCells.block;
-        }
-        terrain.adoptCells(entry->stowedCells, entry->sizeX, entry->sizeY, entry->sizeZ);
+        if (left)
+            refillStowed(*left, pool);
+        fresh.release();
+        terrain.adoptCells(cells, entry->sizeX, entry->sizeY, entry->sizeZ);
         entry->stowedCells = VoxelObject::CellBlock();
+        entry->stowedAsFiled = false;
         if (entry->stowedTree)
             terrain.adoptTree(entry->stowedTree);
         else
@@ -178,9 +221,6 @@ bool KeptTerrains::restore(const std::string& path, VoxelMapObject& terrain, Vox
         if (terrain.root)
             terrain.root->invalidateBox(terrain.root->bounds);
     }
-    // Anything may have written the cells while they were shown: all of
-    // them are put back, into memory already in use.
-    std::memcpy(terrain.cells, entry->fileCells.get(), entry->cellCount());
 
     takeMergedPalette(plan, grid, &terrain);
     shown = entry;
@@ -214,8 +254,11 @@ void KeptTerrains::giveBackCells(VoxelMapObject& terrain)
 
 void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, VoxelMapObject& terrain,
                             const std::vector<video::SColor>& filePalette,
-                            const std::vector<video::SColor>& fileStored, const PaletteMergePlan& plan)
+                            const std::vector<video::SColor>& fileStored, const PaletteMergePlan& plan,
+                            bool cellsFromVxoFile, WorkerPool* pool)
 {
+    // The map shown before this read is left for good now.
+    Kept* left = stowedForRead;
     stowedForRead = nullptr;
     // A terrain cropped to nothing is read (and reported) at every load.
     if (!terrain.cells || entryCells(terrain) == 0)
@@ -223,6 +266,8 @@ void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, Vox
     Kept* old = find(path);
     if (old)
     {
+        if (old == left)
+            left = nullptr;
         if (old == shown)
             shown = nullptr;
         kept.erase(std::find_if(kept.begin(), kept.end(),
@@ -237,15 +282,20 @@ void KeptTerrains::keepRead(const std::string& path, const FileStamp& stamp, Vox
     entry->filePalette = filePalette;
     entry->fileStored = fileStored;
     std::memcpy(entry->renumber, plan.renumber, sizeof entry->renumber);
-    const size_t count = terrain.cells ? entry->cellCount() : 0;
-    entry->fileCells.reset(new u8[count]);
-    // Touched once here, as the read's own cells: page by page that costs
-    // far more than the copy.
-    adviseLargePages(entry->fileCells.get(), count);
-    if (count > 0)
+    entry->rereadsFile = cellsFromVxoFile && kVxoCellsRereadable;
+    if (!entry->rereadsFile)
+    {
+        const size_t count = entry->cellCount();
+        entry->fileCells.reset(new u8[count]);
+        // Touched once here, as the read's own cells: page by page that
+        // costs far more than the copy.
+        adviseLargePages(entry->fileCells.get(), count);
         std::memcpy(entry->fileCells.get(), terrain.cells, count);
+    }
     shown = entry.get();
     shownCells = terrain.cells;
     kept.push_back(std::move(entry));
+    if (left)
+        refillStowed(*left, pool);
     dropOldest();
 }

@@ -2,10 +2,13 @@
 // Terrains already shown, kept so that coming back to one is quick: the
 // cells of its file as read, cropped and merged into the shared palette,
 // the memory of its cells as last shown (carved perhaps) and its chunk
-// tree. Coming back copies the kept cells over the shown ones, so the
-// terrain is again exactly what its file holds; a file changed on disk
-// since, or a palette merge that would now number the cells differently,
-// is read again instead.
+// tree. Coming back puts the file's cells over the shown ones, so the
+// terrain is again exactly what its file holds: from a copy kept, or, for
+// a VXO file, read again from the file into the memory the cells were
+// shown in, as the map is left (so no second copy of the cells is made on
+// the first visit, and coming back only takes them). A file changed on
+// disk since, or a palette merge that would now number the cells
+// differently, is read again instead.
 
 #include <memory>
 #include <string>
@@ -33,6 +36,8 @@ struct FileStamp
 // The stamp of the regular file at path; false when there is none.
 bool stampOfFile(const std::string& path, FileStamp& stamp);
 
+class WorkerPool;
+
 class KeptTerrains
 {
 public:
@@ -50,8 +55,10 @@ public:
     // into grid's, its tree and its cells as the file holds them, when path
     // was kept from the same file version and the merge numbers its cells
     // as before. The terrain shown until now is kept for a later return.
-    // False, with nothing changed, when the file must be read.
-    bool restore(const std::string& path, VoxelMapObject& terrain, VoxelObject* grid);
+    // False, with nothing changed, when the file must be read. Cells read
+    // again from a VXO file are read by the threads of pool, when given.
+    bool restore(const std::string& path, VoxelMapObject& terrain, VoxelObject* grid,
+                 WorkerPool* pool = nullptr);
 
     // Before terrain is read from a file anew: takes the shown terrain's
     // cells and tree into keeping (terrain then has no cells or tree).
@@ -61,11 +68,15 @@ public:
 
     // After terrain was read from path (whose stamp, taken before the read,
     // is stamp), its tree built and its palette merged into grid's with
-    // plan: keeps a copy of its cells, and the palette it had as read
-    // (filePalette, fileStored), as the shown map.
+    // plan: keeps what gives its cells back (a copy of them, or with
+    // cellsFromVxoFile, a terrain read as VXO, nothing: the file is read
+    // again), and the palette it had as read (filePalette, fileStored), as
+    // the shown map. The map shown before the read, when kept, has its
+    // cells read again from its file then (by the threads of pool).
     void keepRead(const std::string& path, const FileStamp& stamp, VoxelMapObject& terrain,
                   const std::vector<irr::video::SColor>& filePalette,
-                  const std::vector<irr::video::SColor>& fileStored, const PaletteMergePlan& plan);
+                  const std::vector<irr::video::SColor>& fileStored, const PaletteMergePlan& plan,
+                  bool cellsFromVxoFile = false, WorkerPool* pool = nullptr);
 
     // Forgets every kept terrain.
     void dropAll();
@@ -75,6 +86,10 @@ public:
 private:
     struct Kept;
     Kept* find(const std::string& path);
+    // Writes the file's cells of entry (cropped and merged) into cells.
+    bool putFileCells(const Kept& entry, irr::u8* cells, WorkerPool* pool) const;
+    // A map left: its stowed cells read again from its unchanged VXO file.
+    void refillStowed(Kept& entry, WorkerPool* pool);
     // The entry of path when it was kept from the file's present version;
     // an entry of another version is dropped.
     Kept* findCurrent(const std::string& path);

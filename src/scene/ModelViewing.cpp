@@ -135,6 +135,7 @@ VoxSceneNode::VoxSceneNode(scene::ISceneNode* parent, scene::ISceneManager* mgr,
 
 void VoxSceneNode::showModel(const PlainVolume& model)
 {
+    mapObject.finishMeshingAhead();  // the plate replaces the terrain's cells
     // At most 255 colours can be named by a cell; the plate takes the next.
     const s32 colours = s32(std::min<size_t>(model.palette.size(), kMergedPaletteMax - 1));
 

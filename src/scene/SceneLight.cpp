@@ -2,6 +2,7 @@
 
 void VoxSceneNode::setLightMode(LightMode mode)
 {
+    mapObject.finishMeshingAhead();  // the terrain's builder changes
     const bool wasLit = light != LightMode::Flat;
     light = mode;
     const bool lit = mode != LightMode::Flat;

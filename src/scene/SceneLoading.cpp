@@ -17,6 +17,7 @@ const s32 kChunkCells = 16;
 
 void VoxSceneNode::loadScene()
 {
+    mapObject.finishMeshingAhead();  // the terrain's cells and palette change
     for (int i = 0; i < 8; ++i)
     {
         models[i].builder.centred = true;
@@ -44,6 +45,7 @@ void VoxSceneNode::loadScene()
 
 void VoxSceneNode::reloadHeightmap()
 {
+    mapObject.finishMeshingAhead();  // the terrain's cells and palette change
     // The file the terrain's cells came from, which after a failed load is
     // not the one mapIndex last named. None yet: there is nothing to undo.
     if (!heightmapFile.empty())
@@ -66,7 +68,7 @@ void VoxSceneNode::loadMergedHeightmap(const std::string& path)
     s32 keptHeight = 0;
     if (keepTerrains && keptTerrains.holdsCurrent(path, keptHeight))
         raycaster.fitTerrainHeight(keptHeight > 0 ? keptHeight : kWindowHeight);
-    if (keepTerrains && keptTerrains.restore(path, mapObject, raycaster.grid))
+    if (keepTerrains && keptTerrains.restore(path, mapObject, raycaster.grid, pool))
     {
         mapObject.builder.heightShading = true;
         ++terrainLoads;
@@ -95,7 +97,7 @@ void VoxSceneNode::loadMergedHeightmap(const std::string& path)
     renumberTerrainCells(plan, &mapObject);
     takeMergedPalette(plan, raycaster.grid, &mapObject);
     if (stamped && read)
-        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan);
+        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan, !files.read, pool);
 }
 
 void VoxSceneNode::loadHeightmap(const char* path)

@@ -138,6 +138,9 @@ public:
     // reload); off, every load reads its file.
     bool keepTerrains = true;
     KeptTerrains keptTerrains;
+    // Threads for the terrain's work (its chunks meshed ahead, a kept
+    // terrain read again); not owned. Null: all of it on the calling thread.
+    WorkerPool* pool = nullptr;
     FineRenderer fineRenderer;  // the whole-scene renderer's rays and hits
     FineSceneParts fineParts;   // what prepareFineScene keeps between frames
 

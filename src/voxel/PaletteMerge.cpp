@@ -161,6 +161,11 @@ void renumberTerrainCells(const PaletteMergePlan& plan, VoxelObject* terrain)
     }
 }
 
+void renumberCellValues(u8* cells, size_t count, const u8 (&renumber)[256])
+{
+    renumberCells(cells, count, renumber);
+}
+
 void takeMergedPalette(const PaletteMergePlan& plan, VoxelObject* grid, VoxelObject* terrain)
 {
     replacePalette(grid, plan.table, plan.stored, plan.count);

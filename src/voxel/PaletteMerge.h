@@ -31,5 +31,8 @@ PaletteMergePlan planPaletteMerge(const VoxelObject& grid, const irr::video::SCo
                                   const irr::video::SColor* terrainStored, irr::s32 terrainPaletteSize);
 // Renumbers the terrain's cells by the plan.
 void renumberTerrainCells(const PaletteMergePlan& plan, VoxelObject* terrain);
+// Renumbers count cells by a plan's renumber table, as renumberTerrainCells
+// does the terrain's: for a caller that reads a terrain's cells again.
+void renumberCellValues(irr::u8* cells, size_t count, const irr::u8 (&renumber)[256]);
 // Gives grid and terrain the plan's table.
 void takeMergedPalette(const PaletteMergePlan& plan, VoxelObject* grid, VoxelObject* terrain);

@@ -1,4 +1,5 @@
 #include "voxel/VoxelMapObject.h"
+#include "voxel/ChunkMeshAhead.h"
 #include "voxel/ChunkFaces.h"
 #include "voxel/DemoDimensions.h"
 
@@ -71,7 +72,8 @@ VoxelMapObjectNode::VoxelMapObjectNode(VoxelMapObject* owner_, s32 originX_, s32
       originX(originX_), originY(originY_), originZ(originZ_),
       spanX(spanX_), spanY(spanY_), spanZ(spanZ_),
       faceMask(0), cutAtFront(false), knownEmpty(false), emptyCutDepth(kNotCut),
-      meshCutDepth(kNotCut), leftStart(0), rightStart(0), meshBelow(false)
+      meshCutDepth(kNotCut), leftStart(0), rightStart(0), meshBelow(false), meshedAhead(false),
+      aheadListed(false)
 {
     // Drawn every frame it stays in view, meshed again only when carved or
     // seen from elsewhere.
@@ -142,9 +144,37 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
         // Also the storage of a mesh dropped since the last draw (a cut
         // leaf emptied when the camera moved).
         owner->meshStorage.takeFrom(*this);
+        meshedAhead = false;
+        aheadListed = false;
         return;
     }
 
+    aheadListed = false;
+    drawLeafInView(driver, viewBox);
+}
+
+void VoxelMapObjectNode::drawLeafInView(video::IVideoDriver* driver, const core::aabbox3df& viewBox)
+{
+    Build build;
+    if (settleInView(viewBox, build))
+    {
+        if (hasSolidCell(*owner, originX, originY, build.readZ, spanX, spanY, spanZ))
+        {
+            owner->meshStorage.giveTo(*this);
+            if (owner->meshWatch)
+                owner->meshWatch->chunkMeshingBegins();
+            buildFaces(build.mask, build.readZ, *this);
+            if (owner->meshWatch)
+                owner->meshWatch->chunkMeshed(*this);
+        }
+        finishBuild(build, owner->builder.faceStart[4], owner->builder.faceStart[5]);
+    }
+    if (primitiveCount > 0)
+        draw(driver);
+}
+
+bool VoxelMapObjectNode::settleInView(const core::aabbox3df& viewBox, Build& build)
+{
     const f32 cx = (viewBox.MinEdge.X + viewBox.MaxEdge.X) * 0.5f;
     const f32 frontEdge = viewBox.MinEdge.Z;
     cutAtFront = f32(originZ) <= frontEdge;
@@ -156,39 +186,34 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
     // edge on; the part of that beyond the terrain reads as empty.
     const s32 readZ = originZ + cutDepth;
     const s32 readCut = cutAtFront ? cutDepth : kNotCut;
+    // A mesh made ahead, while the leaf was out of view, was made uncut:
+    // of no use to a leaf that comes in cut.
+    if (meshedAhead && primitiveCount > 0 && meshCutDepth != readCut)
+        clear();
+    meshedAhead = false;
     if (mask != faceMask)
         changeFaces(mask, readCut, readZ);
     // An empty build says nothing about other cells: a leaf cut at another
     // depth, or no longer cut, reads another part of the terrain.
     if (knownEmpty && emptyCutDepth != readCut)
         knownEmpty = false;
+    build = Build{mask, readZ, readCut};
+    return primitiveCount == 0 && !knownEmpty;
+}
 
-    if (primitiveCount == 0)
+void VoxelMapObjectNode::finishBuild(const Build& build, u32 leftFacesAt, u32 rightFacesAt)
+{
+    if (primitiveCount > 0)
     {
-        if (knownEmpty)
-            return;
-        if (hasSolidCell(*owner, originX, originY, readZ, spanX, spanY, spanZ))
-        {
-            owner->meshStorage.giveTo(*this);
-            if (owner->meshWatch)
-                owner->meshWatch->chunkMeshingBegins();
-            buildFaces(mask, readZ, *this);
-            leftStart = owner->builder.faceStart[4];
-            rightStart = owner->builder.faceStart[5];
-            meshCutDepth = readCut;
-            if (owner->meshWatch)
-                owner->meshWatch->chunkMeshed(*this);
-        }
-        if (primitiveCount == 0)
-        {
-            // Storage for faces the leaf does not have goes to one that will.
-            owner->meshStorage.takeFrom(*this);
-            knownEmpty = true;
-            emptyCutDepth = readCut;
-            return;
-        }
+        leftStart = leftFacesAt;
+        rightStart = rightFacesAt;
+        meshCutDepth = build.readCut;
+        return;
     }
-    draw(driver);
+    // Storage for faces the leaf does not have goes to one that will.
+    owner->meshStorage.takeFrom(*this);
+    knownEmpty = true;
+    emptyCutDepth = build.readCut;
 }
 
 void VoxelMapObjectNode::changeFaces(u32 mask, s32 readCut, s32 readZ)
@@ -250,15 +275,28 @@ void VoxelMapObjectNode::changeFaces(u32 mask, s32 readCut, s32 readZ)
 
 void VoxelMapObjectNode::buildFaces(u32 faces, s32 readZ, CubeMeshBuffer& into)
 {
-    const core::vector3df origin{f32(originX), f32(originY), f32(readZ)};
     owner->builder.keepFrontSlice = cutAtFront;
-    owner->builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
-                             core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ),
-                             owner->cells, owner->meshPalette(), into, faces, owner->paletteSize);
+    buildFacesWith(owner->builder, owner->meshPalette(), faces, readZ, into);
+}
+
+void VoxelMapObjectNode::buildFacesWith(CubeMeshBuilder& builder, const video::SColor* palette, u32 faces,
+                                        s32 readZ, CubeMeshBuffer& into) const
+{
+    const core::vector3df origin{f32(originX), f32(originY), f32(readZ)};
+    builder.addVolume(origin, origin, core::vector3di(spanX, spanY, spanZ),
+                      core::vector3di(owner->sizeX, owner->sizeY, owner->sizeZ), owner->cells, palette,
+                      into, faces, owner->paletteSize);
+}
+
+bool VoxelMapObjectNode::hasSolidCellFrom(s32 readZ) const
+{
+    return hasSolidCell(*owner, originX, originY, readZ, spanX, spanY, spanZ);
 }
 
 void VoxelMapObjectNode::invalidateBox(core::aabbox3df box)
 {
+    // A chunk being meshed ahead gets its mesh first, to be dropped here.
+    owner->finishMeshingAhead();
     // A child lies inside its parent, so a subtree the box misses has
     // nothing to drop.
     if (!box.intersectsWithBox(bounds))
@@ -281,17 +319,20 @@ void VoxelMapObjectNode::resetCutNodes()
 }
 
 VoxelMapObject::VoxelMapObject()
-    : root(nullptr), meshWatch(nullptr), viewerMoved(false)
+    : root(nullptr), meshWatch(nullptr), meshAhead(false), viewerMoved(false)
 {
 }
 
 VoxelMapObject::~VoxelMapObject()
 {
+    // The thread ends first; what it made is of no use now.
+    ahead.reset();
     delete root;
 }
 
 void VoxelMapObject::buildTree()
 {
+    finishMeshingAhead();
     delete root;
     root = nullptr;
 
@@ -323,7 +364,13 @@ void VoxelMapObject::render(video::IVideoDriver* driver, core::aabbox3df viewBox
     if (!root)
         buildTree();
     driver->setMaterial(material);
-    root->drawVisible(driver, viewBox);
+    if (meshAhead)
+        drawMeshingAhead(driver, viewBox);
+    else
+    {
+        finishMeshingAhead();
+        root->drawVisible(driver, viewBox);
+    }
 
     // Backdrop: black walls left, right and behind the window, the faces
     // of a cube as wide as the window, hide the parts of the chunks that
@@ -374,6 +421,7 @@ void VoxelMapObject::setDrawingHint(scene::E_HARDWARE_MAPPING hint)
 
 VoxelMapObjectNode* VoxelMapObject::releaseTree()
 {
+    finishMeshingAhead();
     VoxelMapObjectNode* tree = root;
     root = nullptr;
     if (tree)
@@ -385,6 +433,7 @@ void VoxelMapObject::adoptTree(VoxelMapObjectNode* tree)
 {
     if (tree == root)
         return;
+    finishMeshingAhead();
     delete root;
     root = tree;
 }

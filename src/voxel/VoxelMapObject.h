@@ -5,6 +5,7 @@
 // carved (invalidateBox) or is cut by a window front that moved
 // (resetCutNodes). Behind the chunks a black backdrop closes the window.
 
+#include <memory>
 #include <irrlicht.h>
 
 #include "voxel/MeshStoragePool.h"
@@ -12,6 +13,7 @@
 
 class VoxelMapObject;
 class VoxelMapObjectNode;
+class ChunkMeshAhead;
 
 // Told about every chunk build, for whoever wants to time or show them;
 // the terrain works the same without one.
@@ -62,6 +64,40 @@ public:
     // Meshes the given faces of the leaf's cells from depth readZ on,
     // appending them to into.
     void buildFaces(irr::u32 faces, irr::s32 readZ, CubeMeshBuffer& into);
+    // The same with builder, whose keepFrontSlice the caller has set, in
+    // the colours of palette: for a thread with a builder of its own.
+    // Reads the terrain's cells only.
+    void buildFacesWith(CubeMeshBuilder& builder, const irr::video::SColor* palette, irr::u32 faces,
+                        irr::s32 readZ, CubeMeshBuffer& into) const;
+    // Whether the leaf's cells read from depth readZ on hold a solid one.
+    bool hasSolidCellFrom(irr::s32 readZ) const;
+
+    // What a leaf is meshed with: its faces, the depth it is read from and
+    // its cut depth (-1 uncut).
+    struct Build
+    {
+        irr::u32 mask;
+        irr::s32 readZ, readCut;
+    };
+    // A leaf in viewBox: meshes it when needed and draws it.
+    void drawLeafInView(irr::video::IVideoDriver* driver, const irr::core::aabbox3df& viewBox);
+    // A leaf in viewBox, before it is drawn: settles its cut, its faces and
+    // what is known of its cells; true when it must be meshed with build
+    // (when it has a solid cell from build.readZ on) before it is drawn.
+    bool settleInView(const irr::core::aabbox3df& viewBox, Build& build);
+    // After a leaf was meshed with build (or found to have no solid cell
+    // to mesh): records what the mesh was made for, and where its left and
+    // right faces begin (the builder's faceStart[4] and [5]).
+    void finishBuild(const Build& build, irr::u32 leftFacesAt, irr::u32 rightFacesAt);
+
+    // drawVisible with meshing ahead (ChunkMeshAhead.cpp): the leaves in
+    // viewBox are drawn as drawVisible draws them; a leaf out of it that
+    // will come into view uncut (inside aheadBox, behind viewBox's front
+    // edge) keeps its uncut mesh, or is listed with ahead to be meshed
+    // while ahead has room; every other mesh is dropped. True when this
+    // node may hold a mesh once the listed builds are done.
+    bool drawVisibleAndAhead(irr::video::IVideoDriver* driver, const irr::core::aabbox3df& viewBox,
+                             const irr::core::aabbox3df& aheadBox, ChunkMeshAhead& ahead);
 
     // Whether this leaf, or a leaf below this inner node, may hold a mesh.
     bool holdsMesh() const { return children.empty() ? primitiveCount > 0 : meshBelow; }
@@ -79,6 +115,10 @@ public:
     irr::u32 leftStart, rightStart; // with a mesh: the first vertices of its left and of
                                     // its right faces (the top and front ones come first)
     bool meshBelow;                 // an inner node: some leaf below held a mesh after the last draw
+    bool meshedAhead;               // out of view: holds a mesh made uncut, before the leaf is
+                                    // seen, or the finding that such a build has no faces
+    bool aheadListed;               // being meshed ahead: the mesh made is the leaf's when
+                                    // this is still set as it comes
     irr::core::list<VoxelMapObjectNode*> children;  // owned; none for a leaf
 };
 
@@ -110,6 +150,19 @@ public:
 
     VoxelMapObjectNode* root;  // owned; null until the first buildTree
     ChunkMeshWatch* meshWatch; // not owned; null: nobody watches the builds
+    // Set: after each draw a few of the chunks about to come into view
+    // (within a chunk beyond the window's sides and back) are meshed on a
+    // thread of the terrain's own while the caller goes on with its
+    // frame, so that a scroll step seldom meshes a whole row. What is
+    // drawn is the same as without: a mesh made ahead is the one the chunk
+    // would get when it comes into view, and what changes the chunk drops
+    // it. Off (the default): every chunk is meshed when it comes into view.
+    bool meshAhead;
+    // Waits for the chunks being meshed ahead and hands them their meshes.
+    // Whoever writes the cells, the palette or the builder's settings
+    // calls it first (the thread reads them); the terrain's own methods
+    // that change the tree or its meshes call it themselves.
+    void finishMeshingAhead();
     MeshStoragePool meshStorage;  // buffers of the chunks that left the view
     CubeMeshBuffer sideScratch;   // left faces built alone, before they join a chunk's mesh
     // Set while the camera stands elsewhere than its fixed place: the
@@ -117,4 +170,9 @@ public:
     // cells) instead of the fixed camera's.
     bool viewerMoved;
     irr::core::vector3df viewer;
+
+private:
+    // The draw with meshAhead (ChunkMeshAhead.cpp).
+    void drawMeshingAhead(irr::video::IVideoDriver* driver, const irr::core::aabbox3df& viewBox);
+    std::unique_ptr<ChunkMeshAhead> ahead;  // made at the first draw with meshAhead
 };

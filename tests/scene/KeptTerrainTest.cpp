@@ -266,6 +266,79 @@ TEST_F(KeptTerrain, ATerrainReplacedFromOutsideIsNotTakenForTheKeptOne)
     expectSameTerrain("after M back");
 }
 
+// Kept VXO terrains are read again from their files on the way back:
+// a map cropped to whole chunks (its rows shorter than the file's) whose
+// merge renumbers its cells, and a map whose file ends inside its cells,
+// come back exactly as a read gives them.
+TEST_F(KeptTerrain, MapsReadAgainComeBackCroppedRenumberedAndZeroFilled)
+{
+    writeSmallModelsAndFont();
+    PlainVolume cropped = layeredTerrain(2, 9);
+    cropped.sizeX = 40;
+    cropped.sizeY = 21;
+    cropped.sizeZ = 37;
+    cropped.cells.assign(size_t(40) * 21 * 37, 0);
+    fillBox(cropped.cells.data(), 40, 37, 0, 0, 0, 40, 7, 37, 2);
+    fillBox(cropped.cells.data(), 40, 37, 30, 7, 3, 40, 15, 36, 3);  // partly beyond the crop
+    dir.writeDataFile(mapName(1), cropped);
+    dir.writeDataFile(mapName(2), layeredTerrain(3, 8));
+    std::string whole;
+    {
+        std::FILE* file = std::fopen(("data/" + mapName(2)).c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        char piece[4096];
+        for (size_t got; (got = std::fread(piece, 1, sizeof piece, file)) > 0;)
+            whole.append(piece, got);
+        std::fclose(file);
+    }
+    dir.writeDataBytes(mapName(2), whole.substr(0, whole.size() - whole.size() / 3));
+    ::testing::internal::CaptureStderr();  // the models standing beyond the small terrain
+    start();
+    expectSameTerrain("at start");
+    ::testing::internal::GetCapturedStderr();
+    const std::vector<EKEY_CODE> keys = {KEY_CANCEL, KEY_KEY_M, KEY_CANCEL, KEY_KEY_M, KEY_CANCEL,
+                                         KEY_BACK,   KEY_KEY_M, KEY_KEY_M,  KEY_CANCEL, KEY_KEY_M};
+    s32 carves = 0;
+    for (EKEY_CODE key : keys)
+    {
+        if (key == KEY_CANCEL)
+            carveBoth(2 + 8 * (carves++ % 3), 4);
+        else
+        {
+            ::testing::internal::CaptureStderr();
+            pressBoth(key);
+            ::testing::internal::GetCapturedStderr();
+        }
+        expectSameTerrain(key == KEY_CANCEL ? "after a carve" : key == KEY_KEY_M ? "after M" : "after Backspace");
+    }
+    EXPECT_EQ(kept->node->terrainReads, 2u);
+    EXPECT_LT(kept->node->terrainReads, reference->node->terrainReads);
+}
+
+// Maps read through a reader of the caller's own are kept as copies (the
+// file is not read again): carved and left, they come back as read.
+TEST_F(KeptTerrain, MapsOfAnotherReaderComeBackFromTheirCopies)
+{
+    writeMaps(2);
+    start();
+    for (KeyedNode* n : {kept.get(), reference.get()})
+        n->node->files.read = [](const std::string& path, VoxelObject& object) {
+            return readVxoFile(path, object);
+        };
+    const std::vector<EKEY_CODE> keys = {KEY_KEY_M, KEY_CANCEL, KEY_KEY_M, KEY_KEY_M, KEY_KEY_M,
+                                         KEY_CANCEL, KEY_KEY_M, KEY_KEY_M, KEY_KEY_M, KEY_KEY_M};
+    s32 carves = 0;
+    for (EKEY_CODE key : keys)
+    {
+        if (key == KEY_CANCEL)
+            carveBoth(2 + 8 * carves++, 4);
+        else
+            pressBoth(key);
+        expectSameTerrain(key == KEY_CANCEL ? "after a carve" : "after M");
+    }
+    EXPECT_LT(kept->node->terrainReads, reference->node->terrainReads);
+}
+
 // Keeps maps 1 and 2 as the scene does (read, tree, merge) within budget
 // bytes; returns how many it kept.
 size_t keptOfTwoMaps(size_t budget)
