@@ -81,11 +81,6 @@ struct Region
     u32 sideFace;
     size_t sideWords;
     u64* sideRows;
-    // Lit: the solid cells of local layers -1 to count y, rows -1 to count z,
-    // once more in rows along z (bit z + 1) of acrossWords words, slice by
-    // slice (local x). Null until a left or right slice first needs them.
-    size_t acrossWords;
-    u64* solidAcross;
 
     bool empty() const { return count[0] == 0; }
 
@@ -210,7 +205,6 @@ template <u32 Face> void meshSliceFromTables(const SliceJob& job, s32 s, bool ke
 template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll);
 template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
 void prepareSideRows(Region& region, u32 face);
-void prepareSolidAcross(Region& region, ScratchTable<u64>& table);
 
 // The settings and arguments every slice of a call is meshed with.
 SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
@@ -282,11 +276,7 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
         return;
     }
     if (direction == FACE_LEFT || direction == FACE_RIGHT)
-    {
         prepareSideRows(region, direction);
-        if (job.lit)
-            prepareSolidAcross(region, job.scratch->solidAcross);
-    }
     switch (direction)
     {
     case FACE_TOP:   meshSliceFromTables<FACE_TOP>(job, local, false); break;
@@ -331,7 +321,7 @@ template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
 // the value's byte: two faces join a run when their keys are equal.
 u64 runRecord(s32 width, u32 key) { return (u64(width) << 16) | key; }
 template <u32 Face> struct SliceLight;
-template <u32 Face> struct FrontPlane;
+template <u32 Face> struct SolidRowLight;
 template <u32 Face>
 inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df corner[4],
                          const irr::core::vector3df& n, irr::video::SColor stored, irr::u32 levels,
@@ -394,29 +384,9 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     const s32 width = layout.width, height = layout.height;
     const u32 cellCount = u32(width) * u32(height);
     MesherScratch& scratch = *job.scratch;
-    // Where the rows of cells lie side by side, the occlusion of every face
-    // is read from one bit plane of the cells in front, filled once.
-    // Left and right slices take their plane from the region's solid cells
-    // along z, where the front slice lies inside the region.
-    FrontPlane<Face> plane;
-    bool fromPlane = false;
-    if (job.lit && light.frontInside)
-    {
-        if constexpr (Face == FACE_LEFT || Face == FACE_RIGHT)
-        {
-            const s32 front = s + FaceAxes<Face>::step;
-            fromPlane = front >= 0 && front < job.region->count[0];
-            if (fromPlane)
-                plane.pointAt(*job.region, front);
-        }
-        else
-        {
-            plane.fill(*job.region, s, scratch.frontPlane);
-            fromPlane = true;
-        }
-    }
+    const SolidRowLight<Face> rowLight(*job.region, layout, s);
     auto lightKey = [&](s32 column, s32 row) {
-        return fromPlane ? plane.key(column, row) : light.key(column, row);
+        return rowLight.covers(column, row) ? rowLight.key(column, row) : light.key(column, row);
     };
     scratch.sliceMask.reserve(cellCount);
     scratch.sliceRuns.reserve(cellCount);
@@ -801,7 +771,6 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const bool readable = wholeNumbers(readOrigin, origin);
     region.cells = cells;
     region.sideFace = 0;
-    region.solidAcross = nullptr;
     region.byRows = false;
     region.blockFace = 0;
     bool empty = !readable || !cells;
@@ -829,10 +798,9 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const size_t solidWords = size_t(ny + 1) * size_t(nz + 2) * region.rowWords;
     const size_t endWords = size_t(ny) * size_t(nz);
     const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
-    const size_t acrossWords = size_t(nx) * size_t(ny + 2) * ((size_t(nz) + 2 + 63) / 64 + 1);
     const size_t x = size_t(nx), y = size_t(ny), z = size_t(nz);
     const size_t largestSlice = std::max(x * z, std::max(x * y, z * y));
-    const size_t tableBytes = (solidWords + endWords + sideWords + acrossWords) * sizeof(u64) +
+    const size_t tableBytes = (solidWords + endWords + sideWords) * sizeof(u64) +
                               largestSlice * (sizeof(u64) + sizeof(u32));
     // The region's cells are in memory, so no product above overflows.
     if (tableBytes > scratch.tableLimit)
@@ -910,46 +878,6 @@ void sortSideFaces(Region& region)
             }
         }
     }
-}
-
-// Turns the region's rows of solid bits along x into rows along z, and
-// adds the layer below the region from the cells where the volume has one.
-void prepareSolidAcross(Region& region, ScratchTable<u64>& table)
-{
-    if (region.solidAcross)
-        return;
-    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
-    const size_t words = (size_t(nz) + 2 + 63) / 64 + 1;
-    const size_t perSlice = size_t(ny + 2) * words;
-    table.reserve(size_t(nx) * perSlice);
-    u64* const across = table.cells;
-    std::memset(across, 0, size_t(nx) * perSlice * sizeof(u64));
-    auto set = [&](s32 x, s32 y, s32 z) {
-        u64* row = across + size_t(x) * perSlice + size_t(y + 1) * words;
-        row[size_t(z + 1) >> 6] |= u64(1) << ((z + 1) & 63);
-    };
-    for (s32 y = 0; y <= ny; ++y)
-        for (s32 z = -1; z <= nz; ++z)
-        {
-            const u64* solid = region.solidRow(y, z);
-            for (size_t w = 0; w < region.rowWords; ++w)
-                for (u64 bits = solid[w]; bits; bits &= bits - 1)
-                    set(s32(w * 64) + lowestBit(bits), y, z);
-        }
-    if (region.first[1] > 0)
-    {
-        const s32 firstRow = std::max(-1, -region.first[2]);
-        const s32 lastRow = std::min(nz, region.volumeSize[2] - 1 - region.first[2]);
-        for (s32 z = firstRow; z <= lastRow; ++z)
-        {
-            const u8* row = region.cellAt(0, -1, z);
-            for (s32 x = 0; x < nx; ++x)
-                if (row[x] != 0)
-                    set(x, -1, z);
-        }
-    }
-    region.solidAcross = across;
-    region.acrossWords = words;
 }
 
 void prepareSideRows(Region& region, u32 face)
@@ -1308,7 +1236,7 @@ struct CornerLightTable
 const CornerLightTable kCornerLights;
 
 // The packed corner levels of every pattern of the three by three cells
-// around and including the one in front of a face, as FrontPlane reads
+// around and including the one in front of a face, as SolidRowLight reads
 // them: bit 3 * (dr + 1) + (dc + 1) for the cell dc columns and dr rows
 // away. The slice's columns run along the rule's u axis for front and back
 // faces ([1]) and along its v axis for the others ([0]).
@@ -1334,65 +1262,73 @@ struct PlaneLightTable
 };
 const PlaneLightTable kPlaneLights;
 
-// The solid cells of the layer in front of one slice's faces, one bit a
-// cell, in rows along the slice's columns with a border of one cell all
-// round: mask cell (c, r) at bit c + 1 of row r + 1. Cells beyond the
-// volume are empty. A face's eight neighbours are then three windows of
-// three bits, where reading them from the cells took eight scattered bytes.
-// Only for slices whose columns lie side by side in memory (all but left
-// and right), whose front layer lies inside the volume.
+// The light levels of a slice's faces read from the region's rows of
+// solid bits, for every face whose eight cells around the one in front
+// have their bits there: away from the region's sides along x, and for
+// front, back, left and right faces above its first layer (the rows hold
+// no layer below it). The other faces ask SliceLight, which reads the cells.
+// Bits beyond the volume are 0, as empty as the rule has those cells.
 template <u32 Face>
-struct FrontPlane
+struct SolidRowLight
 {
     using A = FaceAxes<Face>;
     static constexpr bool columnIsU = A::column == (A::slice + 1) % 3;
+    // Top, bottom, front and back faces: the columns are the bits of a row.
+    static constexpr bool columnsAlongX = A::column == 0;
 
-    void fill(const Region& region, s32 s, ScratchTable<u64>& table)
+    SolidRowLight(const Region& region, const SliceLayout& layout, s32 s)
     {
-        const s32 width = region.count[A::column], height = region.count[A::row];
-        words = (size_t(width) + 2 + 63) / 64 + 1;  // one spare word for windows across words
-        table.reserve(words * size_t(height + 2));
-        u64* const rows = table.cells;
-        bits = rows;
-        const s32* size = region.volumeSize;
-        const size_t sizeX = size_t(size[0]);
-        const size_t strides[3] = {1, sizeX * size_t(size[2]), sizeX};
-        const s32 firstColumn = region.first[A::column], firstRow = region.first[A::row];
-        // Plane columns c0 to c1 (inclusive) lie inside the volume.
-        const s32 c0 = std::max(-1, -firstColumn);
-        const s32 c1 = std::min(width, size[A::column] - 1 - firstColumn);
-        const u8* const frontLayer =
-            region.cells + size_t(region.first[A::slice] + s + A::step) * strides[A::slice];
-        for (s32 r = -1; r <= height; ++r)
+        rowWords = region.rowWords;
+        if constexpr (columnsAlongX)
         {
-            u64* out = rows + size_t(r + 1) * words;
-            std::memset(out, 0, words * sizeof(u64));
-            const s32 volumeRow = firstRow + r;
-            if (volumeRow < 0 || volumeRow >= size[A::row])
-                continue;
-            const u8* cells = frontLayer + size_t(volumeRow) * strides[A::row] + size_t(firstColumn + c0);
-            s32 c = c0;
-            for (; c + 16 <= c1 + 1; c += 16, cells += 16)
-                place(out, c + 1, solidBitsOf16(cells));
-            for (; c + 8 <= c1 + 1; c += 8, cells += 8)
-                place(out, c + 1, solidBitsOf8(cells));
-            for (; c <= c1; ++c, ++cells)
-                out[size_t(c + 1) >> 6] |= u64(*cells != 0) << ((c + 1) & 63);
+            frontOfFirst = layout.solid + layout.neighbour;
+            rowStep = layout.rowStep;
+            firstColumn = 1;
+            lastColumn = layout.width - 2;
+            firstRow = (Face == FACE_TOP || Face == FACE_UNDERSIDE) ? 0 : 1;
+        }
+        else
+        {
+            // Left and right: column z and row y of the front slice are
+            // bit x of solid row (y, z).
+            const s32 front = s + A::step;
+            const bool inside = front >= 0 && front < region.count[0];
+            frontOfFirst = region.solidRow(0, 0) + (inside ? size_t(front) >> 6 : 0);
+            frontBit = u32(front) & 63;
+            rowStep = size_t(region.count[2] + 2) * rowWords;
+            firstColumn = 0;
+            lastColumn = inside ? layout.width - 1 : -1;
+            firstRow = 1;
         }
     }
 
-    // The key bits of the face of local cell (column, row).
+    bool covers(s32 column, s32 row) const
+    {
+        return column >= firstColumn && column <= lastColumn && row >= firstRow;
+    }
+
+    // The key bits of the face of local cell (column, row); covers() must hold.
     u32 key(s32 column, s32 row) const
     {
-        const u64* above = bits + size_t(row) * words;
-        const u32 pattern = window(above, column) | window(above + words, column) << 3 |
-                            window(above + 2 * words, column) << 6;
+        u32 pattern;
+        if constexpr (columnsAlongX)
+        {
+            const u64* front = frontOfFirst + size_t(row) * rowStep;
+            pattern = window(front - rowStep, column) | window(front, column) << 3 |
+                      window(front + rowStep, column) << 6;
+        }
+        else
+        {
+            const u64* front = frontOfFirst + size_t(row) * rowStep + size_t(column) * rowWords;
+            pattern = column3(front - rowStep) | column3(front) << 3 | column3(front + rowStep) << 6;
+        }
         return u32(kPlaneLights.levels[columnIsU][pattern]) << 8;
     }
 
-    // Bits at..at + 2 of a row: columns at - 1 to at + 1.
-    static u32 window(const u64* row, s32 at)
+    // Bits column - 1 to column + 1 of a row.
+    static u32 window(const u64* row, s32 column)
     {
+        const s32 at = column - 1;
         const size_t word = size_t(at) >> 6;
         const u32 shift = u32(at) & 63;
         u64 three = row[word] >> shift;
@@ -1401,26 +1337,17 @@ struct FrontPlane
         return u32(three & 7);
     }
 
-    // Up to sixteen bits into a row from bit at on.
-    static void place(u64* row, s32 at, u64 sixteen)
+    // The front slice's bits of rows z - 1, z and z + 1 of one layer.
+    u32 column3(const u64* row) const
     {
-        const size_t word = size_t(at) >> 6;
-        const u32 shift = u32(at) & 63;
-        row[word] |= sixteen << shift;
-        if (shift > 48)
-            row[word + 1] |= sixteen >> (64 - shift);
+        return u32((row[0 - ptrdiff_t(rowWords)] >> frontBit) & 1) | u32((row[0] >> frontBit) & 1) << 1 |
+               u32((row[rowWords] >> frontBit) & 1) << 2;
     }
 
-    // The plane of left and right slices: local slice x of the region's
-    // solid cells along z.
-    void pointAt(const Region& region, s32 x)
-    {
-        words = region.acrossWords;
-        bits = region.solidAcross + size_t(x) * size_t(region.count[1] + 2) * words;
-    }
-
-    const u64* bits = nullptr;
-    size_t words = 0;
+    const u64* frontOfFirst;  // the row (or word) in front of local (0, 0)
+    size_t rowStep, rowWords;
+    u32 frontBit = 0;
+    s32 firstColumn, lastColumn, firstRow;
 };
 
 // The light levels of the four corners of the faces of one slice, packed
@@ -1552,10 +1479,6 @@ void endOfCall(MesherScratch& scratch)
         scratch.sliceRuns.release();
     if (scratch.regionBits.bytes() > kKeptScratchBytes)
         scratch.regionBits.release();
-    if (scratch.frontPlane.bytes() > kKeptScratchBytes)
-        scratch.frontPlane.release();
-    if (scratch.solidAcross.bytes() > kKeptScratchBytes)
-        scratch.solidAcross.release();
     for (std::vector<RowRun>* runs : {&scratch.previousRowRuns, &scratch.rowRuns})
         if (runs->capacity() * sizeof(RowRun) > kKeptScratchBytes)
             std::vector<RowRun>().swap(*runs);
@@ -1586,8 +1509,7 @@ template struct ScratchTable<u32>;
 
 size_t MesherScratch::heldBytes() const
 {
-    return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() + frontPlane.bytes() +
-           solidAcross.bytes() +
+    return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() +
            (previousRowRuns.capacity() + rowRuns.capacity()) * sizeof(RowRun);
 }
 

@@ -123,12 +123,6 @@ struct MesherScratch
     ScratchTable<irr::u64> sliceMask;
     ScratchTable<irr::u32> sliceRuns;
     ScratchTable<irr::u64> regionBits;
-    // Lit: the solid cells in front of one slice, a bit each (a few
-    // hundred words).
-    ScratchTable<irr::u64> frontPlane;
-    // Lit: the region's solid cells once more, in rows along z, for the
-    // occlusion of left and right faces.
-    ScratchTable<irr::u64> solidAcross;
     std::vector<RowRun> previousRowRuns, rowRuns;
     BlendMemory blends;
     LitCornerMemory litCorners;
