@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -81,6 +82,13 @@ struct Region
     u32 sideFace;
     size_t sideWords;
     u64* sideRows;
+    // Lit: the solid cells of local layers -1 to count y, rows -1 to count z,
+    // once more in rows along z (bit z + 1) of acrossWords words, slice by
+    // slice (local x), where the left and right faces are many enough to
+    // pay for the copy; otherwise null.
+    bool acrossChosen;  // whether the copy was considered yet
+    size_t acrossWords;
+    u64* solidAcross;
 
     bool empty() const { return count[0] == 0; }
 
@@ -205,6 +213,8 @@ template <u32 Face> void meshSliceFromTables(const SliceJob& job, s32 s, bool ke
 template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll);
 template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
 void prepareSideRows(Region& region, u32 face);
+void chooseSolidAcross(Region& region, ScratchTable<u64>& table);
+void prepareSolidAcross(Region& region, ScratchTable<u64>& table);
 
 // The settings and arguments every slice of a call is meshed with.
 SliceJob jobFor(CubeMeshBuilder& builder, const Region& region, const FaceColours& colours,
@@ -276,7 +286,11 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
         return;
     }
     if (direction == FACE_LEFT || direction == FACE_RIGHT)
+    {
         prepareSideRows(region, direction);
+        if (job.lit)
+            chooseSolidAcross(region, job.scratch->solidAcross);
+    }
     switch (direction)
     {
     case FACE_TOP:   meshSliceFromTables<FACE_TOP>(job, local, false); break;
@@ -328,6 +342,7 @@ inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df
                          LitCornerMemory& memory);
 template <u32 Face> constexpr int ruleCornerOf(int q);
 s32 lowestBit(u64 bits);
+s32 bitCount(u64 bits);
 class QuadAppender;
 #if defined(__GNUC__)
 #define MESHER_INLINE inline __attribute__((always_inline))
@@ -601,6 +616,15 @@ s32 lowestBit(u64 bits)
 #endif
 }
 
+// The set bits, by halves (no popcount instruction is assumed).
+s32 bitCount(u64 bits)
+{
+    bits = bits - ((bits >> 1) & 0x5555555555555555ULL);
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return s32((bits * 0x0101010101010101ULL) >> 56);
+}
+
 // Bit i set where byte i of the eight is not 0.
 u64 solidBitsOf8(const u8* bytes)
 {
@@ -771,6 +795,8 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const bool readable = wholeNumbers(readOrigin, origin);
     region.cells = cells;
     region.sideFace = 0;
+    region.acrossChosen = false;
+    region.solidAcross = nullptr;
     region.byRows = false;
     region.blockFace = 0;
     bool empty = !readable || !cells;
@@ -798,9 +824,10 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const size_t solidWords = size_t(ny + 1) * size_t(nz + 2) * region.rowWords;
     const size_t endWords = size_t(ny) * size_t(nz);
     const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
+    const size_t acrossWords = size_t(nx) * size_t(ny + 2) * ((size_t(nz) + 2 + 63) / 64 + 1);
     const size_t x = size_t(nx), y = size_t(ny), z = size_t(nz);
     const size_t largestSlice = std::max(x * z, std::max(x * y, z * y));
-    const size_t tableBytes = (solidWords + endWords + sideWords) * sizeof(u64) +
+    const size_t tableBytes = (solidWords + endWords + sideWords + acrossWords) * sizeof(u64) +
                               largestSlice * (sizeof(u64) + sizeof(u32));
     // The region's cells are in memory, so no product above overflows.
     if (tableBytes > scratch.tableLimit)
@@ -878,6 +905,71 @@ void sortSideFaces(Region& region)
             }
         }
     }
+}
+
+// Lit left and right faces read their occlusion from the region's rows
+// along x a bit at a time, or, where they are many, from a copy of the
+// rows along z made once: the copy costs a few instructions per solid cell,
+// reading the rows along x some forty per face. The faces of the first
+// side direction (in sideRows) stand for both; the solid cells are counted
+// only where the faces are not few by the region's size.
+void chooseSolidAcross(Region& region, ScratchTable<u64>& table)
+{
+    if (region.acrossChosen)
+        return;
+    region.acrossChosen = true;
+    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    size_t sideFaces = 0;
+    const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
+    for (size_t w = 0; w < sideWords; ++w)
+        if (region.sideRows[w] != 0)
+            sideFaces += size_t(bitCount(region.sideRows[w]));
+    if (16 * sideFaces < size_t(nx) * size_t(ny) * size_t(nz))
+        return;
+    size_t solidCells = 0;
+    const size_t solidWords = size_t(ny + 1) * size_t(nz + 2) * region.rowWords;
+    for (size_t w = 0; w < solidWords; ++w)
+        solidCells += size_t(bitCount(region.solid[w]));
+    if (2 * sideFaces * 2 > solidCells)
+        prepareSolidAcross(region, table);
+}
+
+// Turns the region's rows of solid bits along x into rows along z, and
+// adds the layer below the region from the cells where the volume has one.
+void prepareSolidAcross(Region& region, ScratchTable<u64>& table)
+{
+    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    const size_t words = (size_t(nz) + 2 + 63) / 64 + 1;
+    const size_t perSlice = size_t(ny + 2) * words;
+    table.reserve(size_t(nx) * perSlice);
+    u64* const across = table.cells;
+    std::memset(across, 0, size_t(nx) * perSlice * sizeof(u64));
+    auto set = [&](s32 x, s32 y, s32 z) {
+        u64* row = across + size_t(x) * perSlice + size_t(y + 1) * words;
+        row[size_t(z + 1) >> 6] |= u64(1) << ((z + 1) & 63);
+    };
+    for (s32 y = 0; y <= ny; ++y)
+        for (s32 z = -1; z <= nz; ++z)
+        {
+            const u64* solid = region.solidRow(y, z);
+            for (size_t w = 0; w < region.rowWords; ++w)
+                for (u64 bits = solid[w]; bits; bits &= bits - 1)
+                    set(s32(w * 64) + lowestBit(bits), y, z);
+        }
+    if (region.first[1] > 0)
+    {
+        const s32 firstRow = std::max(-1, -region.first[2]);
+        const s32 lastRow = std::min(nz, region.volumeSize[2] - 1 - region.first[2]);
+        for (s32 z = firstRow; z <= lastRow; ++z)
+        {
+            const u8* row = region.cellAt(0, -1, z);
+            for (s32 x = 0; x < nx; ++x)
+                if (row[x] != 0)
+                    set(x, -1, z);
+        }
+    }
+    region.solidAcross = across;
+    region.acrossWords = words;
 }
 
 void prepareSideRows(Region& region, u32 face)
@@ -1284,8 +1376,7 @@ struct SolidRowLight
             frontOfFirst = layout.solid + layout.neighbour;
             rowStep = layout.rowStep;
             firstColumn = 1;
-            lastColumn = layout.width - 2;
-            firstRow = (Face == FACE_TOP || Face == FACE_UNDERSIDE) ? 0 : 1;
+            coverColumns(layout.width - 2, (Face == FACE_TOP || Face == FACE_UNDERSIDE) ? 0 : 1);
         }
         else
         {
@@ -1293,18 +1384,36 @@ struct SolidRowLight
             // bit x of solid row (y, z).
             const s32 front = s + A::step;
             const bool inside = front >= 0 && front < region.count[0];
+            firstColumn = 0;
+            across = region.solidAcross != nullptr;
+            if (across)
+            {
+                // The copy along z: row y at y + 1, bit z + 1 for z, with
+                // the layer below the region.
+                rowStep = region.acrossWords;
+                frontOfFirst = region.solidAcross +
+                               size_t(inside ? front : 0) * size_t(region.count[1] + 2) * rowStep;
+                coverColumns(inside ? layout.width - 1 : -1, 0);
+                return;
+            }
             frontOfFirst = region.solidRow(0, 0) + (inside ? size_t(front) >> 6 : 0);
             frontBit = u32(front) & 63;
             rowStep = size_t(region.count[2] + 2) * rowWords;
-            firstColumn = 0;
-            lastColumn = inside ? layout.width - 1 : -1;
-            firstRow = 1;
+            coverColumns(inside ? layout.width - 1 : -1, 1);
         }
+    }
+
+    // Faces of columns firstColumn to lastColumn from row first on are covered.
+    void coverColumns(s32 lastColumn, s32 first)
+    {
+        const bool any = lastColumn >= firstColumn;
+        columnSpan = any ? u32(lastColumn - firstColumn) : 0;
+        firstRow = any ? first : std::numeric_limits<s32>::max();
     }
 
     bool covers(s32 column, s32 row) const
     {
-        return column >= firstColumn && column <= lastColumn && row >= firstRow;
+        return u32(column - firstColumn) <= columnSpan && row >= firstRow;
     }
 
     // The key bits of the face of local cell (column, row); covers() must hold.
@@ -1316,6 +1425,12 @@ struct SolidRowLight
             const u64* front = frontOfFirst + size_t(row) * rowStep;
             pattern = window(front - rowStep, column) | window(front, column) << 3 |
                       window(front + rowStep, column) << 6;
+        }
+        else if (across)
+        {
+            const u64* below = frontOfFirst + size_t(row) * rowStep;
+            pattern = window(below, column + 1) | window(below + rowStep, column + 1) << 3 |
+                      window(below + 2 * rowStep, column + 1) << 6;
         }
         else
         {
@@ -1347,7 +1462,9 @@ struct SolidRowLight
     const u64* frontOfFirst;  // the row (or word) in front of local (0, 0)
     size_t rowStep, rowWords;
     u32 frontBit = 0;
-    s32 firstColumn, lastColumn, firstRow;
+    bool across = false;  // left and right: read from the region's copy along z
+    s32 firstColumn, firstRow;
+    u32 columnSpan;  // covered columns after the first
 };
 
 // The light levels of the four corners of the faces of one slice, packed
@@ -1479,6 +1596,8 @@ void endOfCall(MesherScratch& scratch)
         scratch.sliceRuns.release();
     if (scratch.regionBits.bytes() > kKeptScratchBytes)
         scratch.regionBits.release();
+    if (scratch.solidAcross.bytes() > kKeptScratchBytes)
+        scratch.solidAcross.release();
     for (std::vector<RowRun>* runs : {&scratch.previousRowRuns, &scratch.rowRuns})
         if (runs->capacity() * sizeof(RowRun) > kKeptScratchBytes)
             std::vector<RowRun>().swap(*runs);
@@ -1510,6 +1629,7 @@ template struct ScratchTable<u32>;
 size_t MesherScratch::heldBytes() const
 {
     return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() +
+           solidAcross.bytes() +
            (previousRowRuns.capacity() + rowRuns.capacity()) * sizeof(RowRun);
 }
 

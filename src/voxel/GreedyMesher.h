@@ -123,6 +123,9 @@ struct MesherScratch
     ScratchTable<irr::u64> sliceMask;
     ScratchTable<irr::u32> sliceRuns;
     ScratchTable<irr::u64> regionBits;
+    // Lit: the region's solid cells once more, in rows along z, for the
+    // occlusion of left and right faces where they are many.
+    ScratchTable<irr::u64> solidAcross;
     std::vector<RowRun> previousRowRuns, rowRuns;
     BlendMemory blends;
     LitCornerMemory litCorners;
