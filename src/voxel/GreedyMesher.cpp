@@ -1288,20 +1288,25 @@ MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df co
     LitCornerMemory::Corners& lit = memory.slotFor(stored.color, Face << 8 | levels);
     if (!lit.filled)
     {
+        constexpr int r0 = ruleCornerOf<Face>(0), r1 = ruleCornerOf<Face>(1), r2 = ruleCornerOf<Face>(2),
+                      r3 = ruleCornerOf<Face>(3);
         const f32 face = faceLightOnAxis(A::slice, A::step);
+        const auto cornerColour = [&](int ruleCorner) {
+            return litColour(stored, face * kCornerBrightness[(levels >> (2 * ruleCorner)) & 3]).color;
+        };
+        const u32 l0 = (levels >> (2 * r0)) & 3, l1 = (levels >> (2 * r1)) & 3;
+        const u32 l2 = (levels >> (2 * r2)) & 3, l3 = (levels >> (2 * r3)) & 3;
         lit.filled = true;
         lit.colour = stored.color;
         lit.faceAndLevels = Face << 8 | levels;
-        for (int c = 0; c < 4; ++c)
-            lit.lit[c] = litColour(stored, face * kCornerBrightness[(levels >> (2 * c)) & 3]).color;
+        lit.flipped = l1 + l2 > l0 + l3;
+        const int order[2][4] = {{r0, r1, r2, r3}, {r1, r3, r0, r2}};
+        for (int i = 0; i < 4; ++i)
+            lit.lit[i] = cornerColour(order[lit.flipped][i]);
     }
-    constexpr int r0 = ruleCornerOf<Face>(0), r1 = ruleCornerOf<Face>(1), r2 = ruleCornerOf<Face>(2),
-                  r3 = ruleCornerOf<Face>(3);
-    const u32 l0 = (levels >> (2 * r0)) & 3, l1 = (levels >> (2 * r1)) & 3;
-    const u32 l2 = (levels >> (2 * r2)) & 3, l3 = (levels >> (2 * r3)) & 3;
-    const video::SColor c0(lit.lit[r0]), c1(lit.lit[r1]), c2(lit.lit[r2]), c3(lit.lit[r3]);
-    if (l1 + l2 > l0 + l3)
-        storeCornerColours(quad, corner[1], corner[3], corner[0], corner[2], n, c1, c3, c0, c2);
+    const video::SColor c0(lit.lit[0]), c1(lit.lit[1]), c2(lit.lit[2]), c3(lit.lit[3]);
+    if (lit.flipped)
+        storeCornerColours(quad, corner[1], corner[3], corner[0], corner[2], n, c0, c1, c2, c3);
     else
         storeCornerColours(quad, corner[0], corner[1], corner[2], corner[3], n, c0, c1, c2, c3);
 }

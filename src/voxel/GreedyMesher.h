@@ -95,7 +95,8 @@ public:
         bool filled;
         irr::u32 colour;
         irr::u32 faceAndLevels;  // the direction's slice bit << 8 | the packed levels
-        irr::u32 lit[4];         // in the rule's corner order
+        bool flipped;            // split along the other diagonal
+        irr::u32 lit[4];         // in the order the quad's vertices are written
     };
     // The slot for this colour, direction and levels; filled tells whether
     // it already holds them.
