@@ -909,10 +909,11 @@ void sortSideFaces(Region& region)
 
 // Lit left and right faces read their occlusion from the region's rows
 // along x a bit at a time, or, where they are many, from a copy of the
-// rows along z made once: the copy costs a few instructions per solid cell,
-// reading the rows along x some forty per face. The faces of the first
-// side direction (in sideRows) stand for both; the solid cells are counted
-// only where the faces are not few by the region's size.
+// rows along z made once, whose cost grows with the solid cells: measured on
+// the benchmark volumes, the copy pays where the faces of both directions
+// outnumber half the solid cells. The faces of the first side
+// direction (in sideRows) stand for both; the solid cells are counted only
+// where the faces are not few by the region's size.
 void chooseSolidAcross(Region& region, ScratchTable<u64>& table)
 {
     if (region.acrossChosen)
@@ -930,7 +931,7 @@ void chooseSolidAcross(Region& region, ScratchTable<u64>& table)
     const size_t solidWords = size_t(ny + 1) * size_t(nz + 2) * region.rowWords;
     for (size_t w = 0; w < solidWords; ++w)
         solidCells += size_t(bitCount(region.solid[w]));
-    if (2 * sideFaces * 2 > solidCells)
+    if (2 * 2 * sideFaces > solidCells)
         prepareSolidAcross(region, table);
 }
 
