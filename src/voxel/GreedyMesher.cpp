@@ -1446,16 +1446,24 @@ struct SolidRowLight
         return u32(kPlaneLights.levels[columnIsU][pattern]) << 8;
     }
 
-    // Bits column - 1 to column + 1 of a row.
+    // Bits column - 1 to column + 1 of a row. Where the words lie in
+    // memory lowest byte first, the eight bytes from the one holding bit
+    // column - 1 on hold all three (the tables are followed by more words,
+    // so those bytes lie inside them).
     static u32 window(const u64* row, s32 column)
     {
-        const s32 at = column - 1;
-        const size_t word = size_t(at) >> 6;
+        const size_t at = size_t(column - 1);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        u64 eight;
+        std::memcpy(&eight, reinterpret_cast<const unsigned char*>(row) + (at >> 3), 8);
+        return u32(eight >> (at & 7)) & 7;
+#else
         const u32 shift = u32(at) & 63;
-        u64 three = row[word] >> shift;
+        u64 three = row[at >> 6] >> shift;
         if (shift > 61)
-            three |= row[word + 1] << (64 - shift);
+            three |= row[(at >> 6) + 1] << (64 - shift);
         return u32(three & 7);
+#endif
     }
 
     // The front slice's bits of rows z - 1, z and z + 1 of one layer.
