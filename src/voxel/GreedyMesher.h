@@ -105,14 +105,15 @@ public:
     {
         if (!slots)
             makeSlots();
-        Corners& slot = slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> 22];
+        Corners& slot = slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> kShift];
         if (slot.filled && (slot.colour != colour || slot.faceAndLevels != faceAndLevels))
             slot.filled = false;
         return slot;
     }
 
 private:
-    static constexpr size_t kSlots = 1024;
+    static constexpr size_t kSlots = 4096;
+    static constexpr unsigned kShift = 20;  // the hash's top 12 bits pick the slot
     std::unique_ptr<Corners[]> slots;  // made on first use
     void makeSlots();
 };
