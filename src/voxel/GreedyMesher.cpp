@@ -343,6 +343,7 @@ inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df
 template <u32 Face> constexpr int ruleCornerOf(int q);
 s32 lowestBit(u64 bits);
 s32 bitCount(u64 bits);
+void transposeBits(u64 square[64]);
 class QuadAppender;
 #if defined(__GNUC__)
 #define MESHER_INLINE inline __attribute__((always_inline))
@@ -395,7 +396,9 @@ template <u32 Face>
 void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
 {
     const SliceLayout layout = layoutOf<Face>(*job.region, s);
-    const SliceLight<Face> light(*job.region, s);
+    SliceLight<Face> light(*job.region, s);
+    if (job.lit)
+        light.prepareSides();
     const s32 width = layout.width, height = layout.height;
     const u32 cellCount = u32(width) * u32(height);
     MesherScratch& scratch = *job.scratch;
@@ -516,7 +519,9 @@ void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll)
     const bool neighbourInside = neighbourSlice >= 0 && neighbourSlice < region.volumeSize[A::slice];
     const ptrdiff_t toNeighbour = A::step * ptrdiff_t(strides[A::slice]);
     const bool hideCovered = neighbourInside && !keepAll;
-    const SliceLight<Face> light(region, s);
+    SliceLight<Face> light(region, s);
+    if (job.lit)
+        light.prepareSides();
 
     std::vector<RowRun>& previous = job.scratch->previousRowRuns;
     std::vector<RowRun>& current = job.scratch->rowRuns;
@@ -623,6 +628,20 @@ s32 bitCount(u64 bits)
     bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
     bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return s32((bits * 0x0101010101010101ULL) >> 56);
+}
+
+// Turns a square of 64 by 64 bits over its diagonal: bit c of word r goes
+// to bit r of word c. Six rounds swap ever smaller blocks of the square.
+void transposeBits(u64 square[64])
+{
+    u64 mask = 0x00000000FFFFFFFFULL;
+    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
+        {
+            const u64 swapped = ((square[k] >> j) ^ square[k | j]) & mask;
+            square[k] ^= swapped << j;
+            square[k | j] ^= swapped;
+        }
 }
 
 // Bit i set where byte i of the eight is not 0.
@@ -909,11 +928,10 @@ void sortSideFaces(Region& region)
 
 // Lit left and right faces read their occlusion from the region's rows
 // along x a bit at a time, or, where they are many, from a copy of the
-// rows along z made once, whose cost grows with the solid cells: measured on
-// the benchmark volumes, the copy pays where the faces of both directions
-// outnumber half the solid cells. The faces of the first side
-// direction (in sideRows) stand for both; the solid cells are counted only
-// where the faces are not few by the region's size.
+// rows along z made once. The copy turns over blocks of 64 by 64 bits, some
+// fourteen hundred instructions each; reading a face from it instead of
+// bit by bit saves some thirty-five. The faces of the first side
+// direction (in sideRows) stand for both.
 void chooseSolidAcross(Region& region, ScratchTable<u64>& table)
 {
     if (region.acrossChosen)
@@ -925,13 +943,8 @@ void chooseSolidAcross(Region& region, ScratchTable<u64>& table)
     for (size_t w = 0; w < sideWords; ++w)
         if (region.sideRows[w] != 0)
             sideFaces += size_t(bitCount(region.sideRows[w]));
-    if (16 * sideFaces < size_t(nx) * size_t(ny) * size_t(nz))
-        return;
-    size_t solidCells = 0;
-    const size_t solidWords = size_t(ny + 1) * size_t(nz + 2) * region.rowWords;
-    for (size_t w = 0; w < solidWords; ++w)
-        solidCells += size_t(bitCount(region.solid[w]));
-    if (2 * 2 * sideFaces > solidCells)
+    const size_t blocks = size_t(ny + 1) * ((size_t(nz) + 2 + 63) / 64) * region.rowWords;
+    if (2 * sideFaces > 40 * blocks)
         prepareSolidAcross(region, table);
 }
 
@@ -949,14 +962,23 @@ void prepareSolidAcross(Region& region, ScratchTable<u64>& table)
         u64* row = across + size_t(x) * perSlice + size_t(y + 1) * words;
         row[size_t(z + 1) >> 6] |= u64(1) << ((z + 1) & 63);
     };
+    // Blocks of 64 rows (z + 1) by 64 cells (x) of a layer, turned over
+    // whole: word x of the turned block holds the block's rows' bits x.
+    const s32 rows = nz + 2;
+    u64 block[64];
     for (s32 y = 0; y <= ny; ++y)
-        for (s32 z = -1; z <= nz; ++z)
-        {
-            const u64* solid = region.solidRow(y, z);
+        for (s32 firstRow = 0; firstRow < rows; firstRow += 64)
             for (size_t w = 0; w < region.rowWords; ++w)
-                for (u64 bits = solid[w]; bits; bits &= bits - 1)
-                    set(s32(w * 64) + lowestBit(bits), y, z);
-        }
+            {
+                const s32 blockRows = std::min(64, rows - firstRow);
+                for (s32 r = 0; r < 64; ++r)
+                    block[r] = r < blockRows ? region.solidRow(y, firstRow + r - 1)[w] : 0;
+                transposeBits(block);
+                const s32 blockCells = std::min(64, nx - s32(w * 64));
+                u64* out = across + (w * 64) * perSlice + size_t(y + 1) * words + size_t(firstRow >> 6);
+                for (s32 x = 0; x < blockCells; ++x, out += perSlice)
+                    *out = block[x];
+            }
     if (region.first[1] > 0)
     {
         const s32 firstRow = std::max(-1, -region.first[2]);
@@ -1513,6 +1535,13 @@ struct SliceLight
         frontOfFirst = region.cells + at[0] + sizeX * (at[2] + ptrdiff_t(size[2]) * at[1]);
     }
 
+    // Before the first key (only lit meshing asks for keys).
+    void prepareSides()
+    {
+        for (int b = 0; b < 8; ++b)
+            neighbourStep[b] = du[b] * su + dv[b] * sv;
+    }
+
     // The key bits of the face of local cell (column, row).
     u32 key(s32 column, s32 row) const
     {
@@ -1535,22 +1564,47 @@ struct SliceLight
             const s32 atU = u == A::column ? c : r, atV = u == A::column ? r : c;
             const s32 sizeU = u == A::column ? columnCount : rowCount;
             const s32 sizeV = u == A::column ? rowCount : columnCount;
-            static const int du[8] = {-1, -1, -1, 0, 0, 1, 1, 1}, dv[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-            for (int b = 0; b < 8; ++b)
+            const u32 sides = u32(atU > 0) | u32(atU + 1 < sizeU) << 1 | u32(atV > 0) << 2 |
+                              u32(atV + 1 < sizeV) << 3;
+            for (u32 inside = kNeighboursInside.cells[sides]; inside; inside &= inside - 1)
             {
-                const bool inside = atU + du[b] >= 0 && atU + du[b] < sizeU && atV + dv[b] >= 0 &&
-                                    atV + dv[b] < sizeV;
-                if (inside && front[du[b] * su + dv[b] * sv] != 0)
-                    mask |= 1u << b;
+                const int b = lowestBit(inside);
+                mask |= u32(front[neighbourStep[b]] != 0) << b;
             }
         }
         return u32(kCornerLights.levels[mask]) << 8;
     }
 
+    // The eight cells around the one in front of a face, in the order of
+    // CornerLightTable's bits: their steps along u and v.
+    static constexpr int du[8] = {-1, -1, -1, 0, 0, 1, 1, 1}, dv[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+    // Which of the eight lie inside the volume, by which sides of the cell
+    // in front do: bit 0 one before it along u, 1 one after it along u, 2
+    // and 3 the same along v.
+    struct NeighboursInside
+    {
+        u8 cells[16];
+        constexpr NeighboursInside() : cells()
+        {
+            for (u32 sides = 0; sides < 16; ++sides)
+                for (int b = 0; b < 8; ++b)
+                {
+                    const bool uInside = du[b] == 0 || (sides >> (du[b] < 0 ? 0 : 1)) & 1;
+                    const bool vInside = dv[b] == 0 || (sides >> (dv[b] < 0 ? 2 : 3)) & 1;
+                    if (uInside && vInside)
+                        cells[sides] = u8(cells[sides] | 1u << b);
+                }
+        }
+    };
+    static constexpr NeighboursInside kNeighboursInside{};
+
     bool frontInside;
     const u8* frontOfFirst;  // the cell in front of local (0, 0)
     ptrdiff_t columnStep, rowStep, su, sv;
     s32 firstColumn, firstRow, columnCount, rowCount;
+    // From the cell in front to each of the eight, for the faces by the
+    // volume's sides; set by prepareSides.
+    ptrdiff_t neighbourStep[8];
 };
 
 // The palette's colours, and (unless lit) the side faces' and bottoms' darkened ones,
