@@ -344,6 +344,7 @@ template <u32 Face> constexpr int ruleCornerOf(int q);
 s32 lowestBit(u64 bits);
 s32 bitCount(u64 bits);
 void transposeBits(u64 square[64]);
+void transposeBits32(u64 square[64]);
 class QuadAppender;
 #if defined(__GNUC__)
 #define MESHER_INLINE inline __attribute__((always_inline))
@@ -402,7 +403,7 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     const s32 width = layout.width, height = layout.height;
     const u32 cellCount = u32(width) * u32(height);
     MesherScratch& scratch = *job.scratch;
-    const SolidRowLight<Face> rowLight(*job.region, layout, s);
+    const SolidRowLight<Face> rowLight(*job.region, layout, s, job.lit);
     auto lightKey = [&](s32 column, s32 row) {
         return rowLight.covers(column, row) ? rowLight.key(column, row) : light.key(column, row);
     };
@@ -637,6 +638,20 @@ void transposeBits(u64 square[64])
     u64 mask = 0x00000000FFFFFFFFULL;
     for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
         for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
+        {
+            const u64 swapped = ((square[k] >> j) ^ square[k | j]) & mask;
+            square[k] ^= swapped << j;
+            square[k | j] ^= swapped;
+        }
+}
+
+// The same for the square of 32 by 32 bits in the low halves of words 0
+// to 31; the rest of the 64 words stays as it is.
+void transposeBits32(u64 square[64])
+{
+    u64 mask = 0x000000000000FFFFULL;
+    for (int j = 16; j != 0; j >>= 1, mask ^= mask << j)
+        for (int k = 0; k < 32; k = ((k | j) + 1) & ~j)
         {
             const u64 swapped = ((square[k] >> j) ^ square[k | j]) & mask;
             square[k] ^= swapped << j;
@@ -938,13 +953,14 @@ void chooseSolidAcross(Region& region, ScratchTable<u64>& table)
         return;
     region.acrossChosen = true;
     const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    const size_t blocks = size_t(ny + 1) * ((size_t(nz) + 2 + 63) / 64) * region.rowWords;
+    const size_t enoughFaces = 20 * blocks + 1;
     size_t sideFaces = 0;
     const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
-    for (size_t w = 0; w < sideWords; ++w)
+    for (size_t w = 0; w < sideWords && sideFaces < enoughFaces; ++w)
         if (region.sideRows[w] != 0)
             sideFaces += size_t(bitCount(region.sideRows[w]));
-    const size_t blocks = size_t(ny + 1) * ((size_t(nz) + 2 + 63) / 64) * region.rowWords;
-    if (2 * sideFaces > 40 * blocks)
+    if (sideFaces >= enoughFaces)
         prepareSolidAcross(region, table);
 }
 
@@ -971,10 +987,16 @@ void prepareSolidAcross(Region& region, ScratchTable<u64>& table)
             for (size_t w = 0; w < region.rowWords; ++w)
             {
                 const s32 blockRows = std::min(64, rows - firstRow);
-                for (s32 r = 0; r < 64; ++r)
-                    block[r] = r < blockRows ? region.solidRow(y, firstRow + r - 1)[w] : 0;
-                transposeBits(block);
                 const s32 blockCells = std::min(64, nx - s32(w * 64));
+                // A block of at most 32 by 32 bits is turned over in its
+                // corner alone, a round less and half the words.
+                const bool small = blockRows <= 32 && blockCells <= 32;
+                for (s32 r = 0; r < (small ? 32 : 64); ++r)
+                    block[r] = r < blockRows ? region.solidRow(y, firstRow + r - 1)[w] : 0;
+                if (small)
+                    transposeBits32(block);
+                else
+                    transposeBits(block);
                 u64* out = across + (w * 64) * perSlice + size_t(y + 1) * words + size_t(firstRow >> 6);
                 for (s32 x = 0; x < blockCells; ++x, out += perSlice)
                     *out = block[x];
@@ -1396,8 +1418,11 @@ struct SolidRowLight
     // Top, bottom, front and back faces: the columns are the bits of a row.
     static constexpr bool columnsAlongX = A::column == 0;
 
-    SolidRowLight(const Region& region, const SliceLayout& layout, s32 s)
+    // Flat meshing asks for no keys: then nothing is set up.
+    SolidRowLight(const Region& region, const SliceLayout& layout, s32 s, bool lit)
     {
+        if (!lit)
+            return;
         rowWords = region.rowWords;
         if constexpr (columnsAlongX)
         {
@@ -1495,12 +1520,12 @@ struct SolidRowLight
                u32((row[rowWords] >> frontBit) & 1) << 2;
     }
 
-    const u64* frontOfFirst;  // the row (or word) in front of local (0, 0)
-    size_t rowStep, rowWords;
+    const u64* frontOfFirst = nullptr;  // the row (or word) in front of local (0, 0)
+    size_t rowStep = 0, rowWords = 0;
     u32 frontBit = 0;
     bool across = false;  // left and right: read from the region's copy along z
-    s32 firstColumn, firstRow;
-    u32 columnSpan;  // covered columns after the first
+    s32 firstColumn = 0, firstRow = 0;
+    u32 columnSpan = 0;  // covered columns after the first
 };
 
 // The light levels of the four corners of the faces of one slice, packed
