@@ -1331,7 +1331,8 @@ MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df co
 {
     using A = FaceAxes<Face>;
     LitCornerMemory::Corners& lit = memory.slotFor(stored.color, Face << 8 | levels);
-    if (!lit.filled)
+    const u64 key = LitCornerMemory::keyOf(stored.color, Face << 8 | levels);
+    if (lit.key != key)
     {
         constexpr int r0 = ruleCornerOf<Face>(0), r1 = ruleCornerOf<Face>(1), r2 = ruleCornerOf<Face>(2),
                       r3 = ruleCornerOf<Face>(3);
@@ -1341,9 +1342,7 @@ MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df co
         };
         const u32 l0 = (levels >> (2 * r0)) & 3, l1 = (levels >> (2 * r1)) & 3;
         const u32 l2 = (levels >> (2 * r2)) & 3, l3 = (levels >> (2 * r3)) & 3;
-        lit.filled = true;
-        lit.colour = stored.color;
-        lit.faceAndLevels = Face << 8 | levels;
+        lit.key = key;
         lit.flipped = l1 + l2 > l0 + l3;
         const int order[2][4] = {{r0, r1, r2, r3}, {r1, r3, r0, r2}};
         for (int i = 0; i < 4; ++i)

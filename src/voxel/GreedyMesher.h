@@ -92,23 +92,24 @@ class LitCornerMemory
 public:
     struct Corners
     {
-        bool filled;
-        irr::u32 colour;
-        irr::u32 faceAndLevels;  // the direction's slice bit << 8 | the packed levels
-        bool flipped;            // split along the other diagonal
-        irr::u32 lit[4];         // in the order the quad's vertices are written
+        // The stored colour << 32 | the direction's slice bit << 8 | the
+        // packed levels; 0 while the slot is empty (no direction's bit is 0).
+        irr::u64 key;
+        bool flipped;     // split along the other diagonal
+        irr::u32 lit[4];  // in the order the quad's vertices are written
     };
-    // The slot for this colour, direction and levels; filled tells whether
-    // it already holds them.
+    static irr::u64 keyOf(irr::u32 colour, irr::u32 faceAndLevels)
+    {
+        return irr::u64(colour) << 32 | faceAndLevels;
+    }
+    // The slot for this colour, direction and levels, the key above; it
+    // holds them when its key is that key.
     // Inline: every lit quad asks.
     Corners& slotFor(irr::u32 colour, irr::u32 faceAndLevels)
     {
         if (!slots)
             makeSlots();
-        Corners& slot = slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> kShift];
-        if (slot.filled && (slot.colour != colour || slot.faceAndLevels != faceAndLevels))
-            slot.filled = false;
-        return slot;
+        return slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> kShift];
     }
 
 private:
