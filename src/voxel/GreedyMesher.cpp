@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -94,7 +95,9 @@ struct Region
     u8* sideCells;
     // Lit: the solid cells of local layers -1 to count y, rows -1 to count z,
     // once more in rows along z (bit z + 1) of acrossWords words, slice by
-    // slice (local x). Null until a left or right slice first needs them.
+    // slice (local x), where the left and right faces are many enough to
+    // pay for the copy; otherwise null.
+    bool acrossChosen;  // whether the copy was considered yet
     size_t acrossWords;
     u64* solidAcross;
 
@@ -223,6 +226,7 @@ template <u32 Face> void meshSliceByRows(const SliceJob& job, s32 s, bool keepAl
 template <u32 Face> bool sliceHasVisibleFace(Region& region, s32 s);
 void prepareSideRows(Region& region, u32 face);
 void prepareSideCells(Region& region, s32 x);
+void chooseSolidAcross(Region& region, ScratchTable<u64>& table);
 void prepareSolidAcross(Region& region, ScratchTable<u64>& table);
 
 // The settings and arguments every slice of a call is meshed with.
@@ -299,7 +303,7 @@ void meshSliceOf(const SliceJob& job, Region& region, CubeFace direction, s32 s)
         prepareSideRows(region, direction);
         prepareSideCells(region, local);
         if (job.lit)
-            prepareSolidAcross(region, job.scratch->solidAcross);
+            chooseSolidAcross(region, job.scratch->solidAcross);
     }
     switch (direction)
     {
@@ -346,13 +350,16 @@ template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
 // the value's byte: two faces join a run when their keys are equal.
 u64 runRecord(s32 width, u32 key) { return (u64(width) << 16) | key; }
 template <u32 Face> struct SliceLight;
-template <u32 Face> struct FrontPlane;
+template <u32 Face> struct SolidRowLight;
 template <u32 Face>
 inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df corner[4],
                          const irr::core::vector3df& n, irr::video::SColor stored, irr::u32 levels,
                          LitCornerMemory& memory);
 template <u32 Face> constexpr int ruleCornerOf(int q);
 s32 lowestBit(u64 bits);
+s32 bitCount(u64 bits);
+void transposeBits(u64 square[64]);
+void transposeBits32(u64 square[64]);
 class QuadAppender;
 #if defined(__GNUC__)
 #define MESHER_INLINE inline __attribute__((always_inline))
@@ -405,33 +412,15 @@ template <u32 Face>
 void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
 {
     const SliceLayout layout = layoutOf<Face>(*job.region, s);
-    const SliceLight<Face> light(*job.region, s);
+    SliceLight<Face> light(*job.region, s);
+    if (job.lit)
+        light.prepareSides();
     const s32 width = layout.width, height = layout.height;
     const u32 cellCount = u32(width) * u32(height);
     MesherScratch& scratch = *job.scratch;
-    // Where the rows of cells lie side by side, the occlusion of every face
-    // is read from one bit plane of the cells in front, filled once.
-    // Left and right slices take their plane from the region's solid cells
-    // along z, where the front slice lies inside the region.
-    FrontPlane<Face> plane;
-    bool fromPlane = false;
-    if (job.lit && light.frontInside)
-    {
-        if constexpr (Face == FACE_LEFT || Face == FACE_RIGHT)
-        {
-            const s32 front = s + FaceAxes<Face>::step;
-            fromPlane = front >= 0 && front < job.region->count[0];
-            if (fromPlane)
-                plane.pointAt(*job.region, front);
-        }
-        else
-        {
-            plane.fill(*job.region, s, scratch.frontPlane);
-            fromPlane = true;
-        }
-    }
+    const SolidRowLight<Face> rowLight(*job.region, layout, s, job.lit);
     auto lightKey = [&](s32 column, s32 row) {
-        return fromPlane ? plane.key(column, row) : light.key(column, row);
+        return rowLight.covers(column, row) ? rowLight.key(column, row) : light.key(column, row);
     };
     scratch.sliceMask.reserve(cellCount);
     scratch.sliceRuns.reserve(cellCount);
@@ -561,7 +550,9 @@ void meshSliceByRows(const SliceJob& job, s32 s, bool keepAll)
     const bool neighbourInside = neighbourSlice >= 0 && neighbourSlice < region.volumeSize[A::slice];
     const ptrdiff_t toNeighbour = A::step * ptrdiff_t(strides[A::slice]);
     const bool hideCovered = neighbourInside && !keepAll;
-    const SliceLight<Face> light(region, s);
+    SliceLight<Face> light(region, s);
+    if (job.lit)
+        light.prepareSides();
 
     std::vector<RowRun>& previous = job.scratch->previousRowRuns;
     std::vector<RowRun>& current = job.scratch->rowRuns;
@@ -659,6 +650,43 @@ s32 lowestBit(u64 bits)
 #else
     return __builtin_ctzll(bits);
 #endif
+}
+
+// The set bits, by halves (no popcount instruction is assumed).
+s32 bitCount(u64 bits)
+{
+    bits = bits - ((bits >> 1) & 0x5555555555555555ULL);
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return s32((bits * 0x0101010101010101ULL) >> 56);
+}
+
+// Turns a square of 64 by 64 bits over its diagonal: bit c of word r goes
+// to bit r of word c. Six rounds swap ever smaller blocks of the square.
+void transposeBits(u64 square[64])
+{
+    u64 mask = 0x00000000FFFFFFFFULL;
+    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
+        {
+            const u64 swapped = ((square[k] >> j) ^ square[k | j]) & mask;
+            square[k] ^= swapped << j;
+            square[k | j] ^= swapped;
+        }
+}
+
+// The same for the square of 32 by 32 bits in the low halves of words 0
+// to 31; the rest of the 64 words stays as it is.
+void transposeBits32(u64 square[64])
+{
+    u64 mask = 0x000000000000FFFFULL;
+    for (int j = 16; j != 0; j >>= 1, mask ^= mask << j)
+        for (int k = 0; k < 32; k = ((k | j) + 1) & ~j)
+        {
+            const u64 swapped = ((square[k] >> j) ^ square[k | j]) & mask;
+            square[k] ^= swapped << j;
+            square[k | j] ^= swapped;
+        }
 }
 
 // Bit i set where byte i of the eight is not 0.
@@ -831,6 +859,7 @@ void prepareRegion(Region& region, const core::vector3df& readOrigin, const core
     const bool readable = wholeNumbers(readOrigin, origin);
     region.cells = cells;
     region.sideFace = 0;
+    region.acrossChosen = false;
     region.solidAcross = nullptr;
     region.byRows = false;
     region.blockFace = 0;
@@ -948,12 +977,33 @@ void sortSideFaces(Region& region)
     }
 }
 
+// Lit left and right faces read their occlusion from the region's rows
+// along x a bit at a time, or, where they are many, from a copy of the
+// rows along z made once. The copy turns over blocks of 64 by 64 bits, some
+// fourteen hundred instructions each; reading a face from it instead of
+// bit by bit saves some thirty-five. The faces of the first side
+// direction (in sideRows) stand for both.
+void chooseSolidAcross(Region& region, ScratchTable<u64>& table)
+{
+    if (region.acrossChosen)
+        return;
+    region.acrossChosen = true;
+    const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
+    const size_t blocks = size_t(ny + 1) * ((size_t(nz) + 2 + 63) / 64) * region.rowWords;
+    const size_t enoughFaces = 20 * blocks + 1;
+    size_t sideFaces = 0;
+    const size_t sideWords = size_t(nx) * size_t(ny) * region.sideWords;
+    for (size_t w = 0; w < sideWords && sideFaces < enoughFaces; ++w)
+        if (region.sideRows[w] != 0)
+            sideFaces += size_t(bitCount(region.sideRows[w]));
+    if (sideFaces >= enoughFaces)
+        prepareSolidAcross(region, table);
+}
+
 // Turns the region's rows of solid bits along x into rows along z, and
 // adds the layer below the region from the cells where the volume has one.
 void prepareSolidAcross(Region& region, ScratchTable<u64>& table)
 {
-    if (region.solidAcross)
-        return;
     const s32 nx = region.count[0], ny = region.count[1], nz = region.count[2];
     const size_t words = (size_t(nz) + 2 + 63) / 64 + 1;
     const size_t perSlice = size_t(ny + 2) * words;
@@ -964,14 +1014,29 @@ void prepareSolidAcross(Region& region, ScratchTable<u64>& table)
         u64* row = across + size_t(x) * perSlice + size_t(y + 1) * words;
         row[size_t(z + 1) >> 6] |= u64(1) << ((z + 1) & 63);
     };
+    // Blocks of 64 rows (z + 1) by 64 cells (x) of a layer, turned over
+    // whole: word x of the turned block holds the block's rows' bits x.
+    const s32 rows = nz + 2;
+    u64 block[64];
     for (s32 y = 0; y <= ny; ++y)
-        for (s32 z = -1; z <= nz; ++z)
-        {
-            const u64* solid = region.solidRow(y, z);
+        for (s32 firstRow = 0; firstRow < rows; firstRow += 64)
             for (size_t w = 0; w < region.rowWords; ++w)
-                for (u64 bits = solid[w]; bits; bits &= bits - 1)
-                    set(s32(w * 64) + lowestBit(bits), y, z);
-        }
+            {
+                const s32 blockRows = std::min(64, rows - firstRow);
+                const s32 blockCells = std::min(64, nx - s32(w * 64));
+                // A block of at most 32 by 32 bits is turned over in its
+                // corner alone, a round less and half the words.
+                const bool small = blockRows <= 32 && blockCells <= 32;
+                for (s32 r = 0; r < (small ? 32 : 64); ++r)
+                    block[r] = r < blockRows ? region.solidRow(y, firstRow + r - 1)[w] : 0;
+                if (small)
+                    transposeBits32(block);
+                else
+                    transposeBits(block);
+                u64* out = across + (w * 64) * perSlice + size_t(y + 1) * words + size_t(firstRow >> 6);
+                for (s32 x = 0; x < blockCells; ++x, out += perSlice)
+                    *out = block[x];
+            }
     if (region.first[1] > 0)
     {
         const s32 firstRow = std::max(-1, -region.first[2]);
@@ -1364,22 +1429,26 @@ MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df co
 {
     using A = FaceAxes<Face>;
     LitCornerMemory::Corners& lit = memory.slotFor(stored.color, Face << 8 | levels);
-    if (!lit.filled)
+    const u64 key = LitCornerMemory::keyOf(stored.color, Face << 8 | levels);
+    if (lit.key != key)
     {
+        constexpr int r0 = ruleCornerOf<Face>(0), r1 = ruleCornerOf<Face>(1), r2 = ruleCornerOf<Face>(2),
+                      r3 = ruleCornerOf<Face>(3);
         const f32 face = faceLightOnAxis(A::slice, A::step);
-        lit.filled = true;
-        lit.colour = stored.color;
-        lit.faceAndLevels = Face << 8 | levels;
-        for (int c = 0; c < 4; ++c)
-            lit.lit[c] = litColour(stored, face * kCornerBrightness[(levels >> (2 * c)) & 3]).color;
+        const auto cornerColour = [&](int ruleCorner) {
+            return litColour(stored, face * kCornerBrightness[(levels >> (2 * ruleCorner)) & 3]).color;
+        };
+        const u32 l0 = (levels >> (2 * r0)) & 3, l1 = (levels >> (2 * r1)) & 3;
+        const u32 l2 = (levels >> (2 * r2)) & 3, l3 = (levels >> (2 * r3)) & 3;
+        lit.key = key;
+        lit.flipped = l1 + l2 > l0 + l3;
+        const int order[2][4] = {{r0, r1, r2, r3}, {r1, r3, r0, r2}};
+        for (int i = 0; i < 4; ++i)
+            lit.lit[i] = cornerColour(order[lit.flipped][i]);
     }
-    constexpr int r0 = ruleCornerOf<Face>(0), r1 = ruleCornerOf<Face>(1), r2 = ruleCornerOf<Face>(2),
-                  r3 = ruleCornerOf<Face>(3);
-    const u32 l0 = (levels >> (2 * r0)) & 3, l1 = (levels >> (2 * r1)) & 3;
-    const u32 l2 = (levels >> (2 * r2)) & 3, l3 = (levels >> (2 * r3)) & 3;
-    const video::SColor c0(lit.lit[r0]), c1(lit.lit[r1]), c2(lit.lit[r2]), c3(lit.lit[r3]);
-    if (l1 + l2 > l0 + l3)
-        storeCornerColours(quad, corner[1], corner[3], corner[0], corner[2], n, c1, c3, c0, c2);
+    const video::SColor c0(lit.lit[0]), c1(lit.lit[1]), c2(lit.lit[2]), c3(lit.lit[3]);
+    if (lit.flipped)
+        storeCornerColours(quad, corner[1], corner[3], corner[0], corner[2], n, c0, c1, c2, c3);
     else
         storeCornerColours(quad, corner[0], corner[1], corner[2], corner[3], n, c0, c1, c2, c3);
 }
@@ -1406,7 +1475,7 @@ struct CornerLightTable
 const CornerLightTable kCornerLights;
 
 // The packed corner levels of every pattern of the three by three cells
-// around and including the one in front of a face, as FrontPlane reads
+// around and including the one in front of a face, as SolidRowLight reads
 // them: bit 3 * (dr + 1) + (dc + 1) for the cell dc columns and dr rows
 // away. The slice's columns run along the rule's u axis for front and back
 // faces ([1]) and along its v axis for the others ([0]).
@@ -1432,93 +1501,128 @@ struct PlaneLightTable
 };
 const PlaneLightTable kPlaneLights;
 
-// The solid cells of the layer in front of one slice's faces, one bit a
-// cell, in rows along the slice's columns with a border of one cell all
-// round: mask cell (c, r) at bit c + 1 of row r + 1. Cells beyond the
-// volume are empty. A face's eight neighbours are then three windows of
-// three bits, where reading them from the cells took eight scattered bytes.
-// Only for slices whose columns lie side by side in memory (all but left
-// and right), whose front layer lies inside the volume.
+// The light levels of a slice's faces read from the region's rows of
+// solid bits, for every face whose eight cells around the one in front
+// have their bits there: away from the region's sides along x, and for
+// front, back, left and right faces above its first layer (the rows hold
+// no layer below it). The other faces ask SliceLight, which reads the cells.
+// Bits beyond the volume are 0, as empty as the rule has those cells.
 template <u32 Face>
-struct FrontPlane
+struct SolidRowLight
 {
     using A = FaceAxes<Face>;
     static constexpr bool columnIsU = A::column == (A::slice + 1) % 3;
+    // Top, bottom, front and back faces: the columns are the bits of a row.
+    static constexpr bool columnsAlongX = A::column == 0;
 
-    void fill(const Region& region, s32 s, ScratchTable<u64>& table)
+    // Flat meshing asks for no keys: then nothing is set up.
+    SolidRowLight(const Region& region, const SliceLayout& layout, s32 s, bool lit)
     {
-        const s32 width = region.count[A::column], height = region.count[A::row];
-        words = (size_t(width) + 2 + 63) / 64 + 1;  // one spare word for windows across words
-        table.reserve(words * size_t(height + 2));
-        u64* const rows = table.cells;
-        bits = rows;
-        const s32* size = region.volumeSize;
-        const size_t sizeX = size_t(size[0]);
-        const size_t strides[3] = {1, sizeX * size_t(size[2]), sizeX};
-        const s32 firstColumn = region.first[A::column], firstRow = region.first[A::row];
-        // Plane columns c0 to c1 (inclusive) lie inside the volume.
-        const s32 c0 = std::max(-1, -firstColumn);
-        const s32 c1 = std::min(width, size[A::column] - 1 - firstColumn);
-        const u8* const frontLayer =
-            region.cells + size_t(region.first[A::slice] + s + A::step) * strides[A::slice];
-        for (s32 r = -1; r <= height; ++r)
+        if (!lit)
+            return;
+        rowWords = region.rowWords;
+        if constexpr (columnsAlongX)
         {
-            u64* out = rows + size_t(r + 1) * words;
-            std::memset(out, 0, words * sizeof(u64));
-            const s32 volumeRow = firstRow + r;
-            if (volumeRow < 0 || volumeRow >= size[A::row])
-                continue;
-            const u8* cells = frontLayer + size_t(volumeRow) * strides[A::row] + size_t(firstColumn + c0);
-            s32 c = c0;
-            for (; c + 16 <= c1 + 1; c += 16, cells += 16)
-                place(out, c + 1, solidBitsOf16(cells));
-            for (; c + 8 <= c1 + 1; c += 8, cells += 8)
-                place(out, c + 1, solidBitsOf8(cells));
-            for (; c <= c1; ++c, ++cells)
-                out[size_t(c + 1) >> 6] |= u64(*cells != 0) << ((c + 1) & 63);
+            frontOfFirst = layout.solid + layout.neighbour;
+            rowStep = layout.rowStep;
+            firstColumn = 1;
+            coverColumns(layout.width - 2, (Face == FACE_TOP || Face == FACE_UNDERSIDE) ? 0 : 1);
+        }
+        else
+        {
+            // Left and right: column z and row y of the front slice are
+            // bit x of solid row (y, z).
+            const s32 front = s + A::step;
+            const bool inside = front >= 0 && front < region.count[0];
+            firstColumn = 0;
+            across = region.solidAcross != nullptr;
+            if (across)
+            {
+                // The copy along z: row y at y + 1, bit z + 1 for z, with
+                // the layer below the region.
+                rowStep = region.acrossWords;
+                frontOfFirst = region.solidAcross +
+                               size_t(inside ? front : 0) * size_t(region.count[1] + 2) * rowStep;
+                coverColumns(inside ? layout.width - 1 : -1, 0);
+                return;
+            }
+            frontOfFirst = region.solidRow(0, 0) + (inside ? size_t(front) >> 6 : 0);
+            frontBit = u32(front) & 63;
+            rowStep = size_t(region.count[2] + 2) * rowWords;
+            coverColumns(inside ? layout.width - 1 : -1, 1);
         }
     }
 
-    // The key bits of the face of local cell (column, row).
+    // Faces of columns firstColumn to lastColumn from row first on are covered.
+    void coverColumns(s32 lastColumn, s32 first)
+    {
+        const bool any = lastColumn >= firstColumn;
+        columnSpan = any ? u32(lastColumn - firstColumn) : 0;
+        firstRow = any ? first : std::numeric_limits<s32>::max();
+    }
+
+    bool covers(s32 column, s32 row) const
+    {
+        return u32(column - firstColumn) <= columnSpan && row >= firstRow;
+    }
+
+    // The key bits of the face of local cell (column, row); covers() must hold.
     u32 key(s32 column, s32 row) const
     {
-        const u64* above = bits + size_t(row) * words;
-        const u32 pattern = window(above, column) | window(above + words, column) << 3 |
-                            window(above + 2 * words, column) << 6;
+        u32 pattern;
+        if constexpr (columnsAlongX)
+        {
+            const u64* front = frontOfFirst + size_t(row) * rowStep;
+            pattern = window(front - rowStep, column) | window(front, column) << 3 |
+                      window(front + rowStep, column) << 6;
+        }
+        else if (across)
+        {
+            const u64* below = frontOfFirst + size_t(row) * rowStep;
+            pattern = window(below, column + 1) | window(below + rowStep, column + 1) << 3 |
+                      window(below + 2 * rowStep, column + 1) << 6;
+        }
+        else
+        {
+            const u64* front = frontOfFirst + size_t(row) * rowStep + size_t(column) * rowWords;
+            pattern = column3(front - rowStep) | column3(front) << 3 | column3(front + rowStep) << 6;
+        }
         return u32(kPlaneLights.levels[columnIsU][pattern]) << 8;
     }
 
-    // Bits at..at + 2 of a row: columns at - 1 to at + 1.
-    static u32 window(const u64* row, s32 at)
+    // Bits column - 1 to column + 1 of a row. Where the words lie in
+    // memory lowest byte first, the eight bytes from the one holding bit
+    // column - 1 on hold all three (the tables are followed by more words,
+    // so those bytes lie inside them).
+    static u32 window(const u64* row, s32 column)
     {
-        const size_t word = size_t(at) >> 6;
+        const size_t at = size_t(column - 1);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        u64 eight;
+        std::memcpy(&eight, reinterpret_cast<const unsigned char*>(row) + (at >> 3), 8);
+        return u32(eight >> (at & 7)) & 7;
+#else
         const u32 shift = u32(at) & 63;
-        u64 three = row[word] >> shift;
+        u64 three = row[at >> 6] >> shift;
         if (shift > 61)
-            three |= row[word + 1] << (64 - shift);
+            three |= row[(at >> 6) + 1] << (64 - shift);
         return u32(three & 7);
+#endif
     }
 
-    // Up to sixteen bits into a row from bit at on.
-    static void place(u64* row, s32 at, u64 sixteen)
+    // The front slice's bits of rows z - 1, z and z + 1 of one layer.
+    u32 column3(const u64* row) const
     {
-        const size_t word = size_t(at) >> 6;
-        const u32 shift = u32(at) & 63;
-        row[word] |= sixteen << shift;
-        if (shift > 48)
-            row[word + 1] |= sixteen >> (64 - shift);
+        return u32((row[0 - ptrdiff_t(rowWords)] >> frontBit) & 1) | u32((row[0] >> frontBit) & 1) << 1 |
+               u32((row[rowWords] >> frontBit) & 1) << 2;
     }
 
-    // The plane of left and right slices: local slice x of the region's
-    // solid cells along z.
-    void pointAt(const Region& region, s32 x)
-    {
-        words = region.acrossWords;
-        bits = region.solidAcross + size_t(x) * size_t(region.count[1] + 2) * words;
-    }
-
-    const u64* bits = nullptr;
-    size_t words = 0;
+    const u64* frontOfFirst = nullptr;  // the row (or word) in front of local (0, 0)
+    size_t rowStep = 0, rowWords = 0;
+    u32 frontBit = 0;
+    bool across = false;  // left and right: read from the region's copy along z
+    s32 firstColumn = 0, firstRow = 0;
+    u32 columnSpan = 0;  // covered columns after the first
 };
 
 // The light levels of the four corners of the faces of one slice, packed
@@ -1553,6 +1657,13 @@ struct SliceLight
         frontOfFirst = region.cells + at[0] + sizeX * (at[2] + ptrdiff_t(size[2]) * at[1]);
     }
 
+    // Before the first key (only lit meshing asks for keys).
+    void prepareSides()
+    {
+        for (int b = 0; b < 8; ++b)
+            neighbourStep[b] = du[b] * su + dv[b] * sv;
+    }
+
     // The key bits of the face of local cell (column, row).
     u32 key(s32 column, s32 row) const
     {
@@ -1575,22 +1686,47 @@ struct SliceLight
             const s32 atU = u == A::column ? c : r, atV = u == A::column ? r : c;
             const s32 sizeU = u == A::column ? columnCount : rowCount;
             const s32 sizeV = u == A::column ? rowCount : columnCount;
-            static const int du[8] = {-1, -1, -1, 0, 0, 1, 1, 1}, dv[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-            for (int b = 0; b < 8; ++b)
+            const u32 sides = u32(atU > 0) | u32(atU + 1 < sizeU) << 1 | u32(atV > 0) << 2 |
+                              u32(atV + 1 < sizeV) << 3;
+            for (u32 inside = kNeighboursInside.cells[sides]; inside; inside &= inside - 1)
             {
-                const bool inside = atU + du[b] >= 0 && atU + du[b] < sizeU && atV + dv[b] >= 0 &&
-                                    atV + dv[b] < sizeV;
-                if (inside && front[du[b] * su + dv[b] * sv] != 0)
-                    mask |= 1u << b;
+                const int b = lowestBit(inside);
+                mask |= u32(front[neighbourStep[b]] != 0) << b;
             }
         }
         return u32(kCornerLights.levels[mask]) << 8;
     }
 
+    // The eight cells around the one in front of a face, in the order of
+    // CornerLightTable's bits: their steps along u and v.
+    static constexpr int du[8] = {-1, -1, -1, 0, 0, 1, 1, 1}, dv[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+    // Which of the eight lie inside the volume, by which sides of the cell
+    // in front do: bit 0 one before it along u, 1 one after it along u, 2
+    // and 3 the same along v.
+    struct NeighboursInside
+    {
+        u8 cells[16];
+        constexpr NeighboursInside() : cells()
+        {
+            for (u32 sides = 0; sides < 16; ++sides)
+                for (int b = 0; b < 8; ++b)
+                {
+                    const bool uInside = du[b] == 0 || (sides >> (du[b] < 0 ? 0 : 1)) & 1;
+                    const bool vInside = dv[b] == 0 || (sides >> (dv[b] < 0 ? 2 : 3)) & 1;
+                    if (uInside && vInside)
+                        cells[sides] = u8(cells[sides] | 1u << b);
+                }
+        }
+    };
+    static constexpr NeighboursInside kNeighboursInside{};
+
     bool frontInside;
     const u8* frontOfFirst;  // the cell in front of local (0, 0)
     ptrdiff_t columnStep, rowStep, su, sv;
     s32 firstColumn, firstRow, columnCount, rowCount;
+    // From the cell in front to each of the eight, for the faces by the
+    // volume's sides; set by prepareSides.
+    ptrdiff_t neighbourStep[8];
 };
 
 // The palette's colours, and (unless lit) the side faces' and bottoms' darkened ones,
@@ -1650,8 +1786,6 @@ void endOfCall(MesherScratch& scratch)
         scratch.sliceRuns.release();
     if (scratch.regionBits.bytes() > kKeptScratchBytes)
         scratch.regionBits.release();
-    if (scratch.frontPlane.bytes() > kKeptScratchBytes)
-        scratch.frontPlane.release();
     if (scratch.solidAcross.bytes() > kKeptScratchBytes)
         scratch.solidAcross.release();
     for (std::vector<RowRun>* runs : {&scratch.previousRowRuns, &scratch.rowRuns})
@@ -1684,7 +1818,7 @@ template struct ScratchTable<u32>;
 
 size_t MesherScratch::heldBytes() const
 {
-    return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() + frontPlane.bytes() +
+    return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() +
            solidAcross.bytes() +
            (previousRowRuns.capacity() + rowRuns.capacity()) * sizeof(RowRun);
 }

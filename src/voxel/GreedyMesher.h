@@ -93,26 +93,29 @@ class LitCornerMemory
 public:
     struct Corners
     {
-        bool filled;
-        irr::u32 colour;
-        irr::u32 faceAndLevels;  // the direction's slice bit << 8 | the packed levels
-        irr::u32 lit[4];         // in the rule's corner order
+        // The stored colour << 32 | the direction's slice bit << 8 | the
+        // packed levels; 0 while the slot is empty (no direction's bit is 0).
+        irr::u64 key;
+        bool flipped;     // split along the other diagonal
+        irr::u32 lit[4];  // in the order the quad's vertices are written
     };
-    // The slot for this colour, direction and levels; filled tells whether
-    // it already holds them.
+    static irr::u64 keyOf(irr::u32 colour, irr::u32 faceAndLevels)
+    {
+        return irr::u64(colour) << 32 | faceAndLevels;
+    }
+    // The slot for this colour, direction and levels, the key above; it
+    // holds them when its key is that key.
     // Inline: every lit quad asks.
     Corners& slotFor(irr::u32 colour, irr::u32 faceAndLevels)
     {
         if (!slots)
             makeSlots();
-        Corners& slot = slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> 22];
-        if (slot.filled && (slot.colour != colour || slot.faceAndLevels != faceAndLevels))
-            slot.filled = false;
-        return slot;
+        return slots[((colour * 0x9E3779B1u) ^ (faceAndLevels * 0x85EBCA77u)) >> kShift];
     }
 
 private:
-    static constexpr size_t kSlots = 1024;
+    static constexpr size_t kSlots = 4096;
+    static constexpr unsigned kShift = 20;  // the hash's top 12 bits pick the slot
     std::unique_ptr<Corners[]> slots;  // made on first use
     void makeSlots();
 };
@@ -124,11 +127,8 @@ struct MesherScratch
     ScratchTable<irr::u64> sliceMask;
     ScratchTable<irr::u32> sliceRuns;
     ScratchTable<irr::u64> regionBits;
-    // Lit: the solid cells in front of one slice, a bit each (a few
-    // hundred words).
-    ScratchTable<irr::u64> frontPlane;
     // Lit: the region's solid cells once more, in rows along z, for the
-    // occlusion of left and right faces.
+    // occlusion of left and right faces where they are many.
     ScratchTable<irr::u64> solidAcross;
     std::vector<RowRun> previousRowRuns, rowRuns;
     BlendMemory blends;
