@@ -122,6 +122,9 @@ void VoxelRaycaster::scanRow(s32 row)
 
 namespace {
 
+// What a hit cell's neighbour beyond the grid's boundary reads as.
+const u8 kOutsideCell = 0;
+
 // The grid as the walk reads it, kept in registers for a whole frame.
 // FixedSize is the grid of kGridSizeX by kGridSizeY by kGridSizeZ cells,
 // whose bounds and index the compiler folds into masks and shifts; any other
@@ -143,24 +146,24 @@ struct GridCells
         return (x | y | z) >= 0 && x < width() && y < height() && z < depth();
     }
 
-    u8 at(s32 x, s32 y, s32 z) const { return cells[x + width() * (z + depth() * y)]; }
+    s32 index(s32 x, s32 y, s32 z) const { return x + width() * (z + depth() * y); }
+
+    u8 at(s32 x, s32 y, s32 z) const { return cells[index(x, y, z)]; }
 
     // CubeFace bits (top, front, left, right) of the open faces of solid
-    // cell (x, y, z); faces on the grid's boundary count as open.
+    // cell (x, y, z); faces on the grid's boundary count as open. A
+    // neighbour beyond the boundary is read from an empty cell apart, so
+    // that no branch hangs on the terrain: the walk could not predict it.
     s32 faceFlags(s32 x, s32 y, s32 z) const
     {
         const s32 layer = width() * depth();
-        const u8* cell = cells + (x + width() * z + layer * y);
-        s32 flags = FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT;
-        if (y < height() - 1 && cell[layer] != 0)
-            flags &= ~FACE_TOP;
-        if (x > 0 && cell[-1] != 0)
-            flags &= ~FACE_LEFT;
-        if (x < width() - 1 && cell[1] != 0)
-            flags &= ~FACE_RIGHT;
-        if (z > 0 && cell[-width()] != 0)
-            flags &= ~FACE_FRONT;
-        return flags;
+        const u8* cell = cells + index(x, y, z);
+        const u8* above = y < height() - 1 ? cell + layer : &kOutsideCell;
+        const u8* left = x > 0 ? cell - 1 : &kOutsideCell;
+        const u8* right = x < width() - 1 ? cell + 1 : &kOutsideCell;
+        const u8* front = z > 0 ? cell - width() : &kOutsideCell;
+        return (*above == 0 ? FACE_TOP : 0) | (*front == 0 ? FACE_FRONT : 0) |
+               (*left == 0 ? FACE_LEFT : 0) | (*right == 0 ? FACE_RIGHT : 0);
     }
 
     // The sizes as constants where they are fixed.
@@ -196,23 +199,33 @@ f64 heightShadeOf(s32 shadingHeight)
 // above the grid this is the only way to reach the terrain.
 s32 startStep(const VoxelRay& ray, const VoxelRay* rays, s32 raysWide)
 {
-    s32 start = ray.entryStep;
-    if (ray.row >= 1)
-    {
-        const VoxelRay& below = rays[(ray.row - 1) * raysWide + ray.column];
-        if (below.hitStep > start)
-            start = below.hitStep - 2;
-    }
-    return start;
+    const s32 start = ray.entryStep;
+    if (ray.row < 1)
+        return start;
+    // A select rather than a branch: whether the ray below hit further on
+    // changes from ray to ray with the terrain.
+    const s32 belowHit = rays[(ray.row - 1) * raysWide + ray.column].hitStep;
+    return belowHit > start ? belowHit - 2 : start;
+}
+
+// The lit colour of a hit, apart from the walk: the light rule needs many
+// registers, which the walk would otherwise keep saved for every ray.
+template <bool FixedSize>
+[[gnu::noinline]] u32 litColourOfHit(const GridCells<FixedSize>& grid, const VoxelObject& litColours,
+                                     s32 x, s32 y, s32 z, u8 value, const VoxelRay& ray)
+{
+    return litHitColour(grid, litColours, x, y, z, value, ray.origin, ray.direction);
 }
 
 // Walks ray from step start to its first solid cell and shades it; returns
 // the steps taken. Everything the walk changes lives in locals, so nothing
 // is stored per step. With litColours (the grid, for its stored palette)
-// the hit is lit by the light rule instead of the flat shading.
+// the hit is lit by the light rule instead of the flat shading. Inlined
+// into the frame's loop over the rays, which calls it for nearly every one.
 template <bool FixedSize>
-s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceShades& shades,
-             f64 heightShade, const VoxelObject* litColours)
+[[gnu::always_inline]] inline s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid,
+                                           FaceShades& shades, f64 heightShade,
+                                           const VoxelObject* litColours)
 {
     const core::vector3df direction = ray.direction;
     const core::vector3df p = ray.origin + direction * f32(start);
@@ -220,47 +233,49 @@ s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceSha
     if (start >= exitStep)
         return 0;
 
+    const f32 dx = direction.X, dy = direction.Y, dz = direction.Z;
     f32 px = p.X, py = p.Y, pz = p.Z;
     s32 k = start;
-    do
+    s32 ix, iy, iz;
+    for (;;)
     {
         ++k;
-        px += direction.X;
-        py += direction.Y;
-        pz += direction.Z;
-        const s32 ix = s32(px);
-        const s32 iy = s32(py);
-        const s32 iz = s32(pz);
-        if (!grid.inside(ix, iy, iz))
+        px += dx;
+        py += dy;
+        pz += dz;
+        ix = s32(px);
+        iy = s32(py);
+        iz = s32(pz);
+        if (grid.inside(ix, iy, iz))
         {
-            // Still in front of, below or beside the grid: keep going.
-            if ((ix | iy | iz) < 0)
-                continue;
-            return k - start;
+            if (grid.at(ix, iy, iz) != 0)
+                break;
         }
-        const u8 value = grid.at(ix, iy, iz);
-        if (value == 0)
-            continue;
+        else if ((ix | iy | iz) >= 0)
+            return k - start;  // past the grid's far side, top or right
+        // Else still in front of, below or beside the grid: keep going.
+        if (k >= exitStep)
+            return k - start;
+    }
 
-        ray.hitStep = k;
-        ray.faceFlags = grid.faceFlags(ix, iy, iz);
-        if (litColours)
-        {
-            ray.color.color = litHitColour(grid, *litColours, ix, iy, iz, value, ray.origin, direction);
-            return k - start;
-        }
-        // Faces toward the eye darker than the sides; then nearer and higher
-        // cells brighter, by the height within the terrain's own height.
-        u32 colour = shades.colour(value, ray.faceFlags);
-        const f32 height = f32(heightShade * py + 0.25);
-        const f32 brightness = f32((1.2f - 0.0075 * k) + height);
-        // Darkening by 1 or more gives the colour back unchanged, and most
-        // hits are that bright: skip the work.
-        if (brightness < 1.0f)
-            colour = darkenTowardBlack(colour, brightness);
-        ray.color.color = colour;
+    const u8 value = grid.at(ix, iy, iz);
+    ray.hitStep = k;
+    ray.faceFlags = grid.faceFlags(ix, iy, iz);
+    if (litColours)
+    {
+        ray.color.color = litColourOfHit(grid, *litColours, ix, iy, iz, value, ray);
         return k - start;
-    } while (k < exitStep);
+    }
+    // Faces toward the eye darker than the sides; then nearer and higher
+    // cells brighter, by the height within the terrain's own height.
+    u32 colour = shades.colour(value, ray.faceFlags);
+    const f32 height = f32(heightShade * py + 0.25);
+    const f32 brightness = f32((1.2f - 0.0075 * k) + height);
+    // Darkening by 1 or more gives the colour back unchanged, and most
+    // hits are that bright: skip the work.
+    if (brightness < 1.0f)
+        colour = darkenTowardBlack(colour, brightness);
+    ray.color.color = colour;
     return k - start;
 }
 
@@ -276,15 +291,15 @@ namespace {
 // in the same order as a separate pass would write them.
 struct PaintShade
 {
-    void operator()(const VoxelRay& ray, s32) const
+    void operator()(const VoxelRay& ray, s32, s32 row, s32 column) const
     {
         const u32 colour = ray.color.color;
         u32* anchor = pixels + ray.pixelIndex;
         anchor[0] = colour;
-        if (ray.row < 2)
+        if (row < 2)
             return;
-        const s32 left = ray.column > 64 ? 2 : 0;
-        const s32 right = ray.column == 64 ? 1 : kTextureSide + 1;
+        const s32 left = column > 64 ? 2 : 0;
+        const s32 right = column == 64 ? 1 : kTextureSide + 1;
         anchor[left] = colour;
         anchor[right] = colour;
         anchor[kTextureSide + left] = colour;
@@ -296,7 +311,7 @@ struct PaintShade
 // Keeps each ray's steps, in table order.
 struct KeepSteps
 {
-    void operator()(const VoxelRay&, s32 steps) { *next++ = steps; }
+    void operator()(const VoxelRay&, s32 steps, s32, s32) { *next++ = steps; }
     s32* next;
 };
 
@@ -329,22 +344,34 @@ void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
     s32 stepsTaken = 0;
 
     // One pass in table order, row by row from the bottom. A ray's walk reads
-    // only the hit of the ray below it, which is already this frame's.
-    const s32 count = raysWide * raysHigh;
-    for (s32 i = 0; i < count; ++i)
+    // only the hit of the ray below it, which is already this frame's. The
+    // ray of row r and column c is rays[r * raysWide + c], so the loop's
+    // counters name its row and column and the ray below.
+    for (s32 row = 0; row < raysHigh; ++row)
     {
-        VoxelRay& ray = rays[i];
-        ray.hitStep = 0;
-        ray.color = video::SColor(0);
-        s32 steps = -1;
-        if (ray.entryStep != 0)
+        VoxelRay* const rowRays = rays + row * raysWide;
+        const VoxelRay* const below = rowRays - raysWide;
+        for (s32 column = 0; column < raysWide; ++column)
         {
-            ++raysTraced;
-            steps = marchRay(ray, startStep(ray, rays, raysWide), cells, shades, heightShade,
-                             litColours);
-            stepsTaken += steps;
+            VoxelRay& ray = rowRays[column];
+            ray.hitStep = 0;
+            ray.color = video::SColor(0);
+            s32 steps = -1;
+            if (ray.entryStep != 0)
+            {
+                ++raysTraced;
+                s32 start = ray.entryStep;
+                if (row >= 1)
+                {
+                    // A select rather than a branch, as in startStep.
+                    const s32 belowHit = below[column].hitStep;
+                    start = belowHit > start ? belowHit - 2 : start;
+                }
+                steps = marchRay(ray, start, cells, shades, heightShade, litColours);
+                stepsTaken += steps;
+            }
+            rayDone(ray, steps, row, column);
         }
-        rayDone(ray, steps);
     }
     rayCount = raysTraced;
     traceCount = stepsTaken;
