@@ -446,7 +446,7 @@ void VoxelRaycaster::traceSteps(s32* stepsOfRay)
 template <typename Grid, typename RayDone>
 void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
 {
-    HitColours shades(*grid);
+    HitColours colours(*grid);
     const f64 heightShade = heightShadeOf(shadingHeight);
     const VoxelObject* litColours = lit ? grid : nullptr;
     s32 raysTraced = 0;
@@ -459,7 +459,7 @@ void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
     for (s32 row = 0; row < raysHigh; ++row)
     {
         VoxelRay* const rowRays = rays + row * raysWide;
-        const VoxelRay* const below = rowRays - raysWide;
+        const VoxelRay* const below = row >= 1 ? rowRays - raysWide : nullptr;
         for (s32 column = 0; column < raysWide; ++column)
         {
             VoxelRay& ray = rowRays[column];
@@ -476,7 +476,7 @@ void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
                     const s32 belowHit = below[column].hitStep;
                     start = belowHit > start ? belowHit - 2 : start;
                 }
-                steps = marchRay(ray, start, cells, shades, heightShade, litColours);
+                steps = marchRay(ray, start, cells, colours, heightShade, litColours);
                 stepsTaken += steps;
             }
             rayDone(ray, steps, row, column);
@@ -490,13 +490,13 @@ void VoxelRaycaster::traceRay(VoxelRay& ray)
 {
     const s32 start = startStep(ray, rays, raysWide);
     ++rayCount;
-    HitColours shades(*grid);
+    HitColours colours(*grid);
     const f64 heightShade = heightShadeOf(shadingHeight);
     const VoxelObject* litColours = lit ? grid : nullptr;
     if (hasFixedSize(*grid))
-        traceCount += marchRay(ray, start, GridCells<true>(*grid), shades, heightShade, litColours);
+        traceCount += marchRay(ray, start, GridCells<true>(*grid), colours, heightShade, litColours);
     else
-        traceCount += marchRay(ray, start, GridCells<false>(*grid), shades, heightShade, litColours);
+        traceCount += marchRay(ray, start, GridCells<false>(*grid), colours, heightShade, litColours);
 }
 
 s32 VoxelRaycaster::computeFaceFlags(s32 x, s32 y, s32 z) const
