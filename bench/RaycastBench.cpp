@@ -239,10 +239,13 @@ void BM_TraceAgainstPlain(benchmark::State& state)
     state.counters["step_vs_plain"] = stepRatio;
     state.SetLabel(s.source());
 }
+// The run's length counts the trace's time alone, about a tenth of the
+// iteration: a short one keeps the whole iteration near half a second.
 BENCHMARK(BM_TraceAgainstPlain)
     ->ArgNames({"map", "diagonal"})
     ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
     ->UseManualTime()
+    ->MinTime(0.05)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SetupRays(benchmark::State& state)
