@@ -3,14 +3,17 @@
 // views, and the ray set-up that the view switch costs. Run from the
 // program's folder so that data/hm1.vxo .. data/hm4.vxo are found; without
 // them a hilly terrain of the same size made here is measured instead, and
-// the label says so.
+// the label says so. Beside the trace, the plain trace of PlainTrace.h on
+// the same rays, alone and interleaved with the trace for their ratios.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "PlainTrace.h"
 #include "raycast/VoxelRaycaster.h"
 #include "voxel/PaletteMerge.h"
 #include "voxel/VolumeStamp.h"
@@ -167,6 +170,82 @@ void BM_TraceToTexture(benchmark::State& state)
 BENCHMARK(BM_TraceToTexture)
     ->ArgNames({"map", "diagonal"})
     ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void countPerRayAndStep(benchmark::State& state, double rays, double steps)
+{
+    const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+    state.counters["Rays"] = rays;
+    state.counters["Traces"] = steps;
+    state.counters["time_per_ray"] = benchmark::Counter(rays, perItem);
+    state.counters["time_per_step"] = benchmark::Counter(steps, perItem);
+}
+
+// The plain trace of the same rays through the same grid.
+void BM_PlainTrace(benchmark::State& state)
+{
+    RaycastScene& s = scene();
+    static std::vector<u32> pixels(kTextureSide * kTextureSide);
+    s.raycaster.setupRays(state.range(1) != 0);
+    s.refreshGrid(s32(state.range(0)) - 1);
+    PlainTraceCounts counts;
+    for (auto _ : state)
+    {
+        counts = plainTraceToTexture(s.raycaster, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    countPerRayAndStep(state, counts.rays, double(counts.steps));
+    state.SetLabel(s.source());
+}
+BENCHMARK(BM_PlainTrace)
+    ->ArgNames({"map", "diagonal"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The trace and the plain trace one after the other in every iteration, so
+// that both see the same machine: the time is the trace's; trace_vs_plain
+// is the trace's frame time over the plain trace's (the same rays, so also
+// per ray), step_vs_plain its time per step over the plain trace's.
+void BM_TraceAgainstPlain(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    RaycastScene& s = scene();
+    static std::vector<u32> pixels(kTextureSide * kTextureSide);
+    s.raycaster.setupRays(state.range(1) != 0);
+    s.refreshGrid(s32(state.range(0)) - 1);
+    std::chrono::duration<double> traceTime{0}, plainTime{0};
+    PlainTraceCounts counts;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        s.raycaster.traceToTexture(pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+        const Clock::time_point traced = Clock::now();
+        counts = plainTraceToTexture(s.raycaster, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+        const Clock::time_point plain = Clock::now();
+        traceTime += traced - start;
+        plainTime += plain - traced;
+        state.SetIterationTime(std::chrono::duration<double>(traced - start).count());
+    }
+    const double ratio = traceTime.count() / plainTime.count();
+    const double stepRatio = ratio * double(counts.steps) / double(s.raycaster.traceCount);
+    countPerRayAndStep(state, s.raycaster.rayCount, s.raycaster.traceCount);
+    state.counters["plain_steps"] = double(counts.steps);
+    state.counters["trace_vs_plain"] = ratio;
+    state.counters["step_vs_plain"] = stepRatio;
+    state.SetLabel(s.source());
+}
+// The run's length counts the trace's time alone, about a tenth of the
+// iteration: a short one keeps the whole iteration near half a second.
+BENCHMARK(BM_TraceAgainstPlain)
+    ->ArgNames({"map", "diagonal"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->UseManualTime()
+    ->MinTime(0.05)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SetupRays(benchmark::State& state)

@@ -1,7 +1,10 @@
 #include "raycast/VoxelRaycaster.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "raycast/HitShading.h"
 #include "raycast/LitHit.h"
@@ -122,6 +125,9 @@ void VoxelRaycaster::scanRow(s32 row)
 
 namespace {
 
+// What a hit cell's neighbour beyond the grid's boundary reads as.
+const u8 kOutsideCell = 0;
+
 // The grid as the walk reads it, kept in registers for a whole frame.
 // FixedSize is the grid of kGridSizeX by kGridSizeY by kGridSizeZ cells,
 // whose bounds and index the compiler folds into masks and shifts; any other
@@ -143,24 +149,32 @@ struct GridCells
         return (x | y | z) >= 0 && x < width() && y < height() && z < depth();
     }
 
-    u8 at(s32 x, s32 y, s32 z) const { return cells[x + width() * (z + depth() * y)]; }
+    s32 index(s32 x, s32 y, s32 z) const { return x + width() * (z + depth() * y); }
+
+    u8 at(s32 x, s32 y, s32 z) const { return cells[index(x, y, z)]; }
 
     // CubeFace bits (top, front, left, right) of the open faces of solid
-    // cell (x, y, z); faces on the grid's boundary count as open.
+    // cell (x, y, z); faces on the grid's boundary count as open. A
+    // neighbour beyond the boundary is read from an empty cell apart, so
+    // that no branch hangs on the terrain: the walk could not predict it.
     s32 faceFlags(s32 x, s32 y, s32 z) const
     {
         const s32 layer = width() * depth();
-        const u8* cell = cells + (x + width() * z + layer * y);
-        s32 flags = FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT;
-        if (y < height() - 1 && cell[layer] != 0)
-            flags &= ~FACE_TOP;
-        if (x > 0 && cell[-1] != 0)
-            flags &= ~FACE_LEFT;
-        if (x < width() - 1 && cell[1] != 0)
-            flags &= ~FACE_RIGHT;
-        if (z > 0 && cell[-width()] != 0)
-            flags &= ~FACE_FRONT;
-        return flags;
+        const u8* cell = cells + index(x, y, z);
+        // Most hits lie off the boundary, where every neighbour is a cell.
+        if (u32(x - 1) < u32(width() - 2) && y < height() - 1 && z > 0)
+            return openFaces(cell[layer], cell[-width()], cell[-1], cell[1]);
+        const u8* above = y < height() - 1 ? cell + layer : &kOutsideCell;
+        const u8* left = x > 0 ? cell - 1 : &kOutsideCell;
+        const u8* right = x < width() - 1 ? cell + 1 : &kOutsideCell;
+        const u8* front = z > 0 ? cell - width() : &kOutsideCell;
+        return openFaces(*above, *front, *left, *right);
+    }
+
+    static s32 openFaces(u8 above, u8 front, u8 left, u8 right)
+    {
+        return (above == 0 ? FACE_TOP : 0) | (front == 0 ? FACE_FRONT : 0) |
+               (left == 0 ? FACE_LEFT : 0) | (right == 0 ? FACE_RIGHT : 0);
     }
 
     // The sizes as constants where they are fixed.
@@ -196,71 +210,181 @@ f64 heightShadeOf(s32 shadingHeight)
 // above the grid this is the only way to reach the terrain.
 s32 startStep(const VoxelRay& ray, const VoxelRay* rays, s32 raysWide)
 {
-    s32 start = ray.entryStep;
-    if (ray.row >= 1)
-    {
-        const VoxelRay& below = rays[(ray.row - 1) * raysWide + ray.column];
-        if (below.hitStep > start)
-            start = below.hitStep - 2;
-    }
-    return start;
+    const s32 start = ray.entryStep;
+    if (ray.row < 1)
+        return start;
+    // A select rather than a branch: whether the ray below hit further on
+    // changes from ray to ray with the terrain.
+    const s32 belowHit = rays[(ray.row - 1) * raysWide + ray.column].hitStep;
+    return belowHit > start ? belowHit - 2 : start;
 }
 
-// Walks ray from step start to its first solid cell and shades it; returns
-// the steps taken. Everything the walk changes lives in locals, so nothing
-// is stored per step. With litColours (the grid, for its stored palette)
-// the hit is lit by the light rule instead of the flat shading.
-template <bool FixedSize>
-s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid, FaceShades& shades,
-             f64 heightShade, const VoxelObject* litColours)
+// Where a walk ended: its last step and whether it found a solid cell
+// there; for a hit, the cell and the height of the position in it.
+struct WalkEnd
+{
+    s32 step;
+    bool hit;
+    s32 x, y, z;
+    f32 height;
+};
+
+static_assert(kGridSizeX * kGridSizeZ <= 32767, "the fixed grid's cell index is a 16-bit multiply-add");
+static_assert(offsetof(VoxelRay, origin) + 4 * sizeof(f32) <= sizeof(VoxelRay) &&
+                  offsetof(VoxelRay, direction) + 4 * sizeof(f32) <= sizeof(VoxelRay),
+              "a ray's origin and direction are read four floats at a time");
+
+// The walk of ray through the fixed grid from step start (below its exit).
+// The three coordinates move in one register: each lane makes the same
+// single-precision products and sums and the same truncation as a walk of
+// one coordinate at a time, one mask tests the bounds of all three and one
+// multiply-add of their 16-bit halves makes the cell's index.
+[[gnu::always_inline]] inline WalkEnd walkFixedGrid(const VoxelRay& ray, s32 start, const u8* cells)
+{
+    // The fourth lane (the next field of the ray) is held at 0.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 step = _mm_and_ps(_mm_loadu_ps(&ray.direction.X), xyz);
+    const __m128 origin = _mm_and_ps(_mm_loadu_ps(&ray.origin.X), xyz);
+    const __m128i beyond = _mm_setr_epi32(~(kGridSizeX - 1), ~(kGridSizeY - 1), ~(kGridSizeZ - 1), 0);
+    const __m128i strides = _mm_setr_epi16(1, kGridSizeX * kGridSizeZ, kGridSizeX, 0, 0, 0, 0, 0);
+    const __m128i zero = _mm_setzero_si128();
+    const s32 exitStep = ray.exitStep;
+
+    __m128 position = _mm_add_ps(origin, _mm_mul_ps(step, _mm_set1_ps(f32(start))));
+    __m128i cell;
+    s32 k = start;
+    for (;;)
+    {
+        ++k;
+        position = _mm_add_ps(position, step);
+        cell = _mm_cvttps_epi32(position);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(cell, beyond), zero)) == 0xFFFF)
+        {
+            // x + 16384 y in lane 0, 128 z in lane 1.
+            const __m128i parts = _mm_madd_epi16(_mm_packs_epi32(cell, cell), strides);
+            const s32 index = _mm_cvtsi128_si32(parts) + _mm_cvtsi128_si32(_mm_shuffle_epi32(parts, 1));
+            if (cells[index] != 0)
+                break;
+        }
+        else if ((_mm_movemask_ps(_mm_castsi128_ps(cell)) & 7) == 0)
+            return WalkEnd{k, false, 0, 0, 0, 0.0f};  // past the grid's far side, top or right
+        // Else still in front of, below or beside the grid: keep going.
+        if (k >= exitStep)
+            return WalkEnd{k, false, 0, 0, 0, 0.0f};
+    }
+    return WalkEnd{k, true, _mm_cvtsi128_si32(cell), _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 1)),
+                   _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 2)),
+                   _mm_cvtss_f32(_mm_shuffle_ps(position, position, 1))};
+}
+
+// The same walk through a grid of any size, one coordinate at a time.
+inline WalkEnd walkAnyGrid(const VoxelRay& ray, s32 start, const GridCells<false>& grid)
 {
     const core::vector3df direction = ray.direction;
     const core::vector3df p = ray.origin + direction * f32(start);
     const s32 exitStep = ray.exitStep;
-    if (start >= exitStep)
-        return 0;
-
     f32 px = p.X, py = p.Y, pz = p.Z;
     s32 k = start;
-    do
+    for (;;)
     {
         ++k;
         px += direction.X;
         py += direction.Y;
         pz += direction.Z;
-        const s32 ix = s32(px);
-        const s32 iy = s32(py);
-        const s32 iz = s32(pz);
-        if (!grid.inside(ix, iy, iz))
+        const s32 ix = s32(px), iy = s32(py), iz = s32(pz);
+        if (grid.inside(ix, iy, iz))
         {
-            // Still in front of, below or beside the grid: keep going.
-            if ((ix | iy | iz) < 0)
-                continue;
-            return k - start;
+            if (grid.at(ix, iy, iz) != 0)
+                return WalkEnd{k, true, ix, iy, iz, py};
         }
-        const u8 value = grid.at(ix, iy, iz);
-        if (value == 0)
-            continue;
+        else if ((ix | iy | iz) >= 0)
+            return WalkEnd{k, false, 0, 0, 0, 0.0f};  // past the grid's far side, top or right
+        // Else still in front of, below or beside the grid: keep going.
+        if (k >= exitStep)
+            return WalkEnd{k, false, 0, 0, 0, 0.0f};
+    }
+}
 
-        ray.hitStep = k;
-        ray.faceFlags = grid.faceFlags(ix, iy, iz);
-        if (litColours)
+template <bool FixedSize>
+[[gnu::always_inline]] inline WalkEnd walk(const VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid)
+{
+    if constexpr (FixedSize)
+        return walkFixedGrid(ray, start, grid.cells);
+    else
+        return walkAnyGrid(ray, start, grid);
+}
+
+// The palette colours with their face darkening, looked up by the hit's
+// front, left and right bits and its value: FaceShades sorts the bits into
+// the darkening with branches that the trace could not predict, so each
+// combination asks it once per frame.
+class HitColours
+{
+public:
+    explicit HitColours(const VoxelObject& grid) : shades(grid) { std::memset(known, 0, sizeof known); }
+
+    u32 colour(u8 value, s32 faceFlags)
+    {
+        static_assert(FACE_FRONT == 4 && FACE_LEFT == 8 && FACE_RIGHT == 16, "three bits in a row");
+        const s32 slot = ((faceFlags >> 2) & 7) << 8 | value;
+        if (!known[slot])
         {
-            ray.color.color = litHitColour(grid, *litColours, ix, iy, iz, value, ray.origin, direction);
-            return k - start;
+            colours[slot] = shades.colour(value, faceFlags);
+            known[slot] = true;
         }
-        // Faces toward the eye darker than the sides; then nearer and higher
-        // cells brighter, by the height within the terrain's own height.
-        u32 colour = shades.colour(value, ray.faceFlags);
-        const f32 height = f32(heightShade * py + 0.25);
-        const f32 brightness = f32((1.2f - 0.0075 * k) + height);
-        // Darkening by 1 or more gives the colour back unchanged, and most
-        // hits are that bright: skip the work.
-        if (brightness < 1.0f)
-            colour = darkenTowardBlack(colour, brightness);
-        ray.color.color = colour;
+        return colours[slot];
+    }
+
+private:
+    FaceShades shades;
+    u32 colours[8 * 256];
+    bool known[8 * 256];
+};
+
+// The lit colour of a hit, apart from the walk: the light rule needs many
+// registers, which the walk would otherwise keep saved for every ray.
+template <bool FixedSize>
+[[gnu::noinline]] u32 litColourOfHit(const GridCells<FixedSize>& grid, const VoxelObject& litColours,
+                                     s32 x, s32 y, s32 z, u8 value, const VoxelRay& ray)
+{
+    return litHitColour(grid, litColours, x, y, z, value, ray.origin, ray.direction);
+}
+
+// Walks ray from step start to its first solid cell and shades it; returns
+// the steps taken. Everything the walk changes lives in locals, so nothing
+// is stored per step. With litColours (the grid, for its stored palette)
+// the hit is lit by the light rule instead of the flat shading. Inlined
+// into the frame's loop over the rays, which calls it for nearly every one.
+template <bool FixedSize>
+[[gnu::always_inline]] inline s32 marchRay(VoxelRay& ray, s32 start, const GridCells<FixedSize>& grid,
+                                           HitColours& colours, f64 heightShade,
+                                           const VoxelObject* litColours)
+{
+    if (start >= ray.exitStep)
+        return 0;
+    const WalkEnd end = walk(ray, start, grid);
+    const s32 k = end.step;
+    if (!end.hit)
         return k - start;
-    } while (k < exitStep);
+
+    const u8 value = grid.at(end.x, end.y, end.z);
+    ray.hitStep = k;
+    ray.faceFlags = grid.faceFlags(end.x, end.y, end.z);
+    if (litColours)
+    {
+        ray.color.color = litColourOfHit(grid, *litColours, end.x, end.y, end.z, value, ray);
+        return k - start;
+    }
+    // Faces toward the eye darker than the sides; then nearer and higher
+    // cells brighter, by the height within the terrain's own height.
+    u32 colour = colours.colour(value, ray.faceFlags);
+    const f32 height = f32(heightShade * end.height + 0.25);
+    const f32 brightness = f32((1.2f - 0.0075 * k) + height);
+    // Darkening by 1 or more gives the colour back unchanged, and most
+    // hits are that bright: skip the work.
+    if (brightness < 1.0f)
+        colour = darkenTowardBlack(colour, brightness);
+    ray.color.color = colour;
     return k - start;
 }
 
@@ -276,15 +400,15 @@ namespace {
 // in the same order as a separate pass would write them.
 struct PaintShade
 {
-    void operator()(const VoxelRay& ray, s32) const
+    void operator()(const VoxelRay& ray, s32, s32 row, s32 column) const
     {
         const u32 colour = ray.color.color;
         u32* anchor = pixels + ray.pixelIndex;
         anchor[0] = colour;
-        if (ray.row < 2)
+        if (row < 2)
             return;
-        const s32 left = ray.column > 64 ? 2 : 0;
-        const s32 right = ray.column == 64 ? 1 : kTextureSide + 1;
+        const s32 left = column > 64 ? 2 : 0;
+        const s32 right = column == 64 ? 1 : kTextureSide + 1;
         anchor[left] = colour;
         anchor[right] = colour;
         anchor[kTextureSide + left] = colour;
@@ -296,7 +420,7 @@ struct PaintShade
 // Keeps each ray's steps, in table order.
 struct KeepSteps
 {
-    void operator()(const VoxelRay&, s32 steps) { *next++ = steps; }
+    void operator()(const VoxelRay&, s32 steps, s32, s32) { *next++ = steps; }
     s32* next;
 };
 
@@ -322,29 +446,41 @@ void VoxelRaycaster::traceSteps(s32* stepsOfRay)
 template <typename Grid, typename RayDone>
 void VoxelRaycaster::traceAll(const Grid& cells, RayDone rayDone)
 {
-    FaceShades shades(*grid);
+    HitColours colours(*grid);
     const f64 heightShade = heightShadeOf(shadingHeight);
     const VoxelObject* litColours = lit ? grid : nullptr;
     s32 raysTraced = 0;
     s32 stepsTaken = 0;
 
     // One pass in table order, row by row from the bottom. A ray's walk reads
-    // only the hit of the ray below it, which is already this frame's.
-    const s32 count = raysWide * raysHigh;
-    for (s32 i = 0; i < count; ++i)
+    // only the hit of the ray below it, which is already this frame's. The
+    // ray of row r and column c is rays[r * raysWide + c], so the loop's
+    // counters name its row and column and the ray below.
+    for (s32 row = 0; row < raysHigh; ++row)
     {
-        VoxelRay& ray = rays[i];
-        ray.hitStep = 0;
-        ray.color = video::SColor(0);
-        s32 steps = -1;
-        if (ray.entryStep != 0)
+        VoxelRay* const rowRays = rays + row * raysWide;
+        const VoxelRay* const below = row >= 1 ? rowRays - raysWide : nullptr;
+        for (s32 column = 0; column < raysWide; ++column)
         {
-            ++raysTraced;
-            steps = marchRay(ray, startStep(ray, rays, raysWide), cells, shades, heightShade,
-                             litColours);
-            stepsTaken += steps;
+            VoxelRay& ray = rowRays[column];
+            ray.hitStep = 0;
+            ray.color = video::SColor(0);
+            s32 steps = -1;
+            if (ray.entryStep != 0)
+            {
+                ++raysTraced;
+                s32 start = ray.entryStep;
+                if (row >= 1)
+                {
+                    // A select rather than a branch, as in startStep.
+                    const s32 belowHit = below[column].hitStep;
+                    start = belowHit > start ? belowHit - 2 : start;
+                }
+                steps = marchRay(ray, start, cells, colours, heightShade, litColours);
+                stepsTaken += steps;
+            }
+            rayDone(ray, steps, row, column);
         }
-        rayDone(ray, steps);
     }
     rayCount = raysTraced;
     traceCount = stepsTaken;
@@ -354,13 +490,13 @@ void VoxelRaycaster::traceRay(VoxelRay& ray)
 {
     const s32 start = startStep(ray, rays, raysWide);
     ++rayCount;
-    FaceShades shades(*grid);
+    HitColours colours(*grid);
     const f64 heightShade = heightShadeOf(shadingHeight);
     const VoxelObject* litColours = lit ? grid : nullptr;
     if (hasFixedSize(*grid))
-        traceCount += marchRay(ray, start, GridCells<true>(*grid), shades, heightShade, litColours);
+        traceCount += marchRay(ray, start, GridCells<true>(*grid), colours, heightShade, litColours);
     else
-        traceCount += marchRay(ray, start, GridCells<false>(*grid), shades, heightShade, litColours);
+        traceCount += marchRay(ray, start, GridCells<false>(*grid), colours, heightShade, litColours);
 }
 
 s32 VoxelRaycaster::computeFaceFlags(s32 x, s32 y, s32 z) const

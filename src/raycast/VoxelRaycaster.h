@@ -102,8 +102,8 @@ private:
     void scanRow(irr::s32 row);
 
     // Traces every ray in table order on a grid read through Grid (fixed or
-    // any size) and hands each one to rayDone(ray, steps), steps -1 for a
-    // ray that is never traced.
+    // any size) and hands each one to rayDone(ray, steps, row, column),
+    // steps -1 for a ray that is never traced.
     template <typename Grid, typename RayDone>
     void traceAll(const Grid& cells, RayDone rayDone);
 };

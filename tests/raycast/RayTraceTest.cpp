@@ -146,20 +146,25 @@ TEST(TraceRay, OpenFrontFaceDarkensMoreThanOpenSides)
     }
 }
 
-TEST(ComputeFaceFlags, OpenFacesIncludingTheGridBoundary)
+namespace {
+
+struct Cell
 {
-    struct Cell
-    {
-        s32 x, y, z;
-    };
-    struct Case
-    {
-        const char* name;
-        Cell cell;
-        std::vector<Cell> others;
-        s32 flags;
-    };
-    const Case cases[] = {
+    s32 x, y, z;
+};
+
+struct FaceCase
+{
+    const char* name;
+    Cell cell;
+    std::vector<Cell> others;
+    s32 flags;
+};
+
+// A solid cell among others and the open faces it has.
+const std::vector<FaceCase>& faceCases()
+{
+    static const std::vector<FaceCase> cases = {
         {"alone", {5, 5, 5}, {}, 30},
         {"cell above", {5, 5, 5}, {{5, 6, 5}}, 28},
         {"cell left", {5, 5, 5}, {{4, 5, 5}}, 22},
@@ -173,14 +178,44 @@ TEST(ComputeFaceFlags, OpenFacesIncludingTheGridBoundary)
         {"front edge", {5, 5, 0}, {{5, 4, 127}}, 30},
         {"top layer", {5, 63, 5}, {}, 30},
         {"far corner", {127, 63, 127}, {{126, 63, 127}, {127, 63, 126}}, 18},
+        {"enclosed beside the edges", {1, 62, 1}, {{1, 63, 1}, {0, 62, 1}, {2, 62, 1}, {1, 62, 0}}, 0},
+        {"enclosed at the right edge", {126, 5, 126}, {{126, 6, 126}, {125, 5, 126}, {127, 5, 126}, {126, 5, 125}}, 0},
     };
-    for (const Case& c : cases)
+    return cases;
+}
+
+void fillCase(VoxelRaycaster& raycaster, const FaceCase& c)
+{
+    setCell(*raycaster.grid, c.cell.x, c.cell.y, c.cell.z, 1);
+    for (const Cell& o : c.others)
+        setCell(*raycaster.grid, o.x, o.y, o.z, 1);
+}
+
+} // namespace
+
+TEST(ComputeFaceFlags, OpenFacesIncludingTheGridBoundary)
+{
+    for (const FaceCase& c : faceCases())
     {
         VoxelRaycaster raycaster;
-        setCell(*raycaster.grid, c.cell.x, c.cell.y, c.cell.z, 1);
-        for (const Cell& o : c.others)
-            setCell(*raycaster.grid, o.x, o.y, o.z, 1);
+        fillCase(raycaster, c);
         EXPECT_EQ(raycaster.computeFaceFlags(c.cell.x, c.cell.y, c.cell.z), c.flags) << c.name;
+    }
+}
+
+// The trace's own reading of the faces of the cell it hits, in the usual
+// grid: a ray along +z whose first position is the cell's centre.
+TEST(TraceRay, HitCellHasTheOpenFacesOfComputeFaceFlags)
+{
+    for (const FaceCase& c : faceCases())
+    {
+        VoxelRaycaster raycaster;
+        fillCase(raycaster, c);
+        const vector3df centre(c.cell.x + 0.5f, c.cell.y + 0.5f, c.cell.z + 0.5f);
+        VoxelRay& ray = aimRay(raycaster, 0, 0, centre - vector3df(0, 0, 2), vector3df(0, 0, 1), 1, 300);
+        raycaster.traceRay(ray);
+        EXPECT_EQ(ray.hitStep, 2) << c.name;
+        EXPECT_EQ(ray.faceFlags, c.flags) << c.name;
     }
 }
 

@@ -1,0 +1,71 @@
+#include "PlainTrace.h"
+
+#include <cstring>
+
+#include "raycast/GridWalk.h"
+#include "raycast/HitShading.h"
+#include "voxel/CubeMesh.h"
+
+using namespace irr;
+
+namespace {
+
+// The open face the walk came in through, as the ray caster's face bits:
+// the front darkens most, a side less, the top not at all.
+s32 faceFlagsOf(const GridHit& hit)
+{
+    if (hit.normalZ < 0)
+        return FACE_FRONT;
+    if (hit.normalX != 0)
+        return FACE_LEFT;
+    return FACE_TOP;
+}
+
+// The ray caster's write pattern (see VoxelRaycaster.h).
+void paint(u32* pixels, const VoxelRay& ray, u32 colour)
+{
+    u32* anchor = pixels + ray.pixelIndex;
+    anchor[0] = colour;
+    if (ray.row < 2)
+        return;
+    const s32 left = ray.column > 64 ? 2 : 0;
+    const s32 right = ray.column == 64 ? 1 : kTextureSide + 1;
+    anchor[left] = colour;
+    anchor[right] = colour;
+    anchor[kTextureSide + left] = colour;
+    anchor[kTextureSide + right] = colour;
+}
+
+} // namespace
+
+PlainTraceCounts plainTraceToTexture(const VoxelRaycaster& raycaster, u32* pixels)
+{
+    std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
+    const VoxelObject& volume = *raycaster.grid;
+    const GridView grid = GridView::of(volume);
+    FaceShades shades(volume);
+    const f32 heightShade = 0.035f * f32(kGridSizeY) / f32(volume.sizeY);
+    PlainTraceCounts counts;
+    const s32 count = raycaster.raysWide * raycaster.raysHigh;
+    for (s32 i = 0; i < count; ++i)
+    {
+        const VoxelRay& ray = raycaster.rays[i];
+        u32 colour = 0;
+        if (ray.entryStep != 0)
+        {
+            ++counts.rays;
+            const GridHit hit = walkGrid(grid, ray.origin, ray.direction);
+            counts.steps += hit.steps;
+            if (hit.hit)
+            {
+                colour = shades.colour(grid.at(hit.x, hit.y, hit.z), faceFlagsOf(hit));
+                const f32 height = ray.origin.Y + ray.direction.Y * hit.distance;
+                const f32 brightness = 1.2f - 0.0075f * hit.distance + heightShade * height + 0.25f;
+                if (brightness < 1.0f)
+                    colour = darkenTowardBlack(colour, brightness);
+            }
+        }
+        paint(pixels, ray, colour);
+    }
+    return counts;
+}
