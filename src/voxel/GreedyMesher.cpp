@@ -358,8 +358,7 @@ inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df
 template <u32 Face> constexpr int ruleCornerOf(int q);
 s32 lowestBit(u64 bits);
 s32 bitCount(u64 bits);
-void transposeBits(u64 square[64]);
-void transposeBits32(u64 square[64]);
+template <int Size> void transposeBits(u64 square[64]);
 class QuadAppender;
 #if defined(__GNUC__)
 #define MESHER_INLINE inline __attribute__((always_inline))
@@ -661,27 +660,15 @@ s32 bitCount(u64 bits)
     return s32((bits * 0x0101010101010101ULL) >> 56);
 }
 
-// Turns a square of 64 by 64 bits over its diagonal: bit c of word r goes
-// to bit r of word c. Six rounds swap ever smaller blocks of the square.
-void transposeBits(u64 square[64])
+// Turns a square of Size by Size bits over its diagonal: bit c of word r
+// goes to bit r of word c, for words 0 to Size - 1 and their low Size bits
+// (Size 64 or 32; the rest of the 64 words stays as it is). Each round
+// swaps blocks half as big as the last.
+template <int Size> void transposeBits(u64 square[64])
 {
-    u64 mask = 0x00000000FFFFFFFFULL;
-    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
-        {
-            const u64 swapped = ((square[k] >> j) ^ square[k | j]) & mask;
-            square[k] ^= swapped << j;
-            square[k | j] ^= swapped;
-        }
-}
-
-// The same for the square of 32 by 32 bits in the low halves of words 0
-// to 31; the rest of the 64 words stays as it is.
-void transposeBits32(u64 square[64])
-{
-    u64 mask = 0x000000000000FFFFULL;
-    for (int j = 16; j != 0; j >>= 1, mask ^= mask << j)
-        for (int k = 0; k < 32; k = ((k | j) + 1) & ~j)
+    u64 mask = (u64(1) << (Size / 2)) - 1;
+    for (int j = Size / 2; j != 0; j >>= 1, mask ^= mask << j)
+        for (int k = 0; k < Size; k = ((k | j) + 1) & ~j)
         {
             const u64 swapped = ((square[k] >> j) ^ square[k | j]) & mask;
             square[k] ^= swapped << j;
@@ -1030,9 +1017,9 @@ void prepareSolidAcross(Region& region, ScratchTable<u64>& table)
                 for (s32 r = 0; r < (small ? 32 : 64); ++r)
                     block[r] = r < blockRows ? region.solidRow(y, firstRow + r - 1)[w] : 0;
                 if (small)
-                    transposeBits32(block);
+                    transposeBits<32>(block);
                 else
-                    transposeBits(block);
+                    transposeBits<64>(block);
                 u64* out = across + (w * 64) * perSlice + size_t(y + 1) * words + size_t(firstRow >> 6);
                 for (s32 x = 0; x < blockCells; ++x, out += perSlice)
                     *out = block[x];

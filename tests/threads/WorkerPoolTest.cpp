@@ -83,24 +83,31 @@ TEST(WorkerPool, EveryJobHasReturnedWhenRunReturns)
     }
 }
 
+// Runs `jobs` jobs on pool that each wait, a bounded number of turns, for
+// `meeting` jobs to have begun; the number of threads that took part.
+unsigned threadsMeetingIn(WorkerPool& pool, unsigned jobs, int meeting)
+{
+    std::atomic<unsigned> threadsSeen{0};
+    std::atomic<int> arrived{0};
+    pool.run(jobs, [&](unsigned, unsigned thread) {
+        threadsSeen.fetch_or(1u << thread);
+        arrived.fetch_add(1);
+        for (long turn = 0; turn < 200000000L && arrived.load() < meeting; ++turn)
+            std::this_thread::yield();
+    });
+    unsigned count = 0;
+    for (unsigned bits = threadsSeen.load(); bits; bits &= bits - 1)
+        ++count;
+    return count;
+}
+
 TEST(WorkerPool, MoreThanOneThreadTakesPartWhenJobsWait)
 {
     // Jobs that wait until a second thread has come: a pool whose workers
     // never take jobs would leave them waiting, so each waits a bounded
     // number of turns and the check is on the threads seen.
     WorkerPool pool(4);
-    std::atomic<unsigned> threadsSeen{0};
-    std::atomic<int> arrived{0};
-    pool.run(4, [&](unsigned, unsigned thread) {
-        threadsSeen.fetch_or(1u << thread);
-        arrived.fetch_add(1);
-        for (long turn = 0; turn < 200000000L && arrived.load() < 2; ++turn)
-            std::this_thread::yield();
-    });
-    unsigned count = 0;
-    for (unsigned bits = threadsSeen.load(); bits; bits &= bits - 1)
-        ++count;
-    EXPECT_GE(count, 2u);
+    EXPECT_GE(threadsMeetingIn(pool, 4, 2), 2u);
 }
 
 // Waits up to a deadline for every worker of pool to sleep.
@@ -126,18 +133,7 @@ TEST(WorkerPool, IdleWorkersSleepAndWakeForTheNextRun)
     {
         SCOPED_TRACE(testing::Message() << "round " << round);
         ASSERT_TRUE(everyWorkerFallsAsleep(pool)) << pool.sleepingWorkers() << " asleep";
-        std::atomic<unsigned> threadsSeen{0};
-        std::atomic<int> arrived{0};
-        pool.run(4, [&](unsigned, unsigned thread) {
-            threadsSeen.fetch_or(1u << thread);
-            arrived.fetch_add(1);
-            for (long turn = 0; turn < 200000000L && arrived.load() < 4; ++turn)
-                std::this_thread::yield();
-        });
-        unsigned count = 0;
-        for (unsigned bits = threadsSeen.load(); bits; bits &= bits - 1)
-            ++count;
-        EXPECT_EQ(count, 4u);
+        EXPECT_EQ(threadsMeetingIn(pool, 4, 4), 4u);
         expectEveryJobOnce(pool, 1000);
     }
 }
