@@ -69,3 +69,43 @@ PlainTraceCounts plainTraceToTexture(const VoxelRaycaster& raycaster, u32* pixel
     }
     return counts;
 }
+
+PlainTraceCounts plainMarchToTexture(const VoxelRaycaster& raycaster, u32* pixels)
+{
+    std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
+    const VoxelObject& volume = *raycaster.grid;
+    const GridView grid = GridView::of(volume);
+    FaceShades shades(volume);
+    const f32 heightShade = 0.035f * f32(kGridSizeY) / f32(volume.sizeY);
+    PlainTraceCounts counts;
+    const s32 count = raycaster.raysWide * raycaster.raysHigh;
+    for (s32 i = 0; i < count; ++i)
+    {
+        const VoxelRay& ray = raycaster.rays[i];
+        u32 colour = 0;
+        if (ray.entryStep != 0)
+        {
+            ++counts.rays;
+            core::vector3df position = ray.origin + ray.direction * f32(ray.entryStep);
+            for (s32 k = ray.entryStep + 1; k <= ray.exitStep; ++k)
+            {
+                ++counts.steps;
+                position += ray.direction;
+                const s32 x = s32(position.X), y = s32(position.Y), z = s32(position.Z);
+                if (x < 0 || y < 0 || z < 0 || x >= grid.sizeX || y >= grid.sizeY || z >= grid.sizeZ)
+                    continue;
+                const u8 value = grid.at(x, y, z);
+                if (value == 0)
+                    continue;
+                colour = shades.colour(value, raycaster.computeFaceFlags(x, y, z));
+                const f32 distance = f32(k);
+                const f32 brightness = 1.2f - 0.0075f * distance + heightShade * position.Y + 0.25f;
+                if (brightness < 1.0f)
+                    colour = darkenTowardBlack(colour, brightness);
+                break;
+            }
+        }
+        paint(pixels, ray, colour);
+    }
+    return counts;
+}

@@ -20,3 +20,11 @@ struct PlainTraceCounts
 // Traces every ray of raycaster's table with an entry step through its grid
 // and writes kTextureSide * kTextureSide ARGB values into pixels.
 PlainTraceCounts plainTraceToTexture(const VoxelRaycaster& raycaster, irr::u32* pixels);
+
+// The plain march: the same rays walked with the ray caster's own unit
+// steps, from each ray's entry step to its exit step, written the plain
+// way: one coordinate at a time, every step checked against the grid's
+// box, the hit cell's open faces looked up through its neighbours, no start
+// from the ray below. The picture is the ray caster's wherever the ray
+// below gives no head start; steps counts the unit steps taken.
+PlainTraceCounts plainMarchToTexture(const VoxelRaycaster& raycaster, irr::u32* pixels);

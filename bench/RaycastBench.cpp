@@ -203,10 +203,12 @@ BENCHMARK(BM_PlainTrace)
     ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The trace and the plain trace one after the other in every iteration, so
-// that both see the same machine: the time is the trace's; trace_vs_plain
-// is the trace's frame time over the plain trace's (the same rays, so also
-// per ray), step_vs_plain its time per step over the plain trace's.
+// The trace, the plain trace and the plain march one after the other in
+// every iteration, so that all see the same machine: the time is the
+// trace's; trace_vs_plain is the trace's frame time over the plain trace's
+// (the same rays, so also per ray), step_vs_plain its time per step over
+// the plain trace's; trace_vs_march the trace's frame time over the plain
+// march's, which takes the ray caster's own unit steps.
 void BM_TraceAgainstPlain(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -214,8 +216,8 @@ void BM_TraceAgainstPlain(benchmark::State& state)
     static std::vector<u32> pixels(kTextureSide * kTextureSide);
     s.raycaster.setupRays(state.range(1) != 0);
     s.refreshGrid(s32(state.range(0)) - 1);
-    std::chrono::duration<double> traceTime{0}, plainTime{0};
-    PlainTraceCounts counts;
+    std::chrono::duration<double> traceTime{0}, plainTime{0}, marchTime{0};
+    PlainTraceCounts counts, marchCounts;
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
@@ -227,8 +229,13 @@ void BM_TraceAgainstPlain(benchmark::State& state)
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
         const Clock::time_point plain = Clock::now();
+        marchCounts = plainMarchToTexture(s.raycaster, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+        const Clock::time_point marched = Clock::now();
         traceTime += traced - start;
         plainTime += plain - traced;
+        marchTime += marched - plain;
         state.SetIterationTime(std::chrono::duration<double>(traced - start).count());
     }
     const double ratio = traceTime.count() / plainTime.count();
@@ -237,6 +244,10 @@ void BM_TraceAgainstPlain(benchmark::State& state)
     state.counters["plain_steps"] = double(counts.steps);
     state.counters["trace_vs_plain"] = ratio;
     state.counters["step_vs_plain"] = stepRatio;
+    state.counters["march_steps"] = double(marchCounts.steps);
+    state.counters["trace_vs_march"] = traceTime.count() / marchTime.count();
+    state.counters["march_ns_per_step"] = 1e9 * marchTime.count() / double(state.iterations()) /
+                                          double(marchCounts.steps);
     state.SetLabel(s.source());
 }
 // The run's length counts the trace's time alone, about a tenth of the
