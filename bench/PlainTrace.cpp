@@ -36,15 +36,31 @@ void paint(u32* pixels, const VoxelRay& ray, u32 colour)
     anchor[kTextureSide + right] = colour;
 }
 
-} // namespace
+// The plain way of shading a hit: its palette colour by the face it shows,
+// darkened with distance and lightened with height as the ray caster does.
+struct PlainShading
+{
+    GridView grid;
+    FaceShades shades;
+    f32 heightShade;
 
-PlainTraceCounts plainTraceToTexture(const VoxelRaycaster& raycaster, u32* pixels)
+    u32 colour(u8 value, s32 faceFlags, f32 distance, f32 height)
+    {
+        const u32 lit = shades.colour(value, faceFlags);
+        const f32 brightness = 1.2f - 0.0075f * distance + heightShade * height + 0.25f;
+        return brightness < 1.0f ? darkenTowardBlack(lit, brightness) : lit;
+    }
+};
+
+// Clears pixels, then paints each ray of raycaster's table with an entry
+// step in the colour walk(ray, shading, counts) gives it (0 for a miss).
+template <class Walk>
+PlainTraceCounts paintEachRay(const VoxelRaycaster& raycaster, u32* pixels, Walk walk)
 {
     std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
     const VoxelObject& volume = *raycaster.grid;
-    const GridView grid = GridView::of(volume);
-    FaceShades shades(volume);
-    const f32 heightShade = 0.035f * f32(kGridSizeY) / f32(volume.sizeY);
+    PlainShading shading{GridView::of(volume), FaceShades(volume),
+                       0.035f * f32(kGridSizeY) / f32(volume.sizeY)};
     PlainTraceCounts counts;
     const s32 count = raycaster.raysWide * raycaster.raysHigh;
     for (s32 i = 0; i < count; ++i)
@@ -54,58 +70,43 @@ PlainTraceCounts plainTraceToTexture(const VoxelRaycaster& raycaster, u32* pixel
         if (ray.entryStep != 0)
         {
             ++counts.rays;
-            const GridHit hit = walkGrid(grid, ray.origin, ray.direction);
-            counts.steps += hit.steps;
-            if (hit.hit)
-            {
-                colour = shades.colour(grid.at(hit.x, hit.y, hit.z), faceFlagsOf(hit));
-                const f32 height = ray.origin.Y + ray.direction.Y * hit.distance;
-                const f32 brightness = 1.2f - 0.0075f * hit.distance + heightShade * height + 0.25f;
-                if (brightness < 1.0f)
-                    colour = darkenTowardBlack(colour, brightness);
-            }
+            colour = walk(ray, shading, counts);
         }
         paint(pixels, ray, colour);
     }
     return counts;
 }
 
+} // namespace
+
+PlainTraceCounts plainTraceToTexture(const VoxelRaycaster& raycaster, u32* pixels)
+{
+    return paintEachRay(raycaster, pixels, [](const VoxelRay& ray, PlainShading& shading, PlainTraceCounts& counts) {
+        const GridHit hit = walkGrid(shading.grid, ray.origin, ray.direction);
+        counts.steps += hit.steps;
+        if (!hit.hit)
+            return u32(0);
+        const f32 height = ray.origin.Y + ray.direction.Y * hit.distance;
+        return shading.colour(shading.grid.at(hit.x, hit.y, hit.z), faceFlagsOf(hit), hit.distance, height);
+    });
+}
+
 PlainTraceCounts plainMarchToTexture(const VoxelRaycaster& raycaster, u32* pixels)
 {
-    std::memset(pixels, 0, sizeof(u32) * kTextureSide * kTextureSide);
-    const VoxelObject& volume = *raycaster.grid;
-    const GridView grid = GridView::of(volume);
-    FaceShades shades(volume);
-    const f32 heightShade = 0.035f * f32(kGridSizeY) / f32(volume.sizeY);
-    PlainTraceCounts counts;
-    const s32 count = raycaster.raysWide * raycaster.raysHigh;
-    for (s32 i = 0; i < count; ++i)
-    {
-        const VoxelRay& ray = raycaster.rays[i];
-        u32 colour = 0;
-        if (ray.entryStep != 0)
+    return paintEachRay(raycaster, pixels, [&](const VoxelRay& ray, PlainShading& shading, PlainTraceCounts& counts) {
+        const GridView& grid = shading.grid;
+        core::vector3df position = ray.origin + ray.direction * f32(ray.entryStep);
+        for (s32 k = ray.entryStep + 1; k <= ray.exitStep; ++k)
         {
-            ++counts.rays;
-            core::vector3df position = ray.origin + ray.direction * f32(ray.entryStep);
-            for (s32 k = ray.entryStep + 1; k <= ray.exitStep; ++k)
-            {
-                ++counts.steps;
-                position += ray.direction;
-                const s32 x = s32(position.X), y = s32(position.Y), z = s32(position.Z);
-                if (x < 0 || y < 0 || z < 0 || x >= grid.sizeX || y >= grid.sizeY || z >= grid.sizeZ)
-                    continue;
-                const u8 value = grid.at(x, y, z);
-                if (value == 0)
-                    continue;
-                colour = shades.colour(value, raycaster.computeFaceFlags(x, y, z));
-                const f32 distance = f32(k);
-                const f32 brightness = 1.2f - 0.0075f * distance + heightShade * position.Y + 0.25f;
-                if (brightness < 1.0f)
-                    colour = darkenTowardBlack(colour, brightness);
-                break;
-            }
+            ++counts.steps;
+            position += ray.direction;
+            const s32 x = s32(position.X), y = s32(position.Y), z = s32(position.Z);
+            if (x < 0 || y < 0 || z < 0 || x >= grid.sizeX || y >= grid.sizeY || z >= grid.sizeZ)
+                continue;
+            const u8 value = grid.at(x, y, z);
+            if (value != 0)
+                return shading.colour(value, raycaster.computeFaceFlags(x, y, z), f32(k), position.Y);
         }
-        paint(pixels, ray, colour);
-    }
-    return counts;
+        return u32(0);
+    });
 }

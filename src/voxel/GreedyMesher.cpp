@@ -1241,34 +1241,48 @@ u32 takeQuad(CubeMeshBuffer& mesh)
 
 static_assert(sizeof(video::S3DVertex) == 36, "a vertex is nine floats: position, normal, colour, texture");
 
-// The four vertices of a quad, 144 bytes: each vertex's corner, the normal,
-// its colour and texture coordinates (0, 0). With SSE2 these are nine
-// 16-byte stores, each made from the values it covers. The colours ride in
-// float lanes, which keeps their bits only where floats never pass through
-// the x87 unit (it would quieten the signalling NaNs among them): x86-64.
-MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corner[4],
-                             const core::vector3df& n, video::SColor upper, video::SColor lower)
+// A quad's four vertices, slot by slot, 144 bytes: corners a to d, each
+// with the normal, its colour and texture coordinates (0, 0). With SSE2
+// these are nine 16-byte stores, each made from the values it covers. The
+// colours ride in float lanes, which keeps their bits only where floats
+// never pass through the x87 unit (it would quieten the signalling NaNs
+// among them): x86-64.
+MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
+                                      const core::vector3df& b, const core::vector3df& c,
+                                      const core::vector3df& d, const core::vector3df& n,
+                                      video::SColor c0, video::SColor c1, video::SColor c2,
+                                      video::SColor c3)
 {
 #if defined(__x86_64__) || defined(_M_X64)
-    f32 up, low;  // the colours' bits, carried in float lanes
-    std::memcpy(&up, &upper.color, 4);
-    std::memcpy(&low, &lower.color, 4);
-    const core::vector3df &a = corner[0], &b = corner[1], &c = corner[2], &d = corner[3];
+    f32 k0, k1, k2, k3;  // the colours' bits, carried in float lanes
+    std::memcpy(&k0, &c0.color, 4);
+    std::memcpy(&k1, &c1.color, 4);
+    std::memcpy(&k2, &c2.color, 4);
+    std::memcpy(&k3, &c3.color, 4);
     f32* out = reinterpret_cast<f32*>(quad);
     _mm_storeu_ps(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
-    _mm_storeu_ps(out + 4, _mm_setr_ps(n.Y, n.Z, up, 0));
+    _mm_storeu_ps(out + 4, _mm_setr_ps(n.Y, n.Z, k0, 0));
     _mm_storeu_ps(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
-    _mm_storeu_ps(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, up));
+    _mm_storeu_ps(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, k1));
     _mm_storeu_ps(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
     _mm_storeu_ps(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
-    _mm_storeu_ps(out + 24, _mm_setr_ps(low, 0, 0, d.X));
+    _mm_storeu_ps(out + 24, _mm_setr_ps(k2, 0, 0, d.X));
     _mm_storeu_ps(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
-    _mm_storeu_ps(out + 32, _mm_setr_ps(n.Z, low, 0, 0));
+    _mm_storeu_ps(out + 32, _mm_setr_ps(n.Z, k3, 0, 0));
 #else
-    const video::SColor colour[4] = {upper, upper, lower, lower};
+    const core::vector3df corner[4] = {a, b, c, d};
+    const video::SColor colour[4] = {c0, c1, c2, c3};
     for (int i = 0; i < 4; ++i)
         quad[i] = video::S3DVertex(corner[i], n, colour[i], core::vector2df(0, 0));
 #endif
+}
+
+// A quad whose two upper corners take one colour and the two lower ones
+// another.
+MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corner[4],
+                             const core::vector3df& n, video::SColor upper, video::SColor lower)
+{
+    storeCornerColours(quad, corner[0], corner[1], corner[2], corner[3], n, upper, upper, lower, lower);
 }
 
 // The rectangle of width by height mask cells from (column, row) of slice
@@ -1353,37 +1367,6 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
         }
     }
     storeQuad(vertex, corner, normal, upper, lower);
-}
-
-// A quad's four vertices, slot by slot: corners a to d, each with its colour.
-MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
-                                      const core::vector3df& b, const core::vector3df& c,
-                                      const core::vector3df& d, const core::vector3df& n,
-                                      video::SColor c0, video::SColor c1, video::SColor c2,
-                                      video::SColor c3)
-{
-#if defined(__x86_64__) || defined(_M_X64)
-    f32 k0, k1, k2, k3;  // the colours' bits, carried in float lanes
-    std::memcpy(&k0, &c0.color, 4);
-    std::memcpy(&k1, &c1.color, 4);
-    std::memcpy(&k2, &c2.color, 4);
-    std::memcpy(&k3, &c3.color, 4);
-    f32* out = reinterpret_cast<f32*>(quad);
-    _mm_storeu_ps(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
-    _mm_storeu_ps(out + 4, _mm_setr_ps(n.Y, n.Z, k0, 0));
-    _mm_storeu_ps(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
-    _mm_storeu_ps(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, k1));
-    _mm_storeu_ps(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
-    _mm_storeu_ps(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
-    _mm_storeu_ps(out + 24, _mm_setr_ps(k2, 0, 0, d.X));
-    _mm_storeu_ps(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
-    _mm_storeu_ps(out + 32, _mm_setr_ps(n.Z, k3, 0, 0));
-#else
-    const core::vector3df corner[4] = {a, b, c, d};
-    const video::SColor colour[4] = {c0, c1, c2, c3};
-    for (int i = 0; i < 4; ++i)
-        quad[i] = video::S3DVertex(corner[i], n, colour[i], core::vector2df(0, 0));
-#endif
 }
 
 // The light rule's corner (voxel/LightRule.h) at each of writeQuad's
