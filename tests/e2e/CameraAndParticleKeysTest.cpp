@@ -25,15 +25,6 @@ const Region kVoxelFront{0, 380, 800, 500};
 class HandsOnTest : public DemoTest
 {
 protected:
-    Picture toVoxelMode(const std::string& label, const Picture& polygons)
-    {
-        EXPECT_TRUE(x->tapKey("r"));
-        return waitForPicture(label, [&](const Picture& p) {
-            return changedFraction(polygons, p, kPixelTolerance) > 0.5 &&
-                   blackFraction(p, kVoxelTerrain) < 0.05;
-        });
-    }
-
     // The first frame after R is black but for the HUD (the scene node
     // turns visible only after that frame's drawing): wait for the terrain.
     Picture toPolygonMode(const std::string& label, const Picture& voxels)

@@ -17,9 +17,6 @@ const Region kRateLine{600, 21, 800, 40};
 // Enough white pixels for a few letters of the font.
 const int kLetters = 20;
 
-// Where the voxel picture is terrain, for the switch to voxel mode.
-const Region kVoxelTerrain{0, 150, 800, 500};
-
 int whiteIn(const Picture& p, Region region)
 {
     return countPixels(p, region, kWhite);
@@ -34,11 +31,7 @@ protected:
         Picture start = waitForFirstFrame("start");
         if (GetParam())
             return start;
-        EXPECT_TRUE(x->tapKey("r"));
-        return waitForPicture("voxels", [&](const Picture& p) {
-            return changedFraction(start, p, kPixelTolerance) > 0.5 &&
-                   blackFraction(p, kVoxelTerrain) < 0.05;
-        });
+        return toVoxelMode("voxels", start);
     }
 };
 

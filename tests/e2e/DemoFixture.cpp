@@ -77,6 +77,15 @@ Picture DemoTest::waitForFirstFrame(const std::string& label)
     });
 }
 
+Picture DemoTest::toVoxelMode(const std::string& label, const Picture& polygons)
+{
+    const Region terrain{0, 150, 800, 500};
+    EXPECT_TRUE(x->tapKey("r"));
+    return waitForPicture(label, [&](const Picture& p) {
+        return changedFraction(polygons, p, kPixelTolerance) > 0.5 && blackFraction(p, terrain) < 0.05;
+    });
+}
+
 void DemoTest::waitForFrames(int count, const std::string& after)
 {
     const int from = demo->framesPresented();

@@ -91,6 +91,10 @@ protected:
                            const std::function<bool(const Picture&)>& condition);
     // Waits until the program has drawn over every pixel of its window.
     Picture waitForFirstFrame(const std::string& label);
+    // Presses R in polygon mode (its picture given) and waits for the
+    // demo's voxel picture: most pixels changed, the terrain's rows of the
+    // 800 by 600 window not black.
+    Picture toVoxelMode(const std::string& label, const Picture& polygons);
     // Waits until the program has presented count more frames than now,
     // within kFrameTimeout and kTimePerFrame a frame, so that what was sent before them (keys, clicks)
     // has been handled and drawn; after says what, for the message. Use with

@@ -73,11 +73,7 @@ protected:
         if (HasFatalFailure())
             return Picture();
         polygons = waitForFirstFrame("polygons");
-        EXPECT_TRUE(x->tapKey("r"));
-        return waitForPicture("voxels", [&](const Picture& p) {
-            return changedFraction(polygons, p, kPixelTolerance) > 0.5 &&
-                   blackFraction(p, kVoxelTerrain) < 0.05;
-        });
+        return toVoxelMode("voxels", polygons);
     }
 };
 

@@ -40,15 +40,6 @@ std::vector<std::string> linesStartingWith(const std::string& output, const std:
 class WorldSaveTest : public DemoTest
 {
 protected:
-    Picture toVoxelMode(const std::string& label, const Picture& polygons)
-    {
-        EXPECT_TRUE(x->tapKey("r"));
-        return waitForPicture(label, [&](const Picture& p) {
-            return changedFraction(polygons, p, kPixelTolerance) > 0.5 &&
-                   blackFraction(p, kVoxelTerrain) < 0.05;
-        });
-    }
-
     // Starts the demo on the data folder, in voxel mode, and waits until
     // the terrain holds still.
     Picture stillTerrainOf(const std::string& data, const std::string& label,
