@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scene/CameraOrbit.h"
@@ -154,6 +157,92 @@ void BM_FineLightModes(benchmark::State& state)
 BENCHMARK(BM_FineLightModes)
     ->ArgNames({"map", "light"})
     ->ArgsProduct({{1, 2, 3, 4}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// Speed-up on 2, 4 and 8 threads against 1, in a form that repeats: every
+// iteration is a round that runs the same frame on each thread count in
+// turn, the order rotated from round to round, so that whatever the
+// machine does meanwhile falls on every count alike. A count's figure in a
+// round is the median of a few frames after one unmeasured; each speed-up
+// is the median over the rounds of that round's own ratio. Run it with the
+// process held to eight cores (taskset -c) and a few rounds
+// (--benchmark_min_time is ignored: the rounds are the iterations).
+const unsigned kScalingThreads[] = {1, 2, 4, 8};
+const int kScalingCounts = 4;
+const int kFramesPerTurn = 3;
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Arguments: map 1 to 4, turned (0 or 1); 800x600.
+void BM_FineScaling(benchmark::State& state)
+{
+    FineScenes& all = scenes();
+    const s32 map = s32(state.range(0));
+    const bool turned = state.range(1) != 0;
+    if (!all.loaded[map - 1])
+        return state.SkipWithError("data/ not found: run from the program's folder");
+    const u32 wide = 800, high = 600;
+    VoxSceneNode& node = *all.nodes[map - 1];
+    const FineCamera camera = all.cameraFor(node, f32(wide) / f32(high), turned ? 60.0f : 0.0f);
+    std::vector<u32> pixels(size_t(wide) * high);
+    FineRenderer& renderer = node.fineRenderer;
+    renderer.resize(wide, high, 1);
+    const FineScene& scene = node.prepareFineScene();
+    const auto frameMs = [&](WorkerPool& pool) {
+        const auto start = std::chrono::steady_clock::now();
+        renderer.trace(scene, camera, pool);
+        renderer.shade(pixels.data(), wide, pool);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+
+    std::vector<double> roundMs[kScalingCounts], ratios[kScalingCounts];
+    int round = 0;
+    for (auto _ : state)
+    {
+        double ms[kScalingCounts] = {};
+        for (int turn = 0; turn < kScalingCounts; ++turn)
+        {
+            const int k = (turn + round) % kScalingCounts;
+            WorkerPool& pool = poolOf(kScalingThreads[k]);
+            frameMs(pool);
+            std::vector<double> frames;
+            for (int f = 0; f < kFramesPerTurn; ++f)
+                frames.push_back(frameMs(pool));
+            ms[k] = medianOf(frames);
+        }
+        for (int k = 0; k < kScalingCounts; ++k)
+        {
+            roundMs[k].push_back(ms[k]);
+            ratios[k].push_back(ms[0] / ms[k]);
+        }
+        ++round;
+    }
+    for (int k = 0; k < kScalingCounts; ++k)
+    {
+        const std::string threads = std::to_string(kScalingThreads[k]);
+        state.counters["ms_" + threads] = medianOf(roundMs[k]);
+        if (k > 0)
+            state.counters["speedup_" + threads] = medianOf(ratios[k]);
+    }
+    state.counters["efficiency_8"] = medianOf(ratios[kScalingCounts - 1]) / 8.0;
+}
+BENCHMARK(BM_FineScaling)
+    ->ArgNames({"map", "turned"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

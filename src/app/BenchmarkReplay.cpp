@@ -1,5 +1,6 @@
 #include "app/BenchmarkReplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -25,12 +26,10 @@ void drawEveryMeshAs(VoxSceneNode& node, scene::E_HARDWARE_MAPPING hint)
 }
 
 // The scene drawn frames times as it stands, the models turning as in a
-// frame; the median time from beginScene to the end of endScene.
-double replayMs(DemoLoop& loop, int frames, scene::E_HARDWARE_MAPPING hint)
+// frame; each time from beginScene to the end of endScene.
+void replay(DemoLoop& loop, int frames, scene::E_HARDWARE_MAPPING hint, std::vector<double>& times)
 {
     drawEveryMeshAs(*loop.node, hint);
-    std::vector<double> times;
-    times.reserve(size_t(frames));
     // One frame unmeasured: buffer objects are filled at their first draw.
     for (int i = -1; i < frames; ++i)
     {
@@ -43,8 +42,9 @@ double replayMs(DemoLoop& loop, int frames, scene::E_HARDWARE_MAPPING hint)
             times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     drawEveryMeshAs(*loop.node, scene::EHM_STATIC);
-    return median(times);
 }
+
+const int kMostRounds = 5;
 
 } // namespace
 
@@ -55,19 +55,54 @@ bool runPolygonReplay(DemoLoop& loop, int frames, ReplayFigures& figures)
     loop.node->scrollPosition.set(0, 0, 0);
     if (!runFrames(loop, kSettleFrames))
         return false;
-    std::vector<double> live;
-    live.reserve(size_t(frames));
-    for (int i = 0; i < frames; ++i)
+    const int rounds = std::max(1, std::min(kMostRounds, frames));
+    const int perRound = std::max(1, frames / rounds);
+    std::vector<double> roundLive, roundArrays, roundBuffers, ratios, unmeshed;
+    std::vector<double> live, fromArrays, fromBuffers;
+    figures = ReplayFigures();
+    for (int round = 0; round < rounds; ++round)
     {
-        const u32 before = loop.inspector.profile.framesEnded;
-        if (!loop.device->run() || !runFrame(loop))
-            return false;
-        if (loop.inspector.profile.framesEnded != before)
-            live.push_back(loop.inspector.profile.last.stageMs[int(Stage::Frame)]);
+        live.clear();
+        for (int i = 0; i < perRound; ++i)
+        {
+            const u32 before = loop.inspector.profile.framesEnded;
+            if (!loop.device->run() || !runFrame(loop))
+                return false;
+            if (loop.inspector.profile.framesEnded == before)
+                continue;
+            const FrameSample& sample = loop.inspector.profile.last;
+            const double ms = sample.stageMs[int(Stage::Frame)];
+            live.push_back(ms);
+            ++figures.liveFrames;
+            if (sample.chunksMeshed != 0)
+                ++figures.meshingFrames;
+            else
+                unmeshed.push_back(ms);
+        }
+        fromArrays.clear();
+        fromBuffers.clear();
+        replay(loop, perRound, scene::EHM_NEVER, fromArrays);
+        replay(loop, perRound, scene::EHM_STATIC, fromBuffers);
+        if (live.empty())
+            continue;
+        roundLive.push_back(median(live));
+        roundArrays.push_back(median(fromArrays));
+        roundBuffers.push_back(median(fromBuffers));
+        if (roundBuffers.back() > 0.0)
+            ratios.push_back(roundLive.back() / roundBuffers.back());
     }
-    figures.frameMs = median(live);
-    figures.fromArraysMs = replayMs(loop, frames, scene::EHM_NEVER);
-    figures.fromBuffersMs = replayMs(loop, frames, scene::EHM_STATIC);
+    figures.rounds = int(roundLive.size());
+    figures.framesPerRound = perRound;
+    figures.frameMs = median(roundLive);
+    figures.fromArraysMs = median(roundArrays);
+    figures.fromBuffersMs = median(roundBuffers);
+    if (!ratios.empty())
+    {
+        figures.roundRatio = median(ratios);
+        figures.lowestRatio = *std::min_element(ratios.begin(), ratios.end());
+        figures.highestRatio = *std::max_element(ratios.begin(), ratios.end());
+    }
+    figures.frameWithoutMeshingMs = median(unmeshed);
     return true;
 }
 
@@ -80,5 +115,18 @@ void printPolygonReplay(FILE* out, const ReplayFigures& figures)
         std::fprintf(out, " (frame %.2f times the buffer-object replay)",
                      figures.frameMs / figures.fromBuffersMs);
     std::fprintf(out, "\n");
+    std::fflush(out);
+}
+
+void printPolygonReplayRounds(FILE* out, const ReplayFigures& figures)
+{
+    if (figures.rounds < 1)
+        return;
+    std::fprintf(out, "benchmark polygon replay rounds: %d of %d frames each way, frame against "
+                      "the buffer-object replay %.2f times (rounds %.2f to %.2f); %d of %d live "
+                      "frames meshed chunks, the others' median %.2f ms\n",
+                 figures.rounds, figures.framesPerRound, figures.roundRatio, figures.lowestRatio,
+                 figures.highestRatio, figures.meshingFrames, figures.liveFrames,
+                 figures.frameWithoutMeshingMs);
     std::fflush(out);
 }

@@ -100,6 +100,14 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
                           {"voxel straight", false, false},
                           {"voxel diagonal", false, true}};
 
+    // The floors of the upload stages, a round after each leg they stand
+    // under, in the window that leg left: whatever the machine does during
+    // the tour falls on the stage and its floor alike.
+    UploadFloor voxelFloor(kTextureSide, kTextureSide, true);
+    UploadFloor fineFloors[2] = {
+        {int(kFineLegs[0].size.Width), int(kFineLegs[0].size.Height), false},
+        {int(kFineLegs[1].size.Width), int(kFineLegs[1].size.Height), false}};
+
     std::vector<BenchmarkLeg> legs, fineLegs;
     for (int map = 1; map <= 4; ++map)
     {
@@ -112,6 +120,8 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
             enterMode(loop, mode.polygon, false, mode.diagonal);
             legs.push_back(BenchmarkLeg{mapName + " " + mode.name, {}});
             open = open && runSettledLeg(loop, frames, legs.back());
+            if (open && !mode.polygon)
+                voxelFloor.measureRound(loop.driver, frames);
         }
         // The fine renderer at each picture size whatever the window's.
         enterMode(loop, false, true, false);
@@ -123,6 +133,10 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
             orbit.turn(fine.yawDegrees, fine.pitchByDegrees);
             fineLegs.push_back(BenchmarkLeg{"fine " + mapName + " " + fine.name, {}});
             open = open && runSettledLeg(loop, frames, fineLegs.back());
+            // The turned leg is of the first size: its floor is measured once.
+            const int f = int(&fine - kFineLegs);
+            if (open && f < 2)
+                fineFloors[f].measureRound(loop.driver, frames);
         }
         orbit.reset();
         loop.finePictureSize = core::dimension2du(0, 0);
@@ -140,23 +154,21 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
         return 1;
     }
     loop.inspector.benchmarking = false;
-    // In the same window and run as the legs, as many uploads as a leg has frames.
-    const double floorMs = rawUploadMedianMs(loop.driver, kTextureSide, frames);
-    // The same for the fine renderer's two picture sizes (the turned leg
-    // is of the first).
-    double fineFloorMs[2] = {};
-    for (int f = 0; f < 2; ++f)
-        fineFloorMs[f] = rawUploadMedianMs(loop.driver, int(kFineLegs[f].size.Width),
-                                           int(kFineLegs[f].size.Height), frames);
+    voxelFloor.release(loop.driver);
+    for (UploadFloor& floor : fineFloors)
+        floor.release(loop.driver);
 
     printBenchmarkTable(stdout, legs);
     std::printf("\n");
     printBenchmarkTable(stdout, fineLegs, true);
-    printUploadFloor(stdout, legs, kTextureSide, floorMs);
+    printUploadFloor(stdout, legs, kTextureSide, voxelFloor.floorMs());
+    printEngineUploadPath(stdout, kTextureSide, voxelFloor.enginePathMs(), voxelFloor.floorMs(),
+                          voxelFloor.rounds(), frames);
     for (int f = 0; f < 2; ++f)
         printFineUploadFloor(stdout, fineLegs, int(kFineLegs[f].size.Width),
-                             int(kFineLegs[f].size.Height), fineFloorMs[f]);
+                             int(kFineLegs[f].size.Height), fineFloors[f].floorMs());
     printPolygonReplay(stdout, replay);
+    printPolygonReplayRounds(stdout, replay);
     if (!csvPath.empty())
     {
         std::string error;

@@ -93,6 +93,18 @@ void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side
     printFloorLine(out, "upload floor", size, floorMs, "voxel legs", slowestUpload(legs, "voxel"));
 }
 
+void printEngineUploadPath(FILE* out, int side, double engineMs, double floorMs, int rounds,
+                           int frames)
+{
+    if (engineMs < 0.0 || floorMs <= 0.0)
+        return;
+    std::fprintf(out, "benchmark upload path: floor is the median of %d rounds of %d frames; "
+                      "in the same rounds the engine's unlock and 2D image of %dx%d %.3f ms "
+                      "(%.2f times the floor)\n",
+                 rounds, frames, side, side, engineMs, engineMs / floorMs);
+    std::fflush(out);
+}
+
 void printFineUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& fineLegs, int width,
                           int height, double floorMs)
 {

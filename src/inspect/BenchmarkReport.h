@@ -44,6 +44,14 @@ void printBenchmarkTable(FILE* out, const std::vector<BenchmarkLeg>& legs,
 // largest median of the voxel legs.
 void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side, double floorMs);
 
+// The line that gives how the floor was measured (rounds of frames frames
+// each) and the engine's own path for the same picture, measured in the
+// same rounds (a lock, an unlock and a stretched 2D image: the voxel
+// legs' upload stage without the trace), against the floor. Nothing when
+// either figure is negative.
+void printEngineUploadPath(FILE* out, int side, double engineMs, double floorMs, int rounds,
+                           int frames);
+
 // The same for the fine renderer's picture of width by height pixels: its
 // legs of that picture size (named "... WxH") against a raw upload of that
 // size.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "KeyEvents.h"
@@ -256,6 +257,8 @@ TEST_F(DemoFrame, PolygonReplayDrawsTheFramesGeometryAndPutsTheHintsBack)
     loop.state.polygonMode = false;
     ASSERT_TRUE(frameAt(20));
     ReplayFigures figures;
+    // As in the tour, which reads the live frames from the profile.
+    loop.inspector.benchmarking = true;
     ASSERT_TRUE(runPolygonReplay(loop, 3, figures));
     EXPECT_TRUE(loop.state.polygonMode);
     int fps = -1, polygons = -1, rays = -1, traces = -1;
@@ -268,6 +271,14 @@ TEST_F(DemoFrame, PolygonReplayDrawsTheFramesGeometryAndPutsTheHintsBack)
     EXPECT_GE(figures.frameMs, 0.0);
     EXPECT_GE(figures.fromArraysMs, 0.0);
     EXPECT_GE(figures.fromBuffersMs, 0.0);
+    // Three frames asked: three rounds of one frame each way, every live
+    // frame counted once, as meshing or not.
+    EXPECT_EQ(figures.rounds, 3);
+    EXPECT_EQ(figures.framesPerRound, 1);
+    EXPECT_EQ(figures.liveFrames, 3);
+    EXPECT_LE(figures.meshingFrames, figures.liveFrames);
+    EXPECT_LE(figures.lowestRatio, figures.roundRatio);
+    EXPECT_LE(figures.roundRatio, figures.highestRatio);
 
     VoxSceneNode& node = *loop.node;
     for (const VoxelObject& model : node.models)
@@ -293,6 +304,35 @@ TEST(PolygonReplayLine, GivesTheThreeFiguresAndTheirRatio)
     EXPECT_STREQ(line, "benchmark polygon replay: frame 30.00 ms, its geometry again from arrays "
                        "26.00 ms, from buffer objects 25.00 ms (frame 1.20 times the buffer-object "
                        "replay)\n");
+}
+
+TEST(PolygonReplayLine, RoundsLineGivesTheRoundsAndTheFramesThatMeshed)
+{
+    ReplayFigures figures{30.0, 26.0, 25.0};
+    figures.rounds = 5;
+    figures.framesPerRound = 20;
+    figures.roundRatio = 1.04;
+    figures.lowestRatio = 0.97;
+    figures.highestRatio = 1.31;
+    figures.liveFrames = 100;
+    figures.meshingFrames = 12;
+    figures.frameWithoutMeshingMs = 24.5;
+    const auto printed = [](const ReplayFigures& f) {
+        FILE* out = std::tmpfile();
+        printPolygonReplayRounds(out, f);
+        std::rewind(out);
+        char line[512] = {};
+        if (!std::fgets(line, sizeof line, out))
+            line[0] = 0;
+        std::fclose(out);
+        return std::string(line);
+    };
+    EXPECT_EQ(printed(figures),
+              "benchmark polygon replay rounds: 5 of 20 frames each way, frame against the "
+              "buffer-object replay 1.04 times (rounds 0.97 to 1.31); 12 of 100 live frames "
+              "meshed chunks, the others' median 24.50 ms\n");
+    // A replay that measured no round prints nothing.
+    EXPECT_EQ(printed(ReplayFigures{30.0, 26.0, 25.0}), "");
 }
 
 } // namespace

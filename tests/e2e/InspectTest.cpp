@@ -3,6 +3,7 @@
 // and the benchmark tour's table.
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -364,6 +365,44 @@ TEST_F(DemoTest, BenchmarkPrintsATableOfEveryMapAndMode)
     for (std::string line; std::getline(in, line);)
         ++lines;
     EXPECT_EQ(lines, 1 + 12 * 4) << "a header and every frame of every leg";
+
+    // The floors are measured a round after each leg they stand under:
+    // the voxel picture's after each of the eight voxel legs, with the
+    // engine's own path in the same rounds; the replay in rounds of its own.
+    const std::string& out = demo->standardOutput();
+    double floorMs = 0.0, engineMs = 0.0, ratio = 0.0;
+    int rounds = 0, frames = 0;
+    const size_t floorLine = out.find("benchmark upload floor: ");
+    ASSERT_NE(floorLine, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + floorLine,
+                          "benchmark upload floor: raw glTexSubImage2D and quad 256x256 %lf ms",
+                          &floorMs), 1);
+    EXPECT_GT(floorMs, 0.0);
+    const size_t pathLine = out.find("benchmark upload path: ");
+    ASSERT_NE(pathLine, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + pathLine,
+                          "benchmark upload path: floor is the median of %d rounds of %d frames; "
+                          "in the same rounds the engine's unlock and 2D image of 256x256 %lf ms",
+                          &rounds, &frames, &engineMs), 3)
+        << out.substr(pathLine);
+    EXPECT_EQ(rounds, 8);
+    EXPECT_EQ(frames, 4);
+    EXPECT_GT(engineMs, 0.0);
+    const size_t replayLine = out.find("benchmark polygon replay rounds: ");
+    ASSERT_NE(replayLine, std::string::npos) << out;
+    int meshing = -1, live = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + replayLine,
+                          "benchmark polygon replay rounds: %d of %d frames each way, frame "
+                          "against the buffer-object replay %lf times (rounds %*f to %*f); %d of "
+                          "%d live",
+                          &rounds, &frames, &ratio, &meshing, &live), 5)
+        << out.substr(replayLine);
+    EXPECT_EQ(rounds, 4);
+    EXPECT_EQ(frames, 1);
+    EXPECT_GT(ratio, 0.0);
+    EXPECT_EQ(live, 4);
+    EXPECT_GE(meshing, 0);
+    EXPECT_LE(meshing, live);
 }
 
 } // namespace

@@ -145,6 +145,17 @@ TEST(BenchmarkReport, UploadFloorLineSetsTheSlowestVoxelLegAgainstTheFloor)
     EXPECT_EQ(printed([&](FILE* out) { printUploadFloor(out, legs, 256, -1.0); }), "");
 }
 
+TEST(BenchmarkReport, EngineUploadPathLineSetsTheEnginesPathAgainstTheFloor)
+{
+    EXPECT_EQ(printed([](FILE* out) { printEngineUploadPath(out, 256, 0.09, 0.045, 8, 100); }),
+              "benchmark upload path: floor is the median of 8 rounds of 100 frames; in the same "
+              "rounds the engine's unlock and 2D image of 256x256 0.090 ms (2.00 times the "
+              "floor)\n");
+    // Without either figure (another driver, no round) there is no line.
+    EXPECT_EQ(printed([](FILE* out) { printEngineUploadPath(out, 256, -1.0, 0.045, 8, 100); }), "");
+    EXPECT_EQ(printed([](FILE* out) { printEngineUploadPath(out, 256, 0.09, -1.0, 0, 100); }), "");
+}
+
 TEST(BenchmarkReport, FineUploadFloorLineTakesTheLegsOfItsPictureSizeOnly)
 {
     // The large picture's upload and the turned leg (of the small size,
