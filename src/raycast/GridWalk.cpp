@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TESSARA_PLAIN_WALK_SSE2 1
+#endif
+
 using namespace irr;
 
 // Without this GCC packs the numbers of each axis of a walk's start into
@@ -370,10 +375,147 @@ WalkCells walkCellsOf(const GridView& grid, const OccupancyLevel* level, const C
     return cells;
 }
 
+namespace {
+
+#ifdef TESSARA_PLAIN_WALK_SSE2
+// The cell-by-cell walk with the three axes side by side in SSE2 lanes
+// (x, y, z, and a fourth that never wins). Each axis holds the distance at
+// which the ray leaves the current cell along it and, worked out ahead,
+// the distance at which it would leave the next cell: a step takes the
+// next distance in with a mask, so that a step waits on the axis choice
+// alone. The distances are the scalar walk's sums to the bit, f32(c +
+// ahead) - origin times inverse, with the faces counted in floats that stay
+// whole. Each axis counts the cells left before the ray leaves the walk's
+// cells, so leaving is one sign test.
+//
+// The choice compares the distances as integers: the bits of floats from
+// +0 to +infinity order as the floats do, and one added to the bits of the
+// lane a tie goes to makes a tie count as a win (x before y before z, as in
+// nearestAxis). Along the walk every distance only grows, so the lanes
+// hold if the first distances are at least +0 and the last finite: a ray
+// for which that fails (a direction so small that its inverse overflows, a
+// start on the box's face going out, a distance past the float range)
+// takes the scalar walk, as does a ray that does not move.
+bool lanesHold(const WalkStart& start)
+{
+    for (s32 a = 0; a < 3; ++a)
+    {
+        const WalkAxis& axis = start.axis[a];
+        if (axis.step == 0)
+            continue;
+        const s32 farCell = axis.step > 0 ? axis.low + axis.size - 1 : axis.low;
+        const f32 first = axis.leave(start.cell[a]);
+        if (!std::isfinite(axis.inverse) || !std::isfinite(axis.leave(farCell)) ||
+            !(first >= 0.0f) || std::signbit(first))
+            return false;
+    }
+    return (start.axis[0].step | start.axis[1].step | start.axis[2].step) != 0;
+}
+
+GridHit walkLanes(const WalkCells& cells, const WalkStart& start)
+{
+    GridHit result;
+    const GridView& grid = cells.grid;
+    const WalkAxis* axis = start.axis;
+    const ptrdiff_t strideY = ptrdiff_t(grid.sizeX) * grid.sizeZ;
+    // The move in the grid for each mask of the winning lane.
+    const ptrdiff_t moveOfMask[8] = {0, ptrdiff_t(axis[0].step), axis[1].step * strideY, 0,
+                                     axis[2].step * ptrdiff_t(grid.sizeX), 0, 0, 0};
+    const s32* c = start.cell;
+    ptrdiff_t place = ptrdiff_t(c[0]) + ptrdiff_t(grid.sizeX) * c[2] + strideY * c[1];
+
+    s32 cellsLeft[3];
+    f32 nextFace[3];
+    UNROLL_AXES
+    for (s32 a = 0; a < 3; ++a)
+    {
+        const WalkAxis& w = axis[a];
+        // An axis the ray does not move along never wins: its distances
+        // are infinite and its count stays.
+        cellsLeft[a] = w.step > 0 ? w.low + w.size - 1 - c[a] : w.step < 0 ? c[a] - w.low : 1;
+        nextFace[a] = f32(c[a] + w.step + w.ahead);
+    }
+    const f32 inf = kInfinity;
+    const __m128 origin = _mm_setr_ps(axis[0].origin, axis[1].origin, axis[2].origin, -inf);
+    const __m128 inverse = _mm_setr_ps(axis[0].inverse, axis[1].inverse, axis[2].inverse, inf);
+    const __m128 stepF = _mm_setr_ps(f32(axis[0].step), f32(axis[1].step), f32(axis[2].step), 0);
+    // Lanes x and y win a tie against the lane after them, lane x against
+    // the lane two after it.
+    const __m128i tieAfter = _mm_setr_epi32(1, 1, 0, 0);
+    const __m128i tieTwoAfter = _mm_setr_epi32(1, 0, 0, 0);
+    __m128 leave = _mm_setr_ps(axis[0].leave(c[0]), axis[1].leave(c[1]), axis[2].leave(c[2]), inf);
+    __m128 face = _mm_setr_ps(nextFace[0], nextFace[1], nextFace[2], 0);
+    __m128 next = _mm_mul_ps(_mm_sub_ps(face, origin), inverse);
+    __m128i left = _mm_setr_epi32(cellsLeft[0], cellsLeft[1], cellsLeft[2], 1);
+    __m128 lastLeave = leave;
+    int lastMask = 0;
+
+    s32 steps = 0;
+    for (;;)
+    {
+        ++steps;
+        if (grid.cells[place] != 0)
+        {
+            result.hit = true;
+            break;
+        }
+        const __m128i bits = _mm_castps_si128(leave);
+        const __m128i after = _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128i twoAfter = _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2));
+        const __m128i winsI =
+            _mm_and_si128(_mm_cmpgt_epi32(_mm_add_epi32(after, tieAfter), bits),
+                          _mm_cmpgt_epi32(_mm_add_epi32(twoAfter, tieTwoAfter), bits));
+        const __m128 wins = _mm_castsi128_ps(winsI);
+        lastLeave = leave;
+        lastMask = _mm_movemask_ps(wins);
+        // The winning lane's next distance is above its own and the other
+        // lanes' masked ones are +0, below theirs.
+        leave = _mm_max_ps(leave, _mm_and_ps(wins, next));
+        face = _mm_add_ps(face, _mm_and_ps(wins, stepF));
+        next = _mm_mul_ps(_mm_sub_ps(face, origin), inverse);
+        left = _mm_add_epi32(left, winsI);
+        place += moveOfMask[lastMask];
+        if (_mm_movemask_ps(_mm_castsi128_ps(left)) != 0)
+            break;
+    }
+    result.steps = steps;
+    if (result.hit)
+    {
+        // The face ahead of the next cell, back to the cell.
+        alignas(16) f32 faces[4];
+        _mm_store_ps(faces, face);
+        result.x = s32(faces[0]) - axis[0].step - axis[0].ahead;
+        result.y = s32(faces[1]) - axis[1].step - axis[1].ahead;
+        result.z = s32(faces[2]) - axis[2].step - axis[2].ahead;
+        result.distance = start.distance;
+        s32 faceAxis = start.entryAxis;
+        if (lastMask != 0)
+        {
+            alignas(16) f32 distances[4];
+            _mm_store_ps(distances, lastLeave);
+            faceAxis = lastMask == 1 ? 0 : lastMask == 2 ? 1 : 2;
+            result.distance = distances[faceAxis];
+        }
+        setFace(result, start, faceAxis);
+    }
+    return result;
+}
+#endif
+
+} // namespace
+
 GridHit walkGrid(const GridView& grid, const core::vector3df& origin,
                  const core::vector3df& direction)
 {
-    return walk<false>(walkCellsOf(grid, nullptr, wholeGrid(grid)), origin, direction);
+    const WalkCells cells = walkCellsOf(grid, nullptr, wholeGrid(grid));
+#ifdef TESSARA_PLAIN_WALK_SSE2
+    const WalkStart start = startWalk(cells, origin, direction);
+    if (!start.inBox)
+        return GridHit();
+    if (lanesHold(start))
+        return walkLanes(cells, start);
+#endif
+    return walk<false>(cells, origin, direction);
 }
 
 GridHit walkGridSkipping(const GridView& grid, const OccupancyLevel& level,

@@ -321,6 +321,69 @@ TEST(GridWalkTest, MatchesTheReferenceWalkWithAndWithoutSkipping)
     }
 }
 
+void expectSameHit(const GridHit& got, const GridHit& expected)
+{
+    EXPECT_EQ(got.hit, expected.hit);
+    EXPECT_EQ(got.steps, expected.steps);
+    EXPECT_EQ(Cell({got.x, got.y, got.z}), Cell({expected.x, expected.y, expected.z}));
+    EXPECT_EQ(Cell({got.normalX, got.normalY, got.normalZ}),
+              Cell({expected.normalX, expected.normalY, expected.normalZ}));
+    // To the bit: the renderer's pictures depend on it.
+    EXPECT_EQ(std::signbit(got.distance), std::signbit(expected.distance));
+    EXPECT_EQ(got.distance, expected.distance);
+}
+
+// The plain walk has a faster form beside the cell walk the box-kept walk
+// uses without a level; both must give the same hit, face, distance and
+// steps on every ray, those it hands back to the cell walk included (tiny
+// and huge direction parts, starts on the box's faces going out, far
+// origins, ties at cell corners).
+TEST(GridWalkTest, PlainWalkIsTheCellWalkToTheBit)
+{
+    const GridCase cases[] = {{1, 1, 1, 0.0},   {1, 1, 1, 1.0},    {7, 13, 5, 0.1},
+                              {33, 9, 17, 0.02}, {64, 64, 64, 0.3}, {128, 64, 128, 0.0005},
+                              {24, 24, 24, 0.0, true}};
+    const f32 tiny = 1e-39f, small = 1e-20f, huge = 1e30f;
+    std::mt19937 random(32);
+    for (const GridCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "grid " << c.sizeX << "x" << c.sizeY << "x" << c.sizeZ);
+        Grid grid(c.sizeX, c.sizeY, c.sizeZ);
+        fillRandomly(grid, random, c.density);
+        if (c.density == 0.0)
+            std::fill(grid.cells.begin(), grid.cells.end(), 0);
+        if (c.chequered)
+            chequerBlocks(grid);
+        const WalkCells cellWalk = walkCellsOf(grid.view(), nullptr,
+                                               CellBox{{0, 0, 0}, {c.sizeX, c.sizeY, c.sizeZ}});
+        std::vector<std::pair<vector3df, vector3df>> rays = raysFor(grid, random);
+        const vector3df size(f32(c.sizeX), f32(c.sizeY), f32(c.sizeZ));
+        const vector3df middle = size * 0.5f;
+        const std::pair<vector3df, vector3df> extremes[] = {
+            {middle, {1, tiny, 0}},          {middle, {-tiny, 1, tiny}},
+            {middle, {1, -tiny, -tiny}},     {middle, {small, small, small}},
+            {middle, {1, small, -small}},    {middle, {huge, huge * 0.5f, -huge}},
+            {{0, middle.Y, middle.Z}, {-1, 0.25f, 0.5f}},
+            {{size.X, middle.Y, 0}, {1, -0.5f, -1}},
+            {{0, 0, 0}, {-1, -1, -1}},       {{0, 0, 0}, {1, 1, 1}},
+            {size, {-1, -1, -1}},            {{-huge, middle.Y, middle.Z}, {1, 1e-6f, 0}},
+            {{middle.X, huge, middle.Z}, {1e-3f, -1, 2e-3f}},
+            {{-0.0f, middle.Y, -0.0f}, {1, 0.5f, 1}},
+        };
+        rays.insert(rays.end(), std::begin(extremes), std::end(extremes));
+        for (const auto& ray : rays)
+        {
+            SCOPED_TRACE(testing::Message() << "ray from " << ray.first.X << "," << ray.first.Y
+                                            << "," << ray.first.Z << " along " << ray.second.X
+                                            << "," << ray.second.Y << "," << ray.second.Z);
+            expectSameHit(walkGrid(grid.view(), ray.first, ray.second),
+                          walkGridSkipping(cellWalk, ray.first, ray.second));
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 // A hand-checked ray: from outside along +x at height 2.5, depth 3.5, to
 // the one solid cell (5, 2, 3).
 TEST(GridWalkTest, ReportsTheCellFaceDistanceAndSteps)
