@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/BenchmarkReplay.h"
@@ -164,9 +165,15 @@ int runBenchmark(DemoLoop& loop, int frames, const std::string& csvPath)
     printUploadFloor(stdout, legs, kTextureSide, voxelFloor.floorMs());
     printEngineUploadPath(stdout, kTextureSide, voxelFloor.enginePathMs(), voxelFloor.floorMs(),
                           voxelFloor.rounds(), frames);
+    printUploadRatiosByRound(stdout, legs, "voxel", voxelFloor.roundFloorsMs());
     for (int f = 0; f < 2; ++f)
+    {
+        const std::string size = " " + std::to_string(kFineLegs[f].size.Width) + "x" +
+                                 std::to_string(kFineLegs[f].size.Height);
         printFineUploadFloor(stdout, fineLegs, int(kFineLegs[f].size.Width),
                              int(kFineLegs[f].size.Height), fineFloors[f].floorMs());
+        printUploadRatiosByRound(stdout, fineLegs, size, fineFloors[f].roundFloorsMs());
+    }
     printPolygonReplay(stdout, replay);
     printPolygonReplayRounds(stdout, replay);
     if (!csvPath.empty())

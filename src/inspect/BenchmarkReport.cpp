@@ -105,6 +105,32 @@ void printEngineUploadPath(FILE* out, int side, double engineMs, double floorMs,
     std::fflush(out);
 }
 
+void printUploadRatiosByRound(FILE* out, const std::vector<BenchmarkLeg>& legs,
+                              const std::string& part, const std::vector<double>& roundFloorsMs)
+{
+    std::vector<double> ratios;
+    size_t round = 0;
+    for (const BenchmarkLeg& leg : legs)
+    {
+        if (leg.name.find(part) == std::string::npos)
+            continue;
+        if (round >= roundFloorsMs.size())
+            return;
+        const double floorMs = roundFloorsMs[round++];
+        if (floorMs <= 0.0)
+            return;
+        ratios.push_back(summarizeLeg(leg.frames).stageMedian[int(Stage::Upload)] / floorMs);
+    }
+    if (ratios.empty() || round != roundFloorsMs.size())
+        return;
+    std::fprintf(out, "benchmark upload by round: %zu legs with '%s', each leg's upload stage "
+                      "against the floor round after it %.2f times (legs %.2f to %.2f)\n",
+                 ratios.size(), part.c_str(), median(ratios),
+                 *std::min_element(ratios.begin(), ratios.end()),
+                 *std::max_element(ratios.begin(), ratios.end()));
+    std::fflush(out);
+}
+
 void printFineUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& fineLegs, int width,
                           int height, double floorMs)
 {

@@ -52,6 +52,15 @@ void printUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& legs, int side
 void printEngineUploadPath(FILE* out, int side, double engineMs, double floorMs, int rounds,
                            int frames);
 
+// The line that sets each leg whose name holds part against the floor
+// round measured right after it (roundFloorsMs in the legs' order, one a
+// leg): the median, lowest and highest of the legs' ratios of their median
+// upload stage to that round's floor. Unlike the slowest leg against the
+// median round, each ratio comes from one stretch of the run. Nothing when
+// the rounds are not one a leg.
+void printUploadRatiosByRound(FILE* out, const std::vector<BenchmarkLeg>& legs,
+                              const std::string& part, const std::vector<double>& roundFloorsMs);
+
 // The same for the fine renderer's picture of width by height pixels: its
 // legs of that picture size (named "... WxH") against a raw upload of that
 // size.

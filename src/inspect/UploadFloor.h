@@ -41,6 +41,8 @@ public:
     double floorMs() const;
     double enginePathMs() const;
     int rounds() const { return int(floorRounds.size()); }
+    // Each round's median of the bare frames, in the order measured.
+    const std::vector<double>& roundFloorsMs() const { return floorRounds; }
 
     // Gives the textures back, while the driver that made them stands
     // (otherwise they go with the driver and its context).

@@ -388,6 +388,9 @@ TEST_F(DemoTest, BenchmarkPrintsATableOfEveryMapAndMode)
     EXPECT_EQ(rounds, 8);
     EXPECT_EQ(frames, 4);
     EXPECT_GT(engineMs, 0.0);
+    // Each voxel leg against the round after it.
+    EXPECT_NE(out.find("benchmark upload by round: 8 legs with 'voxel', "), std::string::npos)
+        << out;
     const size_t replayLine = out.find("benchmark polygon replay rounds: ");
     ASSERT_NE(replayLine, std::string::npos) << out;
     int meshing = -1, live = 0;

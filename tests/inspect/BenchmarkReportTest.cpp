@@ -145,6 +145,31 @@ TEST(BenchmarkReport, UploadFloorLineSetsTheSlowestVoxelLegAgainstTheFloor)
     EXPECT_EQ(printed([&](FILE* out) { printUploadFloor(out, legs, 256, -1.0); }), "");
 }
 
+TEST(BenchmarkReport, UploadByRoundSetsEachLegAgainstTheRoundAfterIt)
+{
+    // The polygon leg has no round; the voxel legs' medians are 0.06, 0.09
+    // and 0.12 against rounds of 0.03, 0.06 and 0.04: 2.0, 1.5 and 3.0.
+    const std::vector<BenchmarkLeg> legs = {
+        {"hm1 polygon", {uploadOf(9.0)}},
+        {"hm1 voxel straight", {uploadOf(0.05), uploadOf(0.07), uploadOf(0.06)}},
+        {"hm1 voxel diagonal", {uploadOf(0.08), uploadOf(0.09), uploadOf(0.2)}},
+        {"hm2 polygon", {uploadOf(7.0)}},
+        {"hm2 voxel straight", {uploadOf(0.12)}}};
+    EXPECT_EQ(printed([&](FILE* out) {
+                  printUploadRatiosByRound(out, legs, "voxel", {0.03, 0.06, 0.04});
+              }),
+              "benchmark upload by round: 3 legs with 'voxel', each leg's upload stage against "
+              "the floor round after it 2.00 times (legs 1.50 to 3.00)\n");
+    // Rounds that are not one a leg (one failed, or one too many) or a
+    // round without a figure pair nothing.
+    for (const std::vector<double>& rounds :
+         {std::vector<double>{0.03, 0.06}, std::vector<double>{0.03, 0.06, 0.04, 0.05},
+          std::vector<double>{0.03, 0.0, 0.04}, std::vector<double>{}})
+        EXPECT_EQ(printed([&](FILE* out) { printUploadRatiosByRound(out, legs, "voxel", rounds); }),
+                  "")
+            << rounds.size() << " rounds";
+}
+
 TEST(BenchmarkReport, EngineUploadPathLineSetsTheEnginesPathAgainstTheFloor)
 {
     EXPECT_EQ(printed([](FILE* out) { printEngineUploadPath(out, 256, 0.09, 0.045, 8, 100); }),
