@@ -208,25 +208,34 @@ void BM_FineScaling(benchmark::State& state)
             .count();
     };
 
-    std::vector<double> roundMs[kScalingCounts], ratios[kScalingCounts];
+    // Besides the wall time, the processor time of all the process's
+    // threads per frame on each count against one thread: near 1 the
+    // threads did the one thread's work between them and any loss of
+    // speed-up was time spent waiting for a core; above 1 the work itself
+    // grew (spinning, shared cache lines).
+    std::vector<double> roundMs[kScalingCounts], ratios[kScalingCounts], work[kScalingCounts];
     int round = 0;
     for (auto _ : state)
     {
-        double ms[kScalingCounts] = {};
+        double ms[kScalingCounts] = {}, processorMs[kScalingCounts] = {};
         for (int turn = 0; turn < kScalingCounts; ++turn)
         {
             const int k = (turn + round) % kScalingCounts;
             WorkerPool& pool = poolOf(kScalingThreads[k]);
             frameMs(pool);
             std::vector<double> frames;
+            const std::clock_t processorBefore = std::clock();
             for (int f = 0; f < kFramesPerTurn; ++f)
                 frames.push_back(frameMs(pool));
+            processorMs[k] = 1000.0 * double(std::clock() - processorBefore) / CLOCKS_PER_SEC /
+                             kFramesPerTurn;
             ms[k] = medianOf(frames);
         }
         for (int k = 0; k < kScalingCounts; ++k)
         {
             roundMs[k].push_back(ms[k]);
             ratios[k].push_back(ms[0] / ms[k]);
+            work[k].push_back(processorMs[k] / processorMs[0]);
         }
         ++round;
     }
@@ -235,7 +244,10 @@ void BM_FineScaling(benchmark::State& state)
         const std::string threads = std::to_string(kScalingThreads[k]);
         state.counters["ms_" + threads] = medianOf(roundMs[k]);
         if (k > 0)
+        {
             state.counters["speedup_" + threads] = medianOf(ratios[k]);
+            state.counters["work_" + threads] = medianOf(work[k]);
+        }
     }
     state.counters["efficiency_8"] = medianOf(ratios[kScalingCounts - 1]) / 8.0;
 }
