@@ -6,11 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include "scene/CameraOrbit.h"
 #include "scene/FineView.h"
@@ -170,8 +176,8 @@ namespace {
 // machine does meanwhile falls on every count alike. A count's figure in a
 // round is the median of a few frames after one unmeasured; each speed-up
 // is the median over the rounds of that round's own ratio. Run it with the
-// process held to eight cores (taskset -c) and a few rounds
-// (--benchmark_min_time is ignored: the rounds are the iterations).
+// process held to eight cores (taskset -c): each thread is held to one of
+// them (--benchmark_min_time is ignored: the rounds are the iterations).
 const unsigned kScalingThreads[] = {1, 2, 4, 8};
 const int kScalingCounts = 4;
 const int kFramesPerTurn = 3;
@@ -181,6 +187,50 @@ double medianOf(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n == 0 ? 0.0 : n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Holds each thread of pool to a core of its own: thread i (0 the caller)
+// to the i-th core the process may use. Every thread takes one job and
+// waits in it until all have theirs (or a second passed), so that no
+// thread takes two. False when a thread could not be held. The threads
+// stay held for the rest of the process. Elsewhere than on Linux nothing
+// is held.
+bool pinThreads(WorkerPool& pool)
+{
+#ifndef __linux__
+    (void)pool;
+    return true;
+#else
+    // The process's cores as they were before the first thread was held
+    // (a thread's own mask is asked for, and the caller's shrinks to one).
+    static const std::vector<int> cores = [] {
+        std::vector<int> allowedCores;
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &allowed))
+                    allowedCores.push_back(cpu);
+        return allowedCores;
+    }();
+    const unsigned threads = pool.threadCount();
+    if (cores.size() < threads)
+        return false;
+    std::atomic<unsigned> arrived{0}, pinned{0};
+    pool.run(threads, [&](unsigned, unsigned threadIndex) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cores[threadIndex], &one);
+        if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0)
+            pinned.fetch_add(1);
+        arrived.fetch_add(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (arrived.load() < threads && std::chrono::steady_clock::now() < until)
+        {
+        }
+    });
+    return pinned.load() == threads;
+#endif
 }
 
 // Arguments: map 1 to 4, turned (0 or 1); 800x600.
@@ -213,6 +263,12 @@ void BM_FineScaling(benchmark::State& state)
     // threads did the one thread's work between them and any loss of
     // speed-up was time spent waiting for a core; above 1 the work itself
     // grew (spinning, shared cache lines).
+    // Each count's threads on cores of their own, the calling thread on the
+    // first for every count: the one thread always runs on the same core.
+    for (unsigned threads : kScalingThreads)
+        if (!pinThreads(poolOf(threads)))
+            return state.SkipWithError("the threads could not be held to cores of their own "
+                                       "(run it on eight cores: taskset -c 0-7)");
     std::vector<double> roundMs[kScalingCounts], ratios[kScalingCounts], work[kScalingCounts];
     int round = 0;
     for (auto _ : state)
