@@ -129,7 +129,10 @@ bool chooseSceneFiles(const CommandLine& options, SceneFileChoice& choice, std::
     files.glyphs = findProgramFile(kGlyphFile);
     // Without options the demo reads its files as it always has, each as VXO.
     if (options.dataFolderGiven || !options.modelFiles.empty() || !options.mapFiles.empty())
+    {
         files.read = sceneFileReader(options.mapHeight);
+        files.readsVxoAsVxo = true;
+    }
 
     for (const std::string& path : options.modelFiles)
         if (!checkNamedFile(path, Role::Model, options.mapHeight, error))

@@ -28,6 +28,9 @@ struct SceneFiles
     std::vector<std::string> maps;  // the cycle of heightmaps, 1 to 4 of them, in M's order
     std::string glyphs;             // the voxel text's glyph sheet
     VolumeReader read;              // unset: every file is read as VXO
+    // With read: it reads a file that begins with a VXO header as
+    // readVxoFile does, so such a map can be read again from its file.
+    bool readsVxoAsVxo = false;
 };
 
 // The shipped data's twelve files in folder, and the glyph sheet at its

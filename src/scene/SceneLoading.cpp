@@ -2,6 +2,7 @@
 #include "particles/SceneEmitters.h"
 #include "voxel/DataFile.h"
 #include "voxel/PaletteMerge.h"
+#include "voxel/VxoFile.h"
 
 #include <cstdio>
 #include <string>
@@ -12,6 +13,20 @@ namespace {
 
 // The terrain is cropped to whole chunks of this many cells on every side.
 const s32 kChunkCells = 16;
+
+// Whether the file begins with an accepted VXO header, which a reader that
+// reads VXO as VXO (SceneFiles::readsVxoAsVxo) reads as the demo reads its
+// own files.
+bool startsAsVxo(const std::string& path)
+{
+    FILE* stream = std::fopen(path.c_str(), "rb");
+    if (!stream)
+        return false;
+    VxoHeader header;
+    const bool accepted = readVxoHeader(stream, header);
+    std::fclose(stream);
+    return accepted;
+}
 
 } // namespace
 
@@ -97,7 +112,8 @@ void VoxSceneNode::loadMergedHeightmap(const std::string& path)
     renumberTerrainCells(plan, &mapObject);
     takeMergedPalette(plan, raycaster.grid, &mapObject);
     if (stamped && read)
-        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan, !files.read, pool);
+        keptTerrains.keepRead(path, stamp, mapObject, filePalette, fileStored, plan,
+                              !files.read || (files.readsVxoAsVxo && startsAsVxo(path)), pool);
 }
 
 void VoxSceneNode::loadHeightmap(const char* path)

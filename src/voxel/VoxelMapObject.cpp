@@ -153,10 +153,14 @@ void VoxelMapObjectNode::drawVisible(video::IVideoDriver* driver, core::aabbox3d
     drawLeafInView(driver, viewBox);
 }
 
-void VoxelMapObjectNode::drawLeafInView(video::IVideoDriver* driver, const core::aabbox3df& viewBox)
+void VoxelMapObjectNode::drawLeafInView(video::IVideoDriver* driver, const core::aabbox3df& viewBox,
+                                        ChunkMeshAhead* ahead)
 {
-    Build build;
-    if (settleInView(viewBox, build))
+    const Build build = buildFor(viewBox, owner->viewer);
+    cutAtFront = build.readCut != kNotCut;
+    const bool takenFromAhead = ahead && needsMeshingFor(build, primitiveCount > 0) &&
+                                ahead->takeNextMesh(*this, build, owner->meshStorage, owner->meshWatch);
+    if (!takenFromAhead && settleInView(build))
     {
         if (hasSolidCell(*owner, originX, originY, build.readZ, spanX, spanY, spanZ))
         {
@@ -173,31 +177,39 @@ void VoxelMapObjectNode::drawLeafInView(video::IVideoDriver* driver, const core:
         draw(driver);
 }
 
-bool VoxelMapObjectNode::settleInView(const core::aabbox3df& viewBox, Build& build)
+VoxelMapObjectNode::Build VoxelMapObjectNode::buildFor(const core::aabbox3df& viewBox,
+                                                       const core::vector3df& viewer) const
 {
     const f32 cx = (viewBox.MinEdge.X + viewBox.MaxEdge.X) * 0.5f;
     const f32 frontEdge = viewBox.MinEdge.Z;
-    cutAtFront = f32(originZ) <= frontEdge;
-    const s32 cutDepth = cutAtFront ? s32(frontEdge - f32(originZ)) : 0;
-
-    const u32 mask = owner->viewerMoved ? facesSeenFrom(bounds, owner->viewer)
-                                        : restingFaces(bounds.getCenter().X, cx);
+    const bool cut = f32(originZ) <= frontEdge;
+    const s32 cutDepth = cut ? s32(frontEdge - f32(originZ)) : 0;
+    const u32 mask = owner->viewerMoved ? facesSeenFrom(bounds, viewer) : restingFaces(bounds.getCenter().X, cx);
     // A cut chunk is read over its full depth from the window's front
     // edge on; the part of that beyond the terrain reads as empty.
-    const s32 readZ = originZ + cutDepth;
-    const s32 readCut = cutAtFront ? cutDepth : kNotCut;
+    return Build{mask, originZ + cutDepth, cut ? cutDepth : kNotCut};
+}
+
+bool VoxelMapObjectNode::needsMeshingFor(const Build& build, bool holdsMesh) const
+{
+    if (holdsMesh)
+        return build.mask != faceMask || (meshedAhead && meshCutDepth != build.readCut);
+    return !(knownEmpty && emptyCutDepth == build.readCut && build.mask == faceMask);
+}
+
+bool VoxelMapObjectNode::settleInView(const Build& build)
+{
     // A mesh made ahead, while the leaf was out of view, was made uncut:
     // of no use to a leaf that comes in cut.
-    if (meshedAhead && primitiveCount > 0 && meshCutDepth != readCut)
+    if (meshedAhead && primitiveCount > 0 && meshCutDepth != build.readCut)
         clear();
     meshedAhead = false;
-    if (mask != faceMask)
-        changeFaces(mask, readCut, readZ);
+    if (build.mask != faceMask)
+        changeFaces(build.mask, build.readCut, build.readZ);
     // An empty build says nothing about other cells: a leaf cut at another
     // depth, or no longer cut, reads another part of the terrain.
-    if (knownEmpty && emptyCutDepth != readCut)
+    if (knownEmpty && emptyCutDepth != build.readCut)
         knownEmpty = false;
-    build = Build{mask, readZ, readCut};
     return primitiveCount == 0 && !knownEmpty;
 }
 

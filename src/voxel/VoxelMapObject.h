@@ -10,6 +10,7 @@
 
 #include "voxel/MeshStoragePool.h"
 #include "voxel/VoxelObject.h"
+#include "voxel/WindowGuess.h"
 
 class VoxelMapObject;
 class VoxelMapObjectNode;
@@ -79,12 +80,24 @@ public:
         irr::u32 mask;
         irr::s32 readZ, readCut;
     };
-    // A leaf in viewBox: meshes it when needed and draws it.
-    void drawLeafInView(irr::video::IVideoDriver* driver, const irr::core::aabbox3df& viewBox);
-    // A leaf in viewBox, before it is drawn: settles its cut, its faces and
-    // what is known of its cells; true when it must be meshed with build
-    // (when it has a solid cell from build.readZ on) before it is drawn.
-    bool settleInView(const irr::core::aabbox3df& viewBox, Build& build);
+    // A leaf in viewBox: meshes it when needed (taking the mesh made for
+    // it ahead, when ahead has one for the build) and draws it.
+    void drawLeafInView(irr::video::IVideoDriver* driver, const irr::core::aabbox3df& viewBox,
+                        ChunkMeshAhead* ahead = nullptr);
+    // The build a leaf in viewBox gets: its faces seen from the camera
+    // (from viewer, when the terrain's viewerMoved), and its cut at the
+    // window's front edge (where the leaf reaches it).
+    Build buildFor(const irr::core::aabbox3df& viewBox, const irr::core::vector3df& viewer) const;
+    // Whether settleInView(build) would change the leaf's mesh, or find
+    // anew that it has none, were the leaf holding a mesh or not as
+    // holdsMesh says: a mesh made with build may then take its place, as
+    // it would be the same.
+    bool needsMeshingFor(const Build& build, bool holdsMesh) const;
+    // A leaf in view, cut as build says, before it is drawn: settles its
+    // faces and what is known of its cells; true when it must be meshed
+    // with build (when it has a solid cell from build.readZ on) before it
+    // is drawn.
+    bool settleInView(const Build& build);
     // After a leaf was meshed with build (or found to have no solid cell
     // to mesh): records what the mesh was made for, and where its left and
     // right faces begin (the builder's faceStart[4] and [5]).
@@ -151,17 +164,20 @@ public:
     VoxelMapObjectNode* root;  // owned; null until the first buildTree
     ChunkMeshWatch* meshWatch; // not owned; null: nobody watches the builds
     // Set: after each draw a few of the chunks about to come into view
-    // (within a chunk beyond the window's sides and back) are meshed on a
-    // thread of the terrain's own while the caller goes on with its
-    // frame, so that a scroll step seldom meshes a whole row. What is
+    // (within a chunk beyond the window's sides and back), and while a
+    // scroll goes on the chunks the front edge will cut at the next step,
+    // are meshed on a thread of the terrain's own while the caller goes
+    // on with its frame, so that a scroll step seldom meshes a row. What is
     // drawn is the same as without: a mesh made ahead is the one the chunk
     // would get when it comes into view, and what changes the chunk drops
     // it. Off (the default): every chunk is meshed when it comes into view.
     bool meshAhead;
-    // Waits for the chunks being meshed ahead and hands them their meshes.
-    // Whoever writes the cells, the palette or the builder's settings
-    // calls it first (the thread reads them); the terrain's own methods
-    // that change the tree or its meshes call it themselves.
+    // Withdraws the chunks the thread has not begun to mesh ahead, waits
+    // for the one it is meshing, and hands the chunks beside the window
+    // the meshes made for them. Whoever writes the cells, the palette or
+    // the builder's settings calls it first (the thread reads them); the
+    // terrain's own methods that change the tree or its meshes call it
+    // themselves.
     void finishMeshingAhead();
     MeshStoragePool meshStorage;  // buffers of the chunks that left the view
     CubeMeshBuffer sideScratch;   // left faces built alone, before they join a chunk's mesh
@@ -175,4 +191,5 @@ private:
     // The draw with meshAhead (ChunkMeshAhead.cpp).
     void drawMeshingAhead(irr::video::IVideoDriver* driver, const irr::core::aabbox3df& viewBox);
     std::unique_ptr<ChunkMeshAhead> ahead;  // made at the first draw with meshAhead
+    WindowGuess windowGuess;  // where the next draw's window will stand
 };

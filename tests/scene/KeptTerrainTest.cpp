@@ -339,6 +339,33 @@ TEST_F(KeptTerrain, MapsOfAnotherReaderComeBackFromTheirCopies)
     EXPECT_LT(kept->node->terrainReads, reference->node->terrainReads);
 }
 
+// The same with a reader that reads VXO files as VXO (the command line's):
+// the maps are read again from their files, and come back as read too.
+TEST_F(KeptTerrain, VxoMapsOfAReaderOfVxoComeBackFromTheirFiles)
+{
+    writeMaps(2);
+    start();
+    for (KeyedNode* n : {kept.get(), reference.get()})
+    {
+        n->node->files.read = [](const std::string& path, VoxelObject& object) {
+            return readVxoFile(path, object);
+        };
+        n->node->files.readsVxoAsVxo = true;
+    }
+    const std::vector<EKEY_CODE> keys = {KEY_KEY_M, KEY_CANCEL, KEY_KEY_M, KEY_KEY_M, KEY_KEY_M,
+                                         KEY_CANCEL, KEY_KEY_M, KEY_CANCEL, KEY_KEY_M, KEY_KEY_M};
+    s32 carves = 0;
+    for (EKEY_CODE key : keys)
+    {
+        if (key == KEY_CANCEL)
+            carveBoth(2 + 8 * carves++, 4);
+        else
+            pressBoth(key);
+        expectSameTerrain(key == KEY_CANCEL ? "after a carve" : "after M");
+    }
+    EXPECT_LT(kept->node->terrainReads, reference->node->terrainReads);
+}
+
 // Keeps maps 1 and 2 as the scene does (read, tree, merge) within budget
 // bytes; returns how many it kept.
 size_t keptOfTwoMaps(size_t budget)

@@ -20,9 +20,8 @@ namespace {
 
 // Rolling ground with terraces of four colours and a few overhangs, so
 // that chunks differ in faces, colours and emptiness.
-void makeGround(VoxelMapObject& terrain)
+void makeGround(VoxelMapObject& terrain, s32 sizeX = 224, s32 sizeY = 64, s32 sizeZ = 240)
 {
-    const s32 sizeX = 224, sizeY = 64, sizeZ = 240;
     terrain.allocateVolume(sizeX, sizeY, sizeZ, 4);
     const u32 colours[4] = {0xFF3C7828, 0xFF6E5A32, 0xFF96968C, 0xFFF0F0FA};
     for (s32 i = 0; i < 4; ++i)
@@ -32,10 +31,12 @@ void makeGround(VoxelMapObject& terrain)
         {
             const double wave = std::sin(x * 0.07) * std::cos(z * 0.05) + 0.5 * std::sin((x + 2 * z) * 0.03);
             const s32 height = std::max(1, std::min(sizeY - 1, s32(sizeY * (0.4 + 0.3 * wave))));
+            if (height >= sizeY)
+                continue;  // a terrain one cell high stays empty
             for (s32 y = 0; y < height; ++y)
                 terrain.cells[size_t(x) + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * size_t(y))] =
                     u8(1 + 4 * y / sizeY);
-            if ((x / 9 + z / 13) % 7 == 0)  // a ledge over a gap
+            if ((x / 9 + z / 13) % 7 == 0 && height + 3 < sizeY)  // a ledge over a gap
                 terrain.cells[size_t(x) + size_t(sizeX) * (size_t(z) + size_t(sizeZ) * size_t(height + 3))] = 4;
         }
     terrain.builder.heightShading = true;
@@ -83,10 +84,30 @@ int meshedAheadCount(const VoxelMapObjectNode& node, const core::aabbox3df& view
     return count;
 }
 
+// Counts the meshes made ahead for the next step that chunks in view took:
+// the meshes made ahead beside the window are handed over out of view.
+struct TakenInView : ChunkMeshWatch
+{
+    void chunkMeshingBegins() override {}
+    void chunkMeshed(const VoxelMapObjectNode& chunk) override
+    {
+        if (chunk.meshedAhead && window.intersectsWithBox(chunk.bounds))
+            ++count;
+    }
+    core::aabbox3df window;
+    int count = 0;
+};
+
 struct Step
 {
     s32 dx, dz;
-    enum { Scroll, Carve, Light, Turn, Rest, Wait } what;
+    // Scroll: the window moves by dx, dz. Follow: the same, and a turned
+    // camera moves with it. Carve: a hole beside the window (dx beyond its
+    // right side, dz from its front); CarveInView: a hole at dx, dz from
+    // the window's corner. Light: lit meshing on or off. Turn: the camera
+    // stands at dx, 90, dz from the corner; Rest: back at its place. Wait:
+    // the terrain's thread is waited for.
+    enum { Scroll, Follow, Carve, CarveInView, Light, Turn, Rest, Wait } what;
 };
 
 class MeshingAhead : public ::testing::Test
@@ -103,6 +124,16 @@ protected:
         makeGround(onTheSpot);
         makeGround(ahead);
         ahead.meshAhead = true;
+        ahead.meshWatch = &takenInView;
+    }
+    // Both terrains made anew over ground of the given sizes.
+    void remakeGround(s32 sizeX, s32 sizeY, s32 sizeZ)
+    {
+        for (VoxelMapObject* t : {&onTheSpot, &ahead})
+        {
+            t->finishMeshingAhead();
+            makeGround(*t, sizeX, sizeY, sizeZ);
+        }
     }
     void TearDown() override
     {
@@ -115,7 +146,8 @@ protected:
         return core::aabbox3df(f32(x), 0, f32(z), f32(x + 128), 64, f32(z + 128));
     }
 
-    // A front edge that moved drops the cut chunks, as the camera placement does.
+    // A front edge that moved drops the cut chunks, as the camera placement
+    // does. A terrain narrower than the window leaves it at 0.
     void moveTo(s32 newX, s32 newZ)
     {
         newX = std::max(0, std::min(newX, onTheSpot.sizeX - 128));
@@ -142,8 +174,9 @@ protected:
     }
 
     // Runs the steps, drawing both terrains after each, and checks every
-    // chunk in view.
-    void run(const std::vector<Step>& steps, int repeats)
+    // chunk in view; and, on a terrain wider than the window, that meshes
+    // made ahead were drawn.
+    void run(const std::vector<Step>& steps, int repeats, bool besideTheWindow = true)
     {
         int aheadUsed = 0;
         for (int r = 0; r < repeats; ++r)
@@ -152,7 +185,16 @@ protected:
                 switch (step.what)
                 {
                 case Step::Scroll: moveTo(x + step.dx, z + step.dz); break;
+                case Step::Follow:
+                {
+                    const s32 oldX = x, oldZ = z;
+                    moveTo(x + step.dx, z + step.dz);
+                    for (VoxelMapObject* t : {&onTheSpot, &ahead})
+                        t->viewer += core::vector3df(f32(x - oldX), 0, f32(z - oldZ));
+                    break;
+                }
                 case Step::Carve: carveBoth(x + 128 + step.dx, z + step.dz); break;
+                case Step::CarveInView: carveBoth(x + step.dx, z + step.dz); break;
                 case Step::Light:
                     ahead.finishMeshingAhead();
                     for (VoxelMapObject* t : {&onTheSpot, &ahead})
@@ -172,6 +214,7 @@ protected:
                 case Step::Wait: ahead.finishMeshingAhead(); break;
                 }
                 aheadUsed += meshedAheadCount(*ahead.root, window());
+                takenInView.window = window();
                 for (VoxelMapObject* t : {&onTheSpot, &ahead})
                     t->render(driver, window());
                 int differing = 0, compared = 0;
@@ -180,12 +223,16 @@ protected:
                 ASSERT_EQ(differing, 0) << "at x " << x << ", z " << z << " of " << compared << " chunks";
             }
         // The meshes made ahead were drawn, not only made.
-        EXPECT_GT(aheadUsed, 0);
+        if (besideTheWindow)
+        {
+            EXPECT_GT(aheadUsed, 0);
+        }
     }
 
     IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
     VoxelMapObject onTheSpot, ahead;
+    TakenInView takenInView;
     s32 x = 0, z = 0;
 };
 
@@ -220,4 +267,82 @@ TEST_F(MeshingAhead, CarvingLightAndCameraDropOrSettleTheMeshesMadeAhead)
         {-16, 0, Step::Scroll}, {0, 16, Step::Scroll}, {1, 0, Step::Carve},  {1, 0, Step::Scroll},
     };
     run(steps, 6);
+}
+
+// A scroll that goes on one cell a draw meshes each step's chunks ahead: the
+// row the front edge cuts (at every depth, on chunk borders too), the
+// columns whose faces change as the window's middle passes them, and the
+// chunks that come in cut from the side; with draws at rest between steps,
+// steps back and across, steps of uneven length, a turned camera that
+// follows the scroll, and holes carved in the row about to be cut after its
+// meshes were listed.
+TEST_F(MeshingAhead, TheNextStepsChunksMadeAheadAreTheChunksMeshedOnTheSpot)
+{
+    std::vector<Step> steps;
+    for (int i = 0; i < 40; ++i)
+        steps.push_back(Step{0, 1, Step::Scroll});
+    for (int i = 0; i < 40; ++i)
+        steps.push_back(Step{i % 3 == 0 ? 0 : 1, 0, Step::Scroll});
+    for (int i = 0; i < 20; ++i)
+        steps.push_back(Step{1, 1, Step::Scroll});
+    for (int i = 0; i < 20; ++i)
+        steps.push_back(Step{0, -1, Step::Scroll});
+    for (int i = 0; i < 30; ++i)
+    {
+        steps.push_back(Step{0, 1, i % 4 == 0 ? Step::Scroll : Step::Follow});
+        // Near the front, and just beyond the chunks the front edge cuts
+        // now, in cells they read one step on.
+        if (i % 10 == 3)
+            steps.push_back(Step{20 + i, 2, Step::CarveInView});
+        if (i % 5 == 1)
+            steps.push_back(Step{40 + i, 15, Step::CarveInView});
+    }
+    const std::vector<Step> turned = {{-30, 40, Step::Turn}};
+    steps.insert(steps.begin() + 130, turned.begin(), turned.end());
+    steps.push_back(Step{0, 0, Step::Rest});
+    for (int i = 0; i < 20; ++i)
+        steps.push_back(Step{2, 1, Step::Scroll});
+    // Steps of uneven length, as frames bring: the guess of the next one
+    // is often wrong, on chunk borders too.
+    const s32 uneven[] = {1, 2, 1, 1, 3, 0, 2};
+    for (int i = 0; i < 35; ++i)
+        steps.push_back(Step{0, uneven[i % 7], Step::Scroll});
+    for (int i = 0; i < 35; ++i)
+        steps.push_back(Step{0, -uneven[i % 7], Step::Scroll});
+    steps.push_back(Step{0, 0, Step::Light});
+    for (int i = 0; i < 20; ++i)
+        steps.push_back(Step{0, 1, Step::Scroll});
+    run(steps, 1);
+    // Steps' chunks came from the thread: one every other step at least,
+    // where the row cut alone is a few chunks a step.
+    EXPECT_GT(takenInView.count, int(steps.size() / 2));
+}
+
+// Terrains smaller than the window, down to one with no whole chunk:
+// meshing ahead through steps every way leaves the same chunks as meshing
+// on the spot, and neither fails.
+TEST_F(MeshingAhead, TerrainsSmallerThanTheWindowDrawTheSameChunks)
+{
+    struct Size
+    {
+        s32 x, y, z;
+    };
+    for (const Size size : {Size{16, 1, 16}, Size{16, 16, 16}, Size{48, 64, 200}, Size{200, 32, 40}})
+    {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << "x" << size.z);
+        remakeGround(size.x, size.y, size.z);
+        x = z = 0;
+        std::vector<Step> steps;
+        for (int i = 0; i < 20; ++i)
+            steps.push_back(Step{1, 1, Step::Scroll});
+        for (int i = 0; i < 20; ++i)
+            steps.push_back(Step{-1, -1, Step::Scroll});
+        for (VoxelMapObject* t : {&onTheSpot, &ahead})
+            t->render(driver, window());
+        int differing = 0, compared = 0;
+        compareInView(*onTheSpot.root, *ahead.root, window(), differing, compared);
+        EXPECT_EQ(differing, 0);
+        if (size.y >= 16)
+            run(steps, 1, false);
+    }
 }
