@@ -50,6 +50,7 @@ void ChunkMeshAhead::start(const VoxelMapObject& terrain)
     builder.heightShading = settings.heightShading;
     builder.shadingHeight = settings.shadingHeight;
     builder.lit = settings.lit;
+    builder.shareVertices = settings.shareVertices;
     builder.scratch.tableLimit = settings.scratch.tableLimit;
     builder.keepFrontSlice = false;
     palette = terrain.meshPalette();

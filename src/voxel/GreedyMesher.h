@@ -130,6 +130,8 @@ struct MesherScratch
     // Lit: the region's solid cells once more, in rows along z, for the
     // occlusion of left and right faces where they are many.
     ScratchTable<irr::u64> solidAcross;
+    // The slots and new vertex numbers of shareEqualVertices.
+    ScratchTable<irr::u32> vertexSlots;
     std::vector<RowRun> previousRowRuns, rowRuns;
     BlendMemory blends;
     LitCornerMemory litCorners;
