@@ -196,9 +196,12 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
             for (s32 s = firstSlice; s < firstSlice + region.count[axis]; ++s)
                 meshSliceOf(job, region, direction, s);
             // Quads of different directions differ in their normals: only
-            // one direction's can share a vertex.
-            if (lit && shareVertices)
-                shareEqualVertices(mesh, faceStart[i], firstIndex, scratch.vertexSlots);
+            // one direction's can share a vertex. Tops share the most: the
+            // occlusion at the foot of every step cuts a terrain's terraces
+            // into rings of small quads. On the other directions far fewer
+            // corners meet, too few to pay for the search.
+            if (lit && shareVertices && direction == FACE_TOP)
+                shareEqualVertices(mesh, faceStart[i], firstIndex, scratch.sharedVertices);
         }
     }
     keepFrontSlice = false;
@@ -1764,8 +1767,11 @@ void endOfCall(MesherScratch& scratch)
         scratch.regionBits.release();
     if (scratch.solidAcross.bytes() > kKeptScratchBytes)
         scratch.solidAcross.release();
-    if (scratch.vertexSlots.bytes() > kKeptScratchBytes)
-        scratch.vertexSlots.release();
+    if (scratch.sharedVertices.bytes() > kKeptScratchBytes)
+    {
+        scratch.sharedVertices.slots.release();
+        scratch.sharedVertices.newNumbers.release();
+    }
     for (std::vector<RowRun>* runs : {&scratch.previousRowRuns, &scratch.rowRuns})
         if (runs->capacity() * sizeof(RowRun) > kKeptScratchBytes)
             std::vector<RowRun>().swap(*runs);
@@ -1797,7 +1803,7 @@ template struct ScratchTable<u32>;
 size_t MesherScratch::heldBytes() const
 {
     return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() +
-           solidAcross.bytes() + vertexSlots.bytes() +
+           solidAcross.bytes() + sharedVertices.bytes() +
            (previousRowRuns.capacity() + rowRuns.capacity()) * sizeof(RowRun);
 }
 

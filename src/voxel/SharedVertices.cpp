@@ -8,60 +8,78 @@ using namespace irr;
 
 namespace {
 
-// A vertex's bytes hashed: its position and colour tell the corners of a
-// mesh apart, the normal and texture coordinates mostly do not.
-u32 hashOf(const video::S3DVertex& vertex)
+// What tells the corners of one direction's quads apart: the position
+// and the colour (their normals are alike, their texture coordinates 0).
+struct CornerKey
 {
-    u32 x, y, z;
-    std::memcpy(&x, &vertex.Pos.X, 4);
-    std::memcpy(&y, &vertex.Pos.Y, 4);
-    std::memcpy(&z, &vertex.Pos.Z, 4);
-    u32 h = x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ z * 0xC2B2AE3Du ^ vertex.Color.color * 0x27D4EB2Fu;
-    return h ^ (h >> 15);
-}
+    u64 xy;
+    u32 z, colour;
 
-bool sameBytes(const video::S3DVertex& a, const video::S3DVertex& b)
-{
-    return std::memcmp(&a, &b, sizeof(video::S3DVertex)) == 0;
-}
+    explicit CornerKey(const video::S3DVertex& vertex)
+    {
+        std::memcpy(&xy, &vertex.Pos.X, 8);
+        std::memcpy(&z, &vertex.Pos.Z, 4);
+        colour = vertex.Color.color;
+    }
+    bool operator==(const CornerKey& other) const
+    {
+        return ((xy ^ other.xy) | u64((z ^ other.z) | (colour ^ other.colour))) == 0;
+    }
+    // The slot to look in first, of 2^bits.
+    u32 slot(unsigned bits) const
+    {
+        const u64 h = (xy ^ (u64(z) << 32 | colour)) * 0x9E3779B97F4A7C15ull;
+        return u32(h >> (64 - bits));
+    }
+};
 
 } // namespace
 
-void shareEqualVertices(CubeMeshBuffer& mesh, u32 firstVertex, u32 firstIndex, ScratchTable<u32>& slots)
+void shareEqualVertices(CubeMeshBuffer& mesh, u32 firstVertex, u32 firstIndex, SharedVertexScratch& scratch)
 {
     const u32 count = mesh.vertexCount - firstVertex;
     if (count < 2)
         return;
-    // Open addressing at most half full; each slot holds a kept vertex's
-    // number plus one, 0 while free. The table is followed by each old
-    // vertex's new number.
-    u32 size = 16;
-    while (size < 2 * count)
-        size *= 2;
-    slots.reserve(size_t(size) + count);
-    u32* const slot = slots.cells;
-    u32* const newNumber = slots.cells + size;
-    std::memset(slot, 0, size_t(size) * sizeof(u32));
+    // Open addressing at most half full. A slot holds the stamp of the call
+    // that filled it above a kept vertex's number: slots of earlier calls
+    // read as free, so the table is cleared only when the stamps wrap.
+    unsigned bits = 4;
+    while ((u32(1) << bits) < 2 * count)
+        ++bits;
+    const u32 mask = (u32(1) << bits) - 1;
+    scratch.slots.reserve(size_t(mask) + 1);
+    scratch.newNumbers.reserve(count);
+    if (++scratch.stamp == 0)
+    {
+        std::memset(scratch.slots.cells, 0, scratch.slots.bytes());
+        scratch.stamp = 1;
+    }
+    u64* const slot = scratch.slots.cells;
+    u32* const newNumber = scratch.newNumbers.cells;
+    const u64 stamp = u64(scratch.stamp) << 32;
 
     video::S3DVertex* const vertices = static_cast<video::S3DVertex*>(mesh.vertexBuffer->pointer()) + firstVertex;
     u32 kept = 0;
     for (u32 i = 0; i < count; ++i)
     {
         // Vertices before i are done with: kept ones move down over them.
-        const video::S3DVertex& vertex = vertices[i];
-        for (u32 h = hashOf(vertex) & (size - 1);; h = (h + 1) & (size - 1))
+        const CornerKey key(vertices[i]);
+        for (u32 h = key.slot(bits);; h = (h + 1) & mask)
         {
-            if (slot[h] == 0)
+            const u64 entry = slot[h];
+            if ((entry & ~u64(0xFFFFFFFFu)) != stamp)
             {
-                slot[h] = kept + 1;
+                slot[h] = stamp | kept;
                 if (kept != i)
-                    std::memcpy(static_cast<void*>(vertices + kept), &vertex, sizeof(video::S3DVertex));
+                    std::memcpy(static_cast<void*>(vertices + kept), &vertices[i], sizeof(video::S3DVertex));
                 newNumber[i] = kept++;
                 break;
             }
-            if (sameBytes(vertices[slot[h] - 1], vertex))
+            const u32 other = u32(entry);
+            if (CornerKey(vertices[other]) == key &&
+                std::memcmp(&vertices[other], &vertices[i], sizeof(video::S3DVertex)) == 0)
             {
-                newNumber[i] = slot[h] - 1;
+                newNumber[i] = other;
                 break;
             }
         }

@@ -14,6 +14,8 @@ class CubeMeshBuffer;
 // Keeps one vertex of each value among the mesh's vertices from
 // firstVertex on, in the order the values first appear there, and
 // renumbers the indices from firstIndex on to match. Those indices must
-// name vertices from firstVertex on only. slots is scratch.
+// name vertices from firstVertex on only. Made for the quads of one
+// direction (vertices told apart by position and colour first), it is
+// right, only slower, for any vertices.
 void shareEqualVertices(CubeMeshBuffer& mesh, irr::u32 firstVertex, irr::u32 firstIndex,
-                        ScratchTable<irr::u32>& slots);
+                        SharedVertexScratch& scratch);

@@ -221,12 +221,12 @@ TEST_P(LitMesherRandom, QuadsShadeEveryCellCornerAsTheFaceByFaceRule)
     }
 }
 
-// The corners a lit mesh's quads share, as the terrain draws them: every
+// The corners a lit mesh's tops share, as the terrain draws them: every
 // triangle must stay the one the mesh with four vertices a quad has, in
 // its place, corner for corner (position, normal, colour and texture
-// coordinates), so that the picture cannot change; no vertex may be left
-// twice, and where quads meet the mesh must be smaller. Meshed into a mesh
-// that already holds quads, as the side faces of a chunk are appended.
+// coordinates), so that the picture cannot change; no top vertex may be
+// left twice, and where tops meet the mesh must be smaller. Meshed into a
+// mesh that already holds quads, as the side faces of a chunk are appended.
 TEST_P(LitMesherRandom, SharedCornersDrawTheSameTrianglesFromFewerVertices)
 {
     const LitCase& c = GetParam();
@@ -267,11 +267,12 @@ TEST_P(LitMesherRandom, SharedCornersDrawTheSameTrianglesFromFewerVertices)
             // One call shares the corners of its own quads only.
             std::vector<std::string> distinct;
             for (u32 v = firstOfVolume; v < shared.vertexCount; ++v)
-                distinct.emplace_back(reinterpret_cast<const char*>(&sharedVertices[v]),
-                                      sizeof(video::S3DVertex));
+                if (faceOfNormal(sharedVertices[v].Normal) == FACE_TOP)
+                        distinct.emplace_back(reinterpret_cast<const char*>(&sharedVertices[v]),
+                                          sizeof(video::S3DVertex));
             std::sort(distinct.begin(), distinct.end());
             EXPECT_EQ(std::adjacent_find(distinct.begin(), distinct.end()), distinct.end())
-                << "a vertex is held twice";
+                << "a top vertex is held twice";
             if (four.vertexCount > 0 && c.solidShare >= 0.6)
             {
                 EXPECT_LT(shared.vertexCount, four.vertexCount) << "no corner shared";
