@@ -44,9 +44,9 @@ void shareEqualVertices(CubeMeshBuffer& mesh, u32 firstVertex, u32 firstIndex, S
     // that filled it above a kept vertex's number: slots of earlier calls
     // read as free, so the table is cleared only when the stamps wrap.
     unsigned bits = 4;
-    while ((u32(1) << bits) < 2 * count)
+    while ((u64(1) << bits) < 2 * u64(count))
         ++bits;
-    const u32 mask = (u32(1) << bits) - 1;
+    const u32 mask = u32((u64(1) << bits) - 1);
     scratch.slots.reserve(size_t(mask) + 1);
     scratch.newNumbers.reserve(count);
     if (++scratch.stamp == 0)
