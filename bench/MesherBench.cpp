@@ -125,8 +125,10 @@ benchmark::Counter perCell(const Volume& volume)
                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Lit: the same with corner occlusion and the sun (the colours as given).
-void meshTerrainChunks(benchmark::State& state, bool lit)
+// Lit: the same with corner occlusion and the sun (the colours as given);
+// shared: with the corners the quads share made one vertex, as the terrain
+// is meshed lit.
+void meshTerrainChunks(benchmark::State& state, bool lit, bool shared = false)
 {
     static const Volume terrain = hillyTerrain();
     const core::vector3di chunk(16, 32, 16);
@@ -136,10 +138,11 @@ void meshTerrainChunks(benchmark::State& state, bool lit)
     CubeMeshBuilder builder;
     builder.heightShading = true;
     builder.lit = lit;
-    u64 quads = 0;
+    builder.shareVertices = shared;
+    u64 quads = 0, vertices = 0;
     for (auto _ : state)
     {
-        quads = 0;
+        quads = vertices = 0;
         size_t m = 0;
         for (s32 y = 0; y < 64; y += chunk.Y)
             for (s32 z = 0; z < 256; z += chunk.Z)
@@ -152,18 +155,22 @@ void meshTerrainChunks(benchmark::State& state, bool lit)
                                       terrain.palette.data(), mesh,
                                       FACE_TOP | FACE_FRONT | FACE_LEFT | FACE_RIGHT,
                                       s32(terrain.palette.size()));
-                    quads += mesh.vertexCount / 4;
+                    quads += mesh.primitiveCount / 2;
+                    vertices += mesh.vertexCount;
                 }
         benchmark::ClobberMemory();
     }
     state.counters["time_per_cell"] = perCell(terrain);
     state.counters["quads"] = double(quads);
+    state.counters["vertices"] = double(vertices);
 }
 
 void TerrainChunks(benchmark::State& state) { meshTerrainChunks(state, false); }
 BENCHMARK(TerrainChunks)->Unit(benchmark::kMillisecond);
 void TerrainChunksLit(benchmark::State& state) { meshTerrainChunks(state, true); }
 BENCHMARK(TerrainChunksLit)->Unit(benchmark::kMillisecond);
+void TerrainChunksLitShared(benchmark::State& state) { meshTerrainChunks(state, true, true); }
+BENCHMARK(TerrainChunksLitShared)->Unit(benchmark::kMillisecond);
 
 void WholeModel(benchmark::State& state)
 {

@@ -112,6 +112,7 @@ void ChunkMeshAhead::startAfterDraw(VoxelMapObject& terrain, const core::aabbox3
     builder.heightShading = settings.heightShading;
     builder.shadingHeight = settings.shadingHeight;
     builder.lit = settings.lit;
+    builder.shareVertices = settings.shareVertices;
     builder.scratch.tableLimit = settings.scratch.tableLimit;
     palette = terrain.meshPalette();
     worker.start(meshing);

@@ -184,7 +184,7 @@ core::vector2df& CubeMeshHardwareView::getTCoords(u32 i) { return vertexOf(mesh,
 
 CubeMeshBuilder::CubeMeshBuilder()
     : cubeSize(1.0f), centred(false), keepFrontSlice(false), heightShading(false),
-      shadingHeight(kUsualShadingHeight), lit(false)
+      shadingHeight(kUsualShadingHeight), lit(false), shareVertices(false)
 {
 }
 

@@ -193,6 +193,11 @@ public:
     // corners' occlusion agrees. Height shading and the direction darkening
     // are then left out.
     bool lit;
+    // Lit only: addVolume's top faces that meet with equal corners share
+    // the vertex there (voxel/SharedVertices.h), so the mesh holds fewer
+    // vertices than four a quad, and its vertex and index ranges no longer
+    // go together as CubeMeshBuffer's quad edits need.
+    bool shareVertices;
 
     MesherScratch scratch;  // addVolume's and addSlice's tables, this builder's alone
 };

@@ -31,6 +31,7 @@
 #include "voxel/CubeMesh.h"
 #include "voxel/GreedyMesher.h"
 #include "voxel/LightRule.h"
+#include "voxel/SharedVertices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -191,8 +192,16 @@ void CubeMeshBuilder::addVolume(const core::vector3df& readOrigin,
             // Slices outside the volume hold nothing; only the others are visited.
             const int axis = sliceAxisOf(direction);
             const s32 firstSlice = region.skipped[axis];
+            const u32 firstIndex = mesh.primitiveCount * 3;
             for (s32 s = firstSlice; s < firstSlice + region.count[axis]; ++s)
                 meshSliceOf(job, region, direction, s);
+            // Quads of different directions differ in their normals: only
+            // one direction's can share a vertex. Tops share the most: the
+            // occlusion at the foot of every step cuts a terrain's terraces
+            // into rings of small quads. On the other directions far fewer
+            // corners meet, too few to pay for the search.
+            if (lit && shareVertices && direction == FACE_TOP)
+                shareEqualVertices(mesh, faceStart[i], firstIndex, scratch.sharedVertices);
         }
     }
     keepFrontSlice = false;
@@ -1758,6 +1767,11 @@ void endOfCall(MesherScratch& scratch)
         scratch.regionBits.release();
     if (scratch.solidAcross.bytes() > kKeptScratchBytes)
         scratch.solidAcross.release();
+    if (scratch.sharedVertices.bytes() > kKeptScratchBytes)
+    {
+        scratch.sharedVertices.slots.release();
+        scratch.sharedVertices.newNumbers.release();
+    }
     for (std::vector<RowRun>* runs : {&scratch.previousRowRuns, &scratch.rowRuns})
         if (runs->capacity() * sizeof(RowRun) > kKeptScratchBytes)
             std::vector<RowRun>().swap(*runs);
@@ -1789,7 +1803,7 @@ template struct ScratchTable<u32>;
 size_t MesherScratch::heldBytes() const
 {
     return sliceMask.bytes() + sliceRuns.bytes() + regionBits.bytes() +
-           solidAcross.bytes() +
+           solidAcross.bytes() + sharedVertices.bytes() +
            (previousRowRuns.capacity() + rowRuns.capacity()) * sizeof(RowRun);
 }
 

@@ -67,6 +67,18 @@ struct RowRun
     irr::u32 quad;
 };
 
+// The table shareEqualVertices (voxel/SharedVertices.h) finds equal
+// vertices with, kept between calls so that it is not cleared for each: a
+// slot holds the stamp of the call that filled it and a vertex number.
+struct SharedVertexScratch
+{
+    ScratchTable<irr::u64> slots;
+    ScratchTable<irr::u32> newNumbers;  // each old vertex's new number
+    irr::u32 stamp = 0;                 // the last call's
+
+    size_t bytes() const { return slots.bytes() + newNumbers.bytes(); }
+};
+
 // colour.getInterpolated(opaque black, d), the blend that shades faces;
 // results are remembered, as a mesh asks for the same few many times.
 class BlendMemory
@@ -130,6 +142,8 @@ struct MesherScratch
     // Lit: the region's solid cells once more, in rows along z, for the
     // occlusion of left and right faces where they are many.
     ScratchTable<irr::u64> solidAcross;
+    // Lit terrain: the table of voxel/SharedVertices.h.
+    SharedVertexScratch sharedVertices;
     std::vector<RowRun> previousRowRuns, rowRuns;
     BlendMemory blends;
     LitCornerMemory litCorners;

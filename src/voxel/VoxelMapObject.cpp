@@ -235,7 +235,10 @@ void VoxelMapObjectNode::changeFaces(u32 mask, s32 readCut, s32 readZ)
     const bool sidesOnly = ((dropped | added) & ~u32(FACE_LEFT | FACE_RIGHT)) == 0;
     const bool madeForThisRead =
         primitiveCount > 0 ? meshCutDepth == readCut : knownEmpty && emptyCutDepth == readCut;
-    if (!sidesOnly || !madeForThisRead)
+    // Shared vertices tie the sides' vertices to their indices otherwise
+    // than the quad edits below take them: such a mesh is built anew.
+    const bool quadsEditable = !(owner->builder.lit && owner->builder.shareVertices);
+    if (!sidesOnly || !madeForThisRead || !quadsEditable)
     {
         clear();
         knownEmpty = false;  // found without the faces now asked for
@@ -333,6 +336,9 @@ void VoxelMapObjectNode::resetCutNodes()
 VoxelMapObject::VoxelMapObject()
     : root(nullptr), meshWatch(nullptr), meshAhead(false), viewerMoved(false)
 {
+    // A lit terrain is drawn with fewer vertices: the corners its quads
+    // share are one vertex each.
+    builder.shareVertices = true;
 }
 
 VoxelMapObject::~VoxelMapObject()

@@ -105,11 +105,55 @@ TinyVolume randomVolume(u32 seed, s32 sizeX, s32 sizeY, s32 sizeZ, u32 maxValue,
     return volume;
 }
 
+namespace {
+
+// A quad of a mesh whose quads share vertices: its six indices read as one
+// of the two orders the mesher writes (corners 0 2 3, 0 3 1 or 0 3 2, 0 1 3),
+// the corners taken from the indices in the places that order gives them.
+bool quadThroughIndices(const video::S3DVertex* vertices, const u32* six, MeshQuad& quad)
+{
+    static const u32 orders[2][6] = {{0, 2, 3, 0, 3, 1}, {0, 3, 2, 0, 1, 3}};
+    for (const u32* order : orders)
+    {
+        u32 vertex[4];
+        bool seen[4] = {false, false, false, false}, fits = true;
+        for (int i = 0; i < 6 && fits; ++i)
+        {
+            const u32 c = order[i];
+            fits = !seen[c] || vertex[c] == six[i];
+            seen[c] = true;
+            vertex[c] = six[i];
+        }
+        if (!fits)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            quad.corner[i] = vertices[vertex[i]];
+        for (int i = 0; i < 6; ++i)
+            quad.index[i] = order[i];
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<MeshQuad> quadsOf(const CubeMeshBuffer& mesh)
 {
     std::vector<MeshQuad> quads;
     const video::S3DVertex* vertices = mesh.vertexBuffer->pointer();
     const u32* indices = static_cast<const u32*>(mesh.indexBuffer->pointer());
+    const u32 indexCount = mesh.indexBuffer->size();
+    if (u64(mesh.vertexBuffer->size()) * 6 != u64(indexCount) * 4)
+    {
+        // Fewer vertices than four a quad: shared corners.
+        for (u32 q = 0; (q + 1) * 6 <= indexCount; ++q)
+        {
+            MeshQuad quad;
+            if (quadThroughIndices(vertices, indices + q * 6, quad))
+                quads.push_back(quad);
+        }
+        return quads;
+    }
     const u32 count = mesh.vertexBuffer->size() / 4;
     for (u32 q = 0; q < count && (q + 1) * 6 <= mesh.indexBuffer->size(); ++q)
     {

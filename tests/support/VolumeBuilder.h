@@ -64,7 +64,9 @@ struct MeshQuad
 };
 
 // The mesh's quads in the order they were appended. The mesh must hold
-// whole quads (4 vertices and 6 indices each).
+// whole quads: 4 vertices and 6 indices each, or 6 indices each whose
+// quads share vertices (a lit terrain's); a quad of shared vertices whose
+// indices are in neither of the mesher's orders is left out.
 std::vector<MeshQuad> quadsOf(const CubeMeshBuffer& mesh);
 
 // Which face direction a quad's normal says: a CubeFace bit, 0 if none.

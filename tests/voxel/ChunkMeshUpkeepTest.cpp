@@ -52,11 +52,13 @@ void buildAlone(const VoxelMapObject& map, const VoxelMapObjectNode& leaf, s32 c
 {
     CubeMeshBuilder builder;
     builder.heightShading = map.builder.heightShading;
+    builder.lit = map.builder.lit;
+    builder.shareVertices = map.builder.shareVertices;
     builder.keepFrontSlice = cutDepth >= 0;
     const core::vector3df origin(f32(leaf.originX), f32(leaf.originY),
                                  f32(leaf.originZ + (cutDepth >= 0 ? cutDepth : 0)));
     builder.addVolume(origin, origin, core::vector3di(leaf.spanX, leaf.spanY, leaf.spanZ),
-                      core::vector3di(map.sizeX, map.sizeY, map.sizeZ), map.cells, map.palette, out,
+                      core::vector3di(map.sizeX, map.sizeY, map.sizeZ), map.cells, map.meshPalette(), out,
                       leaf.faceMask, map.paletteSize);
 }
 
@@ -147,6 +149,31 @@ TEST_F(ChunkMeshUpkeep, JumpsAndCutsKeepEveryMeshAsBuilt)
 {
     replay({{0, 0}, {37, 0}, {5, 0}, {5, 3}, {6, 16}, {7, 16}, {23, 16}, {24, 17}, {40, 32},
             {41, 32}, {41, 33}, {9, 48}, {10, 48}, {26, 49}, {27, 49}, {70, 64}, {3, 0}});
+}
+
+// Lit, the terrain's quads share their corners' vertices, which the side
+// edits cannot cut out or put in: a chunk whose sides change is built anew,
+// and must come out as one build of its new faces does, never with the old
+// sides' vertices left in or the new ones' indices pointing at others.
+TEST_F(ChunkMeshUpkeep, LitChunksWithSharedCornersFollowTheirSides)
+{
+    map.builder.lit = true;
+    ASSERT_TRUE(map.builder.shareVertices) << "the terrain draws lit without shared corners";
+    std::vector<Window> windows;
+    for (f32 x = 0; x <= 40; x += 3)
+        windows.push_back({x, 0});
+    for (const Window& jump : {Window{37, 16}, Window{5, 16}, Window{6, 17}, Window{70, 64}, Window{3, 0}})
+        windows.push_back(jump);
+    replay(windows);
+    // The corners were shared: the leaves hold fewer vertices than four a quad.
+    u32 vertices = 0, triangles = 0;
+    for (VoxelMapObjectNode* leaf : terrainLeaves(map))
+    {
+        vertices += leaf->vertexCount;
+        triangles += leaf->primitiveCount;
+    }
+    ASSERT_GT(triangles, 0u);
+    EXPECT_LT(vertices, triangles * 2);
 }
 
 // Chunks that leave hand their storage on: after a long scroll the meshes

@@ -26,6 +26,7 @@ void buildAlone(const VoxelMapObject& map, const VoxelMapObjectNode& leaf, CubeM
 {
     CubeMeshBuilder builder;
     builder.lit = true;
+    builder.shareVertices = map.builder.shareVertices;  // as the terrain meshes
     const core::vector3df origin(f32(leaf.originX), f32(leaf.originY), f32(leaf.originZ));
     builder.addVolume(origin, origin, core::vector3di(leaf.spanX, leaf.spanY, leaf.spanZ),
                       core::vector3di(map.sizeX, map.sizeY, map.sizeZ), map.cells,

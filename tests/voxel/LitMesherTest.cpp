@@ -6,6 +6,8 @@
 #include "voxel/LightRule.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <map>
 #include <random>
 #include <tuple>
@@ -61,10 +63,11 @@ std::map<FaceKey, FaceLight> litFaces(const TinyVolume& volume, vector3di read, 
 }
 
 void meshLit(const TinyVolume& volume, vector3di read, vector3di region, u32 faces,
-             size_t tableLimit, CubeMeshBuffer& out)
+             size_t tableLimit, CubeMeshBuffer& out, bool shareVertices = false)
 {
     CubeMeshBuilder builder;
     builder.lit = true;
+    builder.shareVertices = shareVertices;
     builder.heightShading = true;  // left out when lit
     builder.scratch.tableLimit = tableLimit;
     // World and volume coordinates coincide: the region's first cell sits
@@ -214,6 +217,66 @@ TEST_P(LitMesherRandom, QuadsShadeEveryCellCornerAsTheFaceByFaceRule)
                     return;
             }
             EXPECT_TRUE(faces.empty()) << faces.size() << " visible faces have no quad";
+        }
+    }
+}
+
+// The corners a lit mesh's tops share, as the terrain draws them: every
+// triangle must stay the one the mesh with four vertices a quad has, in
+// its place, corner for corner (position, normal, colour and texture
+// coordinates), so that the picture cannot change; no top vertex may be
+// left twice, and where tops meet the mesh must be smaller. Meshed into a
+// mesh that already holds quads, as the side faces of a chunk are appended.
+TEST_P(LitMesherRandom, SharedCornersDrawTheSameTrianglesFromFewerVertices)
+{
+    const LitCase& c = GetParam();
+    const TinyVolume before = randomVolume(999, 5, 4, 6, 3, 0.5);
+    for (int seed = 1; seed <= c.volumes; ++seed)
+    {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        const TinyVolume volume =
+            randomVolume(u32(seed), c.size.X, c.size.Y, c.size.Z, c.maxValue, c.solidShare);
+        for (const size_t tableLimit : {kMesherTableLimit, size_t(0)})
+        {
+            SCOPED_TRACE(tableLimit == 0 ? "row by row" : "from the tables");
+            CubeMeshBuffer four, shared;
+            u32 firstOfVolume = 0;  // the shared mesh's first vertex of this volume
+            for (CubeMeshBuffer* out : {&four, &shared})
+            {
+                const bool share = out == &shared;
+                meshLit(before, vector3di(0, 0, 0), before.size(), kLitFaces, tableLimit, *out, share);
+                firstOfVolume = out->vertexCount;
+                meshLit(volume, vector3di(0, 0, 0), volume.size(), kLitFaces, tableLimit, *out, share);
+            }
+            ASSERT_EQ(shared.vertexBuffer->size(), shared.vertexCount);
+            ASSERT_EQ(shared.primitiveCount, four.primitiveCount);
+            ASSERT_EQ(shared.indexBuffer->size(), four.indexBuffer->size());
+            const auto* fourVertices = four.vertexBuffer->pointer();
+            const auto* sharedVertices = shared.vertexBuffer->pointer();
+            const u32* fourIndices = static_cast<const u32*>(four.indexBuffer->pointer());
+            const u32* sharedIndices = static_cast<const u32*>(shared.indexBuffer->pointer());
+            for (u32 i = 0; i < four.primitiveCount * 3; ++i)
+            {
+                ASSERT_LT(sharedIndices[i], shared.vertexCount) << "index " << i;
+                ASSERT_EQ(std::memcmp(&fourVertices[fourIndices[i]], &sharedVertices[sharedIndices[i]],
+                                      sizeof(video::S3DVertex)),
+                          0)
+                    << "index " << i << ": " << describe(fourVertices[fourIndices[i]]) << " became "
+                    << describe(sharedVertices[sharedIndices[i]]);
+            }
+            // One call shares the corners of its own quads only.
+            std::vector<std::string> distinct;
+            for (u32 v = firstOfVolume; v < shared.vertexCount; ++v)
+                if (faceOfNormal(sharedVertices[v].Normal) == FACE_TOP)
+                        distinct.emplace_back(reinterpret_cast<const char*>(&sharedVertices[v]),
+                                          sizeof(video::S3DVertex));
+            std::sort(distinct.begin(), distinct.end());
+            EXPECT_EQ(std::adjacent_find(distinct.begin(), distinct.end()), distinct.end())
+                << "a top vertex is held twice";
+            if (four.vertexCount > 0 && c.solidShare >= 0.6)
+            {
+                EXPECT_LT(shared.vertexCount, four.vertexCount) << "no corner shared";
+            }
         }
     }
 }
