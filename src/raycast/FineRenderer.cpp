@@ -14,6 +14,8 @@ namespace {
 const u32 kBinSide = 16;
 // The text's bit among a bin's boxes, above the models'.
 const u16 kTextBit = 1u << kFineModelSlots;
+// Rays per side of a tile that finds its rays' terrain start together.
+const u32 kTileSide = 8;
 // About this many bands of rows, so that the threads share the picture out
 // evenly however the cost varies over it.
 const u32 kTargetBands = 128;
@@ -252,6 +254,10 @@ void FineRenderer::resize(u32 wide, u32 high, u32 pixelsPerRay)
     binsDown = (raysDown + kBinSide - 1) / kBinSide;
     binStart.assign(size_t(binsAcross) * binsDown + 1, 0);
     binBoxes.assign(size_t(binsAcross) * binsDown, 0);
+
+    tilesAcross = (raysAcross + kTileSide - 1) / kTileSide;
+    tilesDown = (raysDown + kTileSide - 1) / kTileSide;
+    tileStart.assign(size_t(tilesAcross) * tilesDown, 0.0f);
 }
 
 void FineRenderer::trace(const FineScene& traced, const FineCamera& view, WorkerPool& pool)
@@ -273,6 +279,9 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
         else
             modelsBox.addInternalBox(traced.models[m].shownBox);
 
+    if (tileStarts)
+        terrainBlocks.build(terrainCells);
+    pool.run(tilesDown, [this](unsigned tileRow, unsigned) { startTileRow(tileRow); });
     pool.run(bandCount, [this](unsigned band, unsigned) { traceBand(band); });
 
     s64 total = 0;
@@ -280,6 +289,38 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
         total += band.steps;
     stepCount = s32(std::min<s64>(total, std::numeric_limits<s32>::max()));
     rayCount = s32(std::min<s64>(s64(raysAcross) * raysDown, std::numeric_limits<s32>::max()));
+}
+
+void FineRenderer::startTileRow(u32 tileRow)
+{
+    // Each tile's middle ray stands for all of its rays, which stray from
+    // it sideways by at most the tile's spread per unit of distance.
+    const f32 nearest = camera.nearValue > 0.0f ? camera.nearValue : 0.0f;
+    f32* starts = &tileStart[size_t(tileRow) * tilesAcross];
+    const bool known = tileStarts && scene->terrain.grid.cells && terrainBlocks.known();
+    if (!known)
+    {
+        std::fill(starts, starts + tilesAcross, nearest);
+        return;
+    }
+    const FineTerrain& terrain = scene->terrain;
+    const core::vector3df gridOrigin(frame.origin.X - f32(terrain.gridOrigin[0]),
+                                     frame.origin.Y - f32(terrain.gridOrigin[1]),
+                                     frame.origin.Z - f32(terrain.gridOrigin[2]));
+    const u32 firstRow = tileRow * kTileSide;
+    const u32 lastRow = std::min(firstRow + kTileSide, raysDown) - 1;
+    const f32 middleY = 0.5f * (rowY[firstRow] + rowY[lastRow]);
+    const f32 halfHeight = 0.5f * std::fabs(rowY[firstRow] - rowY[lastRow]);
+    for (u32 tile = 0; tile < tilesAcross; ++tile)
+    {
+        const u32 firstColumn = tile * kTileSide;
+        const u32 lastColumn = std::min(firstColumn + kTileSide, raysAcross) - 1;
+        const f32 middleX = 0.5f * (columnX[firstColumn] + columnX[lastColumn]);
+        const f32 halfWidth = 0.5f * std::fabs(columnX[lastColumn] - columnX[firstColumn]);
+        const f32 spread = beamSpread(halfWidth, halfHeight, frame.spanX, frame.spanY);
+        starts[tile] = terrainBlocks.safeStart(gridOrigin, frame.direction(middleX, middleY),
+                                               nearest, camera.farValue, spread);
+    }
 }
 
 void FineRenderer::traceBand(u32 band)
@@ -340,7 +381,10 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
         const core::vector3df gridStart(start.X - f32(terrain.gridOrigin[0]),
                                         start.Y - f32(terrain.gridOrigin[1]),
                                         start.Z - f32(terrain.gridOrigin[2]));
-        const GridHit walk = walkGridSkipping(terrainCells, gridStart, direction);
+        // The tile's start is a distance from the camera; the walk's are
+        // from the near plane.
+        const f32 tile = tileStart[size_t(row / kTileSide) * tilesAcross + column / kTileSide];
+        const GridHit walk = walkGridSkippingFrom(terrainCells, gridStart, direction, tile - nearest);
         raySteps += walk.steps;
         if (walk.hit && nearest + walk.distance <= best.distance)
         {

@@ -13,6 +13,7 @@
 
 #include <irrlicht.h>
 
+#include "raycast/BeamStart.h"
 #include "raycast/FineCamera.h"
 #include "raycast/FineLighting.h"
 #include "raycast/FineScene.h"
@@ -73,6 +74,11 @@ public:
     // ray when pixelsPerRay is 2; before any trace, the background.
     void shade(irr::u32* pixels, irr::u32 pitchInPixels, WorkerPool& pool);
 
+    // Each tile of rays first finds how far all its rays cross open air,
+    // and its rays begin their terrain walks there: the same picture and
+    // hits, in fewer steps. Off, every terrain walk starts at the near plane.
+    bool tileStarts = true;
+
     irr::s32 rayCount = 0;   // rays traced by the last trace
     irr::s32 stepCount = 0;  // steps of the last trace, every volume's walk counted
 
@@ -101,6 +107,7 @@ private:
     };
 
     void traceBand(irr::u32 band);
+    void startTileRow(irr::u32 tileRow);
     FineHit traceRay(irr::u32 column, irr::u32 row, irr::s32& raySteps) const;
     void shadeBand(irr::u32 band, irr::u32* pixels, irr::u32 pitch) const;
     irr::u32 colourOf(const FineHit& hit, irr::u32 column, irr::u32 row) const;
@@ -121,6 +128,12 @@ private:
     std::vector<irr::f32> columnX;      // picture x (-1 .. 1) of each column's rays
     std::vector<irr::f32> rowY;         // picture y (-1 .. 1, up) of each row's rays
     std::vector<BandSteps> bandSteps;   // each band's steps, a cache line each
+
+    // Per tile of kTileSide by kTileSide rays, the distance from the camera
+    // at which its rays' terrain walks begin.
+    irr::u32 tilesAcross = 0, tilesDown = 0;
+    std::vector<irr::f32> tileStart;
+    GrownBlocks terrainBlocks;  // the terrain window's grown blocks, for the tiles
 
     // The particles by bins of kBinSide by kBinSide rays: bin b's particle
     // numbers are binItems[binStart[b] .. binStart[b + 1] - 1].

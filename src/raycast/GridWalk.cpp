@@ -267,8 +267,65 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     return exitAxis;
 }
 
+// Moves the walk from its start to the cell it is in at distance at: the
+// cell past every face it would have crossed at distances up to at, with
+// the distance and axis of the last of them (the last along the latest
+// axis on a tie, as the walk crosses them), or where it started when it
+// would have crossed none. Each face's distance is leave() of the cell
+// before it, the number the walk itself works out, so the walk goes on
+// from there as it would have from its start. False when the ray leaves
+// the walk's cells first.
+bool resumeWalk(const WalkStart& start, const core::vector3df& origin,
+                const core::vector3df& direction, f32 at, s32* c, f32* leave, f32& distance,
+                s32& faceAxis)
+{
+    const f32 o[3] = {origin.X, origin.Y, origin.Z};
+    const f32 d[3] = {direction.X, direction.Y, direction.Z};
+    f32 lastFace = 0.0f;
+    s32 lastAxis = -1;
+    for (s32 a = 0; a < 3; ++a)
+    {
+        const WalkAxis& w = start.axis[a];
+        if (w.step == 0)
+            continue;
+        const s32 from = start.cell[a];
+        // A first guess from the point at that distance, held between the
+        // start and the first cell past the walk's cells, then put right
+        // by the faces' own distances.
+        f32 p = o[a] + d[a] * at;
+        p = std::min(std::max(p, f32(w.low - 1)), f32(w.low + w.size));
+        s32 cell = s32(std::floor(p));
+        cell = w.step > 0 ? std::min(std::max(cell, from), w.low + w.size)
+                          : std::max(std::min(cell, from), w.low - 1);
+        while (cell != from && w.leave(cell - w.step) > at)
+            cell -= w.step;
+        while (!w.outside(cell) && w.leave(cell) <= at)
+            cell += w.step;
+        if (w.outside(cell))
+            return false;
+        c[a] = cell;
+        leave[a] = w.leave(cell);
+        if (cell != from)
+        {
+            const f32 face = w.leave(cell - w.step);
+            if (lastAxis < 0 || face >= lastFace)
+            {
+                lastFace = face;
+                lastAxis = a;
+            }
+        }
+    }
+    if (lastAxis >= 0)
+    {
+        distance = lastFace;
+        faceAxis = lastAxis;
+    }
+    return true;
+}
+
 template <bool Skip>
-GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::vector3df& direction)
+GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::vector3df& direction,
+             f32 resumeAt = 0.0f)
 {
     GridHit result;
     const GridView& grid = cells.grid;
@@ -282,7 +339,11 @@ GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::
     f32 leave[3] = {axis[0].leave(c[0]), axis[1].leave(c[1]), axis[2].leave(c[2])};
     f32 distance = start.distance;
     s32 faceAxis = start.entryAxis;
-    if ((axis[0].step | axis[1].step | axis[2].step) == 0)
+    const bool moving = (axis[0].step | axis[1].step | axis[2].step) != 0;
+    if (moving && resumeAt > distance &&
+        !resumeWalk(start, origin, direction, resumeAt, c, leave, distance, faceAxis))
+        return result;
+    if (!moving)
     {
         // A ray that does not move sees only its own cell.
         result.steps = 1;
@@ -392,4 +453,11 @@ GridHit walkGridSkipping(const WalkCells& cells, const core::vector3df& origin,
                          const core::vector3df& direction)
 {
     return cells.level ? walk<true>(cells, origin, direction) : walk<false>(cells, origin, direction);
+}
+
+GridHit walkGridSkippingFrom(const WalkCells& cells, const core::vector3df& origin,
+                             const core::vector3df& direction, f32 resumeAt)
+{
+    return cells.level ? walk<true>(cells, origin, direction, resumeAt)
+                       : walk<false>(cells, origin, direction, resumeAt);
 }
