@@ -14,8 +14,10 @@ namespace {
 const u32 kBinSide = 16;
 // The text's bit among a bin's boxes, above the models'.
 const u16 kTextBit = 1u << kFineModelSlots;
-// Rays per side of a tile that finds its rays' terrain start together.
-const u32 kTileSide = 8;
+// Rays per side of a tile that finds its rays' terrain start together, and
+// tiles per side of a larger tile that first finds theirs by blocks.
+const u32 kTileSide = 4;
+const u32 kTilesPerBigTile = 2;
 // About this many bands of rows, so that the threads share the picture out
 // evenly however the cost varies over it.
 const u32 kTargetBands = 128;
@@ -258,6 +260,7 @@ void FineRenderer::resize(u32 wide, u32 high, u32 pixelsPerRay)
     tilesAcross = (raysAcross + kTileSide - 1) / kTileSide;
     tilesDown = (raysDown + kTileSide - 1) / kTileSide;
     tileStart.assign(size_t(tilesAcross) * tilesDown, 0.0f);
+    bigTilesDown = (tilesDown + kTilesPerBigTile - 1) / kTilesPerBigTile;
 }
 
 void FineRenderer::trace(const FineScene& traced, const FineCamera& view, WorkerPool& pool)
@@ -280,8 +283,11 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
             modelsBox.addInternalBox(traced.models[m].shownBox);
 
     if (tileStarts)
+    {
         terrainBlocks.build(terrainCells);
-    pool.run(tilesDown, [this](unsigned tileRow, unsigned) { startTileRow(tileRow); });
+        terrainGrownCells.build(terrainCells);
+    }
+    pool.run(bigTilesDown, [this](unsigned bigTileRow, unsigned) { startTileRow(bigTileRow); });
     pool.run(bandCount, [this](unsigned band, unsigned) { traceBand(band); });
 
     s64 total = 0;
@@ -291,35 +297,56 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     rayCount = s32(std::min<s64>(s64(raysAcross) * raysDown, std::numeric_limits<s32>::max()));
 }
 
-void FineRenderer::startTileRow(u32 tileRow)
+void FineRenderer::bundleOf(u32 c0, u32 c1, u32 r0, u32 r1, f32& x, f32& y, f32& spread) const
 {
-    // Each tile's middle ray stands for all of its rays, which stray from
-    // it sideways by at most the tile's spread per unit of distance.
+    x = 0.5f * (columnX[c0] + columnX[c1]);
+    y = 0.5f * (rowY[r0] + rowY[r1]);
+    const f32 halfWidth = 0.5f * std::fabs(columnX[c1] - columnX[c0]);
+    const f32 halfHeight = 0.5f * std::fabs(rowY[r1] - rowY[r0]);
+    spread = beamSpread(halfWidth, halfHeight, frame.spanX, frame.spanY);
+}
+
+void FineRenderer::startTileRow(u32 bigTileRow)
+{
+    // Each bundle's middle ray stands for all of its rays, which stray from
+    // it sideways by at most the bundle's spread per unit of distance. A
+    // larger tile's start holds for each of its tiles, which go on from it.
     const f32 nearest = camera.nearValue > 0.0f ? camera.nearValue : 0.0f;
-    f32* starts = &tileStart[size_t(tileRow) * tilesAcross];
+    const u32 firstTileRow = bigTileRow * kTilesPerBigTile;
+    const u32 endTileRow = std::min(firstTileRow + kTilesPerBigTile, tilesDown);
     const bool known = tileStarts && scene->terrain.grid.cells && terrainBlocks.known();
     if (!known)
     {
-        std::fill(starts, starts + tilesAcross, nearest);
+        std::fill(&tileStart[size_t(firstTileRow) * tilesAcross],
+                  &tileStart[size_t(endTileRow) * tilesAcross], nearest);
         return;
     }
     const FineTerrain& terrain = scene->terrain;
     const core::vector3df gridOrigin(frame.origin.X - f32(terrain.gridOrigin[0]),
                                      frame.origin.Y - f32(terrain.gridOrigin[1]),
                                      frame.origin.Z - f32(terrain.gridOrigin[2]));
-    const u32 firstRow = tileRow * kTileSide;
-    const u32 lastRow = std::min(firstRow + kTileSide, raysDown) - 1;
-    const f32 middleY = 0.5f * (rowY[firstRow] + rowY[lastRow]);
-    const f32 halfHeight = 0.5f * std::fabs(rowY[firstRow] - rowY[lastRow]);
-    for (u32 tile = 0; tile < tilesAcross; ++tile)
+    const u32 bigSide = kTileSide * kTilesPerBigTile;
+    const u32 firstRow = bigTileRow * bigSide;
+    const u32 lastRow = std::min(firstRow + bigSide, raysDown) - 1;
+    for (u32 firstColumn = 0; firstColumn < raysAcross; firstColumn += bigSide)
     {
-        const u32 firstColumn = tile * kTileSide;
-        const u32 lastColumn = std::min(firstColumn + kTileSide, raysAcross) - 1;
-        const f32 middleX = 0.5f * (columnX[firstColumn] + columnX[lastColumn]);
-        const f32 halfWidth = 0.5f * std::fabs(columnX[lastColumn] - columnX[firstColumn]);
-        const f32 spread = beamSpread(halfWidth, halfHeight, frame.spanX, frame.spanY);
-        starts[tile] = terrainBlocks.safeStart(gridOrigin, frame.direction(middleX, middleY),
-                                               nearest, camera.farValue, spread);
+        const u32 lastColumn = std::min(firstColumn + bigSide, raysAcross) - 1;
+        f32 x, y, spread;
+        bundleOf(firstColumn, lastColumn, firstRow, lastRow, x, y, spread);
+        const f32 bigStart = terrainBlocks.safeStart(gridOrigin, frame.direction(x, y), nearest,
+                                                     camera.farValue, spread);
+        for (u32 tileRow = firstTileRow; tileRow < endTileRow; ++tileRow)
+        {
+            const u32 r0 = tileRow * kTileSide, r1 = std::min(r0 + kTileSide, raysDown) - 1;
+            for (u32 c0 = firstColumn; c0 <= lastColumn; c0 += kTileSide)
+            {
+                const u32 c1 = std::min(c0 + kTileSide, raysAcross) - 1;
+                bundleOf(c0, c1, r0, r1, x, y, spread);
+                tileStart[size_t(tileRow) * tilesAcross + c0 / kTileSide] =
+                    terrainGrownCells.safeStart(gridOrigin, frame.direction(x, y), bigStart,
+                                                camera.farValue, spread);
+            }
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "raycast/FineCamera.h"
 #include "raycast/FineLighting.h"
 #include "raycast/FineScene.h"
+#include "raycast/GrownCells.h"
 #include "threads/WorkerPool.h"
 
 // What a ray hit.
@@ -107,7 +108,11 @@ private:
     };
 
     void traceBand(irr::u32 band);
-    void startTileRow(irr::u32 tileRow);
+    void startTileRow(irr::u32 bigTileRow);
+    // The middle ray's picture point of the rays of columns c0 .. c1 and
+    // rows r0 .. r1, and how far they stray from it per unit of distance.
+    void bundleOf(irr::u32 c0, irr::u32 c1, irr::u32 r0, irr::u32 r1, irr::f32& x, irr::f32& y,
+                  irr::f32& spread) const;
     FineHit traceRay(irr::u32 column, irr::u32 row, irr::s32& raySteps) const;
     void shadeBand(irr::u32 band, irr::u32* pixels, irr::u32 pitch) const;
     irr::u32 colourOf(const FineHit& hit, irr::u32 column, irr::u32 row) const;
@@ -130,10 +135,14 @@ private:
     std::vector<BandSteps> bandSteps;   // each band's steps, a cache line each
 
     // Per tile of kTileSide by kTileSide rays, the distance from the camera
-    // at which its rays' terrain walks begin.
+    // at which its rays' terrain walks begin: how far the rays of each
+    // larger tile cross open air by the grown blocks, then each tile on by
+    // the grown cells.
     irr::u32 tilesAcross = 0, tilesDown = 0;
+    irr::u32 bigTilesDown = 0;
     std::vector<irr::f32> tileStart;
-    GrownBlocks terrainBlocks;  // the terrain window's grown blocks, for the tiles
+    GrownBlocks terrainBlocks;  // the terrain window's grown blocks and cells, for the tiles
+    GrownCells terrainGrownCells;
 
     // The particles by bins of kBinSide by kBinSide rays: bin b's particle
     // numbers are binItems[binStart[b] .. binStart[b + 1] - 1].

@@ -267,60 +267,163 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     return exitAxis;
 }
 
-// Moves the walk from its start to the cell it is in at distance at: the
-// cell past every face it would have crossed at distances up to at, with
-// the distance and axis of the last of them (the last along the latest
-// axis on a tie, as the walk crosses them), or where it started when it
-// would have crossed none. Each face's distance is leave() of the cell
-// before it, the number the walk itself works out, so the walk goes on
-// from there as it would have from its start. False when the ray leaves
-// the walk's cells first.
-bool resumeWalk(const WalkStart& start, const core::vector3df& origin,
-                const core::vector3df& direction, f32 at, s32* c, f32* leave, f32& distance,
-                s32& faceAxis)
+// Where the walk is at distance at along an axis: in the cell past every
+// face it crosses at distances up to at, each face's distance being
+// leave() of the cell before it, the number the walk itself works out.
+// The cell is kept between before and past (the cells either side of the
+// walk's cells along the axis, before first and past last in the walk's
+// direction) and is one of them when the ray is outside the cells there.
+// guess is a cell near the answer: the faces' own distances put it right.
+WALK_INLINE s32 cellAt(const WalkAxis& axis, f32 at, s32 guess, s32 before, s32 past)
+{
+    s32 cell = guess;
+    while (cell != before && axis.leave(cell - axis.step) > at)
+        cell -= axis.step;
+    while (cell != past && axis.leave(cell) <= at)
+        cell += axis.step;
+    return cell;
+}
+
+// A first guess at the cell the ray is in at distance at along an axis,
+// from the point there, held between low and high.
+WALK_INLINE s32 guessAt(f32 o, f32 d, f32 at, s32 low, s32 high)
+{
+    f32 p = o + d * at;
+    p = std::min(std::max(p, f32(low)), f32(high));
+    return s32(p);
+}
+
+enum class Resumed
+{
+    inside,   // in the walk's cells at that distance, as the walk from the start would be
+    before,   // not yet in them: the walk from the start is no longer
+    past,     // out of them again, or never in them
+    unsure,   // in them, but maybe still in the cell the walk's start is in along some axis
+};
+
+// The walk's start at distance at without a start from where the ray
+// enters the walk's cells: inside when the ray is in them there, and the
+// cells agree with those of the walk started at the entry and moved on
+// from face to face. They may not along an axis the ray has crossed no
+// face on since its entry: the start puts the ray in its first cell along
+// that axis by the point there, which may round to the other side of a
+// face; such a walk is unsure.
+WALK_INLINE Resumed startAt(const WalkCells& cells, const core::vector3df& origin,
+                            const core::vector3df& direction, f32 at, WalkStart& start)
 {
     const f32 o[3] = {origin.X, origin.Y, origin.Z};
     const f32 d[3] = {direction.X, direction.Y, direction.Z};
-    f32 lastFace = 0.0f;
-    s32 lastAxis = -1;
+    const s32* low = cells.low;
+    const s32* size = cells.size;
+    if (!cells.grid.cells || size[0] <= 0 || size[1] <= 0 || size[2] <= 0)
+        return Resumed::past;
+    bool before = false, past = false;
+    f32 enter = -kInfinity;
+    s32 entryAxis = -1;
+    UNROLL_AXES
+    for (s32 a = 0; a < 3; ++a)
+    {
+        if (!(std::isfinite(o[a]) && std::isfinite(d[a])))
+            return Resumed::past;
+        WalkAxis& axis = start.axis[a];
+        if (d[a] == 0.0f)
+        {
+            if (o[a] < f32(low[a]) || o[a] >= f32(low[a] + size[a]))
+                return Resumed::past;
+            axis = WalkAxis{0, 0, low[a], size[a], -kInfinity, kInfinity};
+            start.cell[a] = s32(o[a]);
+            continue;
+        }
+        const bool up = d[a] > 0.0f;
+        axis.step = up ? 1 : -1;
+        axis.ahead = up ? 1 : 0;
+        axis.low = low[a];
+        axis.size = size[a];
+        axis.origin = o[a];
+        axis.inverse = 1.0f / d[a];
+        const s32 beforeFirst = up ? low[a] - 1 : low[a] + size[a];
+        const s32 pastLast = up ? low[a] + size[a] : low[a] - 1;
+        // The face of the cells the ray meets first along the axis, as the
+        // start works it out.
+        const f32 nearFace = axis.leave(beforeFirst);
+        if (nearFace > enter)
+        {
+            enter = nearFace;
+            entryAxis = a;
+        }
+        const s32 c = cellAt(axis, at, guessAt(o[a], d[a], at, low[a] - 1, low[a] + size[a]),
+                             beforeFirst, pastLast);
+        before = before || c == beforeFirst;
+        past = past || c == pastLast;
+        start.cell[a] = c;
+    }
+    if (before)
+        return Resumed::before;
+    if (past)
+        return Resumed::past;
+    // From a start inside the cells the start's cells are those of the
+    // point itself, which the faces' distances agree with.
+    if (enter > 0.0f)
+    {
+        UNROLL_AXES
+        for (s32 a = 0; a < 3; ++a)
+        {
+            const WalkAxis& axis = start.axis[a];
+            if (axis.step != 0 && a != entryAxis &&
+                !(axis.leave(start.cell[a] - axis.step) > enter))
+                return Resumed::unsure;
+        }
+    }
+    start.inBox = true;
+    start.entryAxis = -1;
+    start.distance = at;
+    return Resumed::inside;
+}
+
+// The walk from its start moved on to distance at, each axis to the cell
+// it is in there, never behind the start's own cell. False when the ray
+// leaves the walk's cells first.
+bool moveStartTo(WalkStart& start, const core::vector3df& origin,
+                 const core::vector3df& direction, f32 at)
+{
+    const f32 o[3] = {origin.X, origin.Y, origin.Z};
+    const f32 d[3] = {direction.X, direction.Y, direction.Z};
     for (s32 a = 0; a < 3; ++a)
     {
         const WalkAxis& w = start.axis[a];
         if (w.step == 0)
             continue;
         const s32 from = start.cell[a];
-        // A first guess from the point at that distance, held between the
-        // start and the first cell past the walk's cells, then put right
-        // by the faces' own distances.
-        f32 p = o[a] + d[a] * at;
-        p = std::min(std::max(p, f32(w.low - 1)), f32(w.low + w.size));
-        s32 cell = s32(std::floor(p));
-        cell = w.step > 0 ? std::min(std::max(cell, from), w.low + w.size)
-                          : std::max(std::min(cell, from), w.low - 1);
-        while (cell != from && w.leave(cell - w.step) > at)
-            cell -= w.step;
-        while (!w.outside(cell) && w.leave(cell) <= at)
-            cell += w.step;
-        if (w.outside(cell))
+        const s32 past = w.step > 0 ? w.low + w.size : w.low - 1;
+        s32 guess = guessAt(o[a], d[a], at, w.low - 1, w.low + w.size);
+        guess = w.step > 0 ? std::max(guess, from) : std::min(guess, from);
+        start.cell[a] = cellAt(w, at, guess, from, past);
+        if (start.cell[a] == past)
             return false;
-        c[a] = cell;
-        leave[a] = w.leave(cell);
-        if (cell != from)
-        {
-            const f32 face = w.leave(cell - w.step);
-            if (lastAxis < 0 || face >= lastFace)
-            {
-                lastFace = face;
-                lastAxis = a;
-            }
-        }
-    }
-    if (lastAxis >= 0)
-    {
-        distance = lastFace;
-        faceAxis = lastAxis;
     }
     return true;
+}
+
+// The start of a walk resumed at distance at (none when at is 0 or less):
+// at that distance where the ray is in the walk's cells then, else from
+// where it enters them, moved on to at when the two may not agree.
+WALK_INLINE WalkStart resumedStart(const WalkCells& cells, const core::vector3df& origin,
+                                   const core::vector3df& direction, f32 at)
+{
+    if (!(at > 0.0f))
+        return startWalk(cells, origin, direction);
+    WalkStart start;
+    switch (startAt(cells, origin, direction, at, start))
+    {
+    case Resumed::inside: return start;
+    case Resumed::past: return WalkStart();
+    case Resumed::before: return startWalk(cells, origin, direction);
+    case Resumed::unsure: break;
+    }
+    start = startWalk(cells, origin, direction);
+    if (start.inBox && at > start.distance && !moveStartTo(start, origin, direction, at))
+        start.inBox = false;
+    return start;
 }
 
 template <bool Skip>
@@ -330,7 +433,7 @@ GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::
     GridHit result;
     const GridView& grid = cells.grid;
     const OccupancyLevel* level = cells.level;
-    const WalkStart start = startWalk(cells, origin, direction);
+    const WalkStart start = resumedStart(cells, origin, direction, resumeAt);
     if (!start.inBox)
         return result;
 
@@ -339,11 +442,7 @@ GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::
     f32 leave[3] = {axis[0].leave(c[0]), axis[1].leave(c[1]), axis[2].leave(c[2])};
     f32 distance = start.distance;
     s32 faceAxis = start.entryAxis;
-    const bool moving = (axis[0].step | axis[1].step | axis[2].step) != 0;
-    if (moving && resumeAt > distance &&
-        !resumeWalk(start, origin, direction, resumeAt, c, leave, distance, faceAxis))
-        return result;
-    if (!moving)
+    if ((axis[0].step | axis[1].step | axis[2].step) == 0)
     {
         // A ray that does not move sees only its own cell.
         result.steps = 1;
