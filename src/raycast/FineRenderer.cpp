@@ -16,7 +16,7 @@ const u32 kBinSide = 16;
 const u16 kTextBit = 1u << kFineModelSlots;
 // Rays per side of a tile that finds its rays' terrain start together, and
 // tiles per side of a larger tile that first finds theirs by blocks.
-const u32 kTileSide = 4;
+const u32 kTileSide = 8;
 const u32 kTilesPerBigTile = 2;
 // About this many bands of rows, so that the threads share the picture out
 // evenly however the cost varies over it.
@@ -348,6 +348,11 @@ void FineRenderer::startTileRow(u32 bigTileRow)
             }
         }
     }
+}
+
+f32 FineRenderer::terrainStartOf(u32 column, u32 row) const
+{
+    return tileStart[size_t(row / kTileSide) * tilesAcross + column / kTileSide];
 }
 
 void FineRenderer::traceBand(u32 band)

@@ -87,6 +87,9 @@ public:
     const irr::s32* stepsOfRay() const { return steps.data(); }
     // The last trace's hits, laid out as stepsOfRay.
     const FineHit* hits() const { return hitTable.data(); }
+    // Where the last trace began the terrain walk of the ray in column,
+    // row: a distance from the camera, the near value when nothing was known.
+    irr::f32 terrainStartOf(irr::u32 column, irr::u32 row) const;
     irr::u32 raysWide() const { return raysAcross; }
     irr::u32 raysHigh() const { return raysDown; }
     irr::u32 pixelsWide() const { return pictureWide; }

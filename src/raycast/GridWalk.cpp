@@ -29,6 +29,9 @@ namespace {
 
 const f32 kInfinity = std::numeric_limits<f32>::infinity();
 
+// Cells a resumed walk takes one by one before it passes empty blocks.
+const s32 kCellsBeforeSkipping = 12;
+
 // One axis of the ray as the walk steps along it. The distance to the face
 // that leaves cell c is always worked out afresh from c, never summed, so
 // that it is the same number whichever way the walk reached c.
@@ -454,6 +457,9 @@ GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::
         // place in the grid moves with the walk, a stride per step.
         bool newBlock = Skip;
         s32 steps = 0;
+        // A walk resumed close to a surface takes its first cells one by
+        // one: passing a block costs more than the few cells it saves there.
+        const s32 firstSkip = resumeAt > 0.0f ? kCellsBeforeSkipping : 0;
         const ptrdiff_t strideY = ptrdiff_t(grid.sizeX) * grid.sizeZ;
         const ptrdiff_t move[3] = {ptrdiff_t(axis[0].step), axis[1].step * strideY,
                                    axis[2].step * ptrdiff_t(grid.sizeX)};
@@ -464,7 +470,7 @@ GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::
         for (;;)
         {
             ++steps;
-            if (Skip && newBlock &&
+            if (Skip && newBlock && steps > firstSkip &&
                 !level->solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
             {
                 faceAxis = passBlocks(*level, axis, c, leave, distance, steps);

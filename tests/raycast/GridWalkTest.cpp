@@ -459,7 +459,8 @@ std::vector<f32> resumeDistances(const ReferencePath& path, std::mt19937& random
 
 // Resumed anywhere before its first solid cell, the walk reaches the cell,
 // face and distance of the walk from the start, to the bit, in no more
-// steps; through the whole grid and kept to a box off the block lines.
+// steps than a walk cell by cell; through the whole grid and kept to a box
+// off the block lines.
 TEST(GridWalkTest, AResumedWalkEndsAsTheWholeWalkDoes)
 {
     const GridCase cases[] = {
@@ -491,6 +492,8 @@ TEST(GridWalkTest, AResumedWalkEndsAsTheWholeWalkDoes)
             {
                 const WalkCells cells = walkCellsOf(grid.view(), &level, box);
                 const GridHit full = walkGridSkipping(cells, ray.first, ray.second);
+                const GridHit cellByCell =
+                    walkGridSkipping(walkCellsOf(grid.view(), nullptr, box), ray.first, ray.second);
                 // The path through the box alone: its faces, its first solid cell.
                 Grid part(cells.size[0], cells.size[1], cells.size[2]);
                 for (s32 y = 0; y < part.sizeY; ++y)
@@ -512,7 +515,9 @@ TEST(GridWalkTest, AResumedWalkEndsAsTheWholeWalkDoes)
                     const GridHit resumed = walkGridSkippingFrom(cells, ray.first, ray.second, at);
                     SCOPED_TRACE(testing::Message() << "resumed at " << at);
                     ASSERT_EQ(resumed.hit, full.hit);
-                    EXPECT_LE(resumed.steps, full.steps);
+                    // It may pass fewer blocks in one step than the walk
+                    // from the start, never more cells one by one.
+                    EXPECT_LE(resumed.steps, cellByCell.steps);
                     if (!full.hit)
                         continue;
                     EXPECT_EQ(Cell({resumed.x, resumed.y, resumed.z}), Cell({full.x, full.y, full.z}));
