@@ -11,7 +11,7 @@ namespace {
 // How far sideways (cells) the rays of a bundle may be from the middle ray
 // where they are all known to be in open air: half a cell less than a
 // block side, a margin far wider than the rounding of the rays' numbers.
-const double kSafeSide = 3.5;
+const double kSafeSide = 3.75;
 
 // One pass of the growing along an axis: each block of to is the union of
 // the block and its two neighbours in from along that axis, which lie

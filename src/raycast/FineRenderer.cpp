@@ -285,7 +285,7 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     if (tileStarts)
     {
         terrainBlocks.build(terrainCells);
-        terrainGrownCells.build(terrainCells);
+        terrainGrownCells.build(terrainCells, pool);
     }
     pool.run(bigTilesDown, [this](unsigned bigTileRow, unsigned) { startTileRow(bigTileRow); });
     pool.run(bandCount, [this](unsigned band, unsigned) { traceBand(band); });

@@ -12,9 +12,10 @@ using namespace irr;
 namespace {
 
 // How far sideways (cells) the rays of a bundle may be from the middle ray
-// where they are known to be in open air: half a cell less than the reach,
-// a margin far wider than the rounding of the rays' numbers.
-const double kSafeSide = kGrownReach - 0.5;
+// where they are known to be in open air: a quarter of a cell less than
+// the reach, a margin hundreds of times wider than the rounding of the
+// rays' numbers (about a thousandth of a cell at a distance of 300).
+const double kSafeSide = kGrownReach - 0.25;
 
 // Sets the bits of row for the solid cells of cells[0 .. count - 1], the
 // first at bit offset.
@@ -56,31 +57,27 @@ void growAlongX(const u64* from, u64* to, s32 rows, s32 words)
     }
 }
 
-// Each row of to: the union of the rows of from within kGrownReach rows
-// along an axis of run rows, rowStride rows apart (a row being words long).
-void growAcross(const u64* from, u64* to, s32 rows, s32 words, s32 rowStride, s32 run)
+// Row to: the union of the rows of from within kGrownReach rows of row
+// along an axis, rowStride rows apart, where the row is along-th of run.
+void growAcross(const u64* from, u64* to, s32 row, s32 words, s32 rowStride, s32 along, s32 run)
 {
-    for (s32 r = 0; r < rows; ++r)
+    const s32 low = -std::min(along, kGrownReach);
+    const s32 high = std::min(run - 1 - along, kGrownReach);
+    u64* out = to + size_t(row) * words;
+    std::memcpy(out, from + size_t(row) * words, size_t(words) * sizeof(u64));
+    for (s32 k = low; k <= high; ++k)
     {
-        const s32 along = (r / rowStride) % run;
-        const s32 low = -std::min(along, kGrownReach);
-        const s32 high = std::min(run - 1 - along, kGrownReach);
-        u64* out = to + size_t(r) * words;
-        std::memcpy(out, from + size_t(r) * words, size_t(words) * sizeof(u64));
-        for (s32 k = low; k <= high; ++k)
-        {
-            if (k == 0)
-                continue;
-            const u64* in = from + (ptrdiff_t(r) + ptrdiff_t(k) * rowStride) * words;
-            for (s32 w = 0; w < words; ++w)
-                out[w] |= in[w];
-        }
+        if (k == 0)
+            continue;
+        const u64* in = from + (ptrdiff_t(row) + ptrdiff_t(k) * rowStride) * words;
+        for (s32 w = 0; w < words; ++w)
+            out[w] |= in[w];
     }
 }
 
 } // namespace
 
-void GrownCells::build(const WalkCells& cells)
+void GrownCells::build(const WalkCells& cells, WorkerPool& pool)
 {
     usable = false;
     if (!cells.grid.cells || cells.size[0] <= 0 || cells.size[1] <= 0 || cells.size[2] <= 0)
@@ -91,28 +88,52 @@ void GrownCells::build(const WalkCells& cells)
         count[a] = cells.size[a] + 2 * kGrownReach;
     }
     wordsPerRow = (count[0] + 63) >> 6;
-    const s32 rows = count[1] * count[2];
-    const size_t words = size_t(rows) * wordsPerRow;
+    const size_t words = size_t(count[1]) * count[2] * wordsPerRow;
     if (bits.size() < words)
     {
         bits.resize(words);
         scratch.resize(words);
     }
-    std::fill(scratch.begin(), scratch.begin() + ptrdiff_t(words), u64(0));
-    const GridView& grid = cells.grid;
-    for (s32 y = 0; y < cells.size[1]; ++y)
+    // Each pass reads only what the pass before wrote.
+    const unsigned layers = unsigned(count[1]);
+    pool.run(layers, [this, &cells](unsigned y, unsigned) { packLayer(cells, s32(y)); });
+    pool.run(layers, [this](unsigned y, unsigned) { growLayerAlongZ(s32(y)); });
+    pool.run(layers, [this](unsigned y, unsigned) { growLayerAlongY(s32(y)); });
+    usable = true;
+}
+
+void GrownCells::packLayer(const WalkCells& cells, s32 y)
+{
+    // Into scratch, then grown along x into bits.
+    const size_t layerWords = size_t(count[2]) * wordsPerRow;
+    u64* layer = &scratch[size_t(y) * layerWords];
+    std::fill(layer, layer + layerWords, u64(0));
+    const s32 cellY = y - kGrownReach;
+    if (cellY >= 0 && cellY < cells.size[1])
+    {
+        const GridView& grid = cells.grid;
+        const size_t gridY = size_t(cells.low[1] + cellY);
         for (s32 z = 0; z < cells.size[2]; ++z)
         {
-            const s32 gy = cells.low[1] + y, gz = cells.low[2] + z;
+            const size_t gridZ = size_t(cells.low[2] + z);
             const u8* row = grid.cells + size_t(cells.low[0]) +
-                            size_t(grid.sizeX) * (size_t(gz) + size_t(grid.sizeZ) * size_t(gy));
-            const s32 r = (z + kGrownReach) + count[2] * (y + kGrownReach);
-            packRow(row, cells.size[0], kGrownReach, &scratch[size_t(r) * wordsPerRow]);
+                            size_t(grid.sizeX) * (gridZ + size_t(grid.sizeZ) * gridY);
+            packRow(row, cells.size[0], kGrownReach, layer + size_t(z + kGrownReach) * wordsPerRow);
         }
-    growAlongX(scratch.data(), bits.data(), rows, wordsPerRow);
-    growAcross(bits.data(), scratch.data(), rows, wordsPerRow, 1, count[2]);
-    growAcross(scratch.data(), bits.data(), rows, wordsPerRow, count[2], count[1]);
-    usable = true;
+    }
+    growAlongX(layer, &bits[size_t(y) * layerWords], count[2], wordsPerRow);
+}
+
+void GrownCells::growLayerAlongZ(s32 y)
+{
+    for (s32 z = 0; z < count[2]; ++z)
+        growAcross(bits.data(), scratch.data(), z + count[2] * y, wordsPerRow, 1, z, count[2]);
+}
+
+void GrownCells::growLayerAlongY(s32 y)
+{
+    for (s32 z = 0; z < count[2]; ++z)
+        growAcross(scratch.data(), bits.data(), z + count[2] * y, wordsPerRow, count[2], y, count[1]);
 }
 
 bool GrownCells::marked(s32 x, s32 y, s32 z) const

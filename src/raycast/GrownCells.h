@@ -11,6 +11,7 @@
 #include <irrlicht.h>
 
 #include "raycast/GridWalk.h"
+#include "threads/WorkerPool.h"
 
 const irr::s32 kGrownReach = 2;
 
@@ -18,10 +19,10 @@ class GrownCells
 {
 public:
     // Marks the grown cells for cells: its own cells and kGrownReach more
-    // on every side. Cells outside cells count as empty. Without cells
-    // nothing is known. Allocates only when the cells outgrow every
-    // earlier frame's.
-    void build(const WalkCells& cells);
+    // on every side, a layer of cells at a time on the threads of pool.
+    // Cells outside cells count as empty. Without cells nothing is known.
+    // Allocates only when the cells outgrow every earlier frame's.
+    void build(const WalkCells& cells, WorkerPool& pool);
 
     // From a distance from on the ray origin + t * direction (grid space)
     // up to which every ray within spread * t of it (along each axis) is
@@ -37,6 +38,12 @@ public:
     bool known() const { return usable; }
 
 private:
+    // The passes of the growing over layer y (grown cells): the window's
+    // cells packed and grown along x, then along z, then along y.
+    void packLayer(const WalkCells& cells, irr::s32 y);
+    void growLayerAlongZ(irr::s32 y);
+    void growLayerAlongY(irr::s32 y);
+
     bool usable = false;
     irr::s32 first[3] = {0, 0, 0};  // the grid's cell of grown cell 0 on each axis
     irr::s32 count[3] = {0, 0, 0};  // grown cells along each axis
