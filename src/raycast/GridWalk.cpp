@@ -62,6 +62,24 @@ struct WalkStart
     WalkAxis axis[3];
 };
 
+// The cell along an axis that a walk starting at distance (not on the
+// axis it enters the cells through) starts in: the cell the ray moves into
+// from the point there, also where the point lies on a face between two
+// cells, held to the cells low .. low + size - 1.
+WALK_INLINE s32 startCell(f32 o, f32 d, f32 distance, s32 step, s32 low, s32 size)
+{
+    const s32 first = low, last = low + size - 1;
+    // Held to the box before it becomes an integer: from far away the
+    // product may round out of it, or overflow.
+    f32 p = o + d * distance;
+    p = p > f32(first) ? (p < f32(last + 1) ? p : f32(last + 1)) : f32(first);
+    // p is at least first, which is at least 0: the conversion rounds
+    // down, and one more up gives the ceiling.
+    const s32 whole = s32(p);
+    s32 c = step < 0 ? whole + (f32(whole) < p ? 1 : 0) - 1 : whole;
+    return c < first ? first : (c > last ? last : c);
+}
+
 // Ray (origin, direction) against the cells cells.low .. cells.low +
 // cells.size - 1: the part of the ray inside them is distances enter ..
 // leave, with the ray starting at 0.
@@ -123,25 +141,10 @@ WALK_INLINE WalkStart startWalk(const WalkCells& cells, const core::vector3df& o
     for (s32 a = 0; a < 3; ++a)
     {
         const WalkAxis& axis = start.axis[a];
-        s32 c;
-        const s32 first = low[a], last = low[a] + size[a] - 1;
         if (a == start.entryAxis)
-            c = axis.step > 0 ? first : last;
+            start.cell[a] = axis.step > 0 ? low[a] : low[a] + size[a] - 1;
         else
-        {
-            // The cell the ray moves into from this point, also where the
-            // point lies on a face between two cells.
-            // Held to the box before it becomes an integer: from far away
-            // the product may round out of it, or overflow.
-            f32 p = o[a] + d[a] * start.distance;
-            p = p > f32(first) ? (p < f32(last + 1) ? p : f32(last + 1)) : f32(first);
-            // p is at least first, which is at least 0: the conversion
-            // rounds down, and one more up gives the ceiling.
-            const s32 whole = s32(p);
-            c = axis.step < 0 ? whole + (f32(whole) < p ? 1 : 0) - 1 : whole;
-            c = c < first ? first : (c > last ? last : c);
-        }
-        start.cell[a] = c;
+            start.cell[a] = startCell(o[a], d[a], start.distance, axis.step, low[a], size[a]);
     }
     return start;
 }
@@ -301,16 +304,11 @@ enum class Resumed
     inside,   // in the walk's cells at that distance, as the walk from the start would be
     before,   // not yet in them: the walk from the start is no longer
     past,     // out of them again, or never in them
-    unsure,   // in them, but maybe still in the cell the walk's start is in along some axis
 };
 
 // The walk's start at distance at without a start from where the ray
-// enters the walk's cells: inside when the ray is in them there, and the
-// cells agree with those of the walk started at the entry and moved on
-// from face to face. They may not along an axis the ray has crossed no
-// face on since its entry: the start puts the ray in its first cell along
-// that axis by the point there, which may round to the other side of a
-// face; such a walk is unsure.
+// enters the walk's cells: inside when the ray is in them there, in the
+// cells of the walk started at the entry and moved on from face to face.
 WALK_INLINE Resumed startAt(const WalkCells& cells, const core::vector3df& origin,
                             const core::vector3df& direction, f32 at, WalkStart& start)
 {
@@ -365,46 +363,27 @@ WALK_INLINE Resumed startAt(const WalkCells& cells, const core::vector3df& origi
     if (past)
         return Resumed::past;
     // From a start inside the cells the start's cells are those of the
-    // point itself, which the faces' distances agree with.
+    // point itself, which the faces' distances agree with. From the side
+    // of the cells, along an axis the ray has crossed no face on since it
+    // entered them, the walk may still be in the start's cell, which the
+    // point there may have rounded to either side of a face: the walk is
+    // never behind that cell.
     if (enter > 0.0f)
     {
         UNROLL_AXES
         for (s32 a = 0; a < 3; ++a)
         {
             const WalkAxis& axis = start.axis[a];
-            if (axis.step != 0 && a != entryAxis &&
-                !(axis.leave(start.cell[a] - axis.step) > enter))
-                return Resumed::unsure;
+            if (axis.step == 0 || a == entryAxis || axis.leave(start.cell[a] - axis.step) > enter)
+                continue;
+            const s32 from = startCell(o[a], d[a], enter, axis.step, low[a], size[a]);
+            start.cell[a] = axis.step > 0 ? std::max(start.cell[a], from) : std::min(start.cell[a], from);
         }
     }
     start.inBox = true;
     start.entryAxis = -1;
     start.distance = at;
     return Resumed::inside;
-}
-
-// The walk from its start moved on to distance at, each axis to the cell
-// it is in there, never behind the start's own cell. False when the ray
-// leaves the walk's cells first.
-bool moveStartTo(WalkStart& start, const core::vector3df& origin,
-                 const core::vector3df& direction, f32 at)
-{
-    const f32 o[3] = {origin.X, origin.Y, origin.Z};
-    const f32 d[3] = {direction.X, direction.Y, direction.Z};
-    for (s32 a = 0; a < 3; ++a)
-    {
-        const WalkAxis& w = start.axis[a];
-        if (w.step == 0)
-            continue;
-        const s32 from = start.cell[a];
-        const s32 past = w.step > 0 ? w.low + w.size : w.low - 1;
-        s32 guess = guessAt(o[a], d[a], at, w.low - 1, w.low + w.size);
-        guess = w.step > 0 ? std::max(guess, from) : std::min(guess, from);
-        start.cell[a] = cellAt(w, at, guess, from, past);
-        if (start.cell[a] == past)
-            return false;
-    }
-    return true;
 }
 
 // The start of a walk resumed at distance at (none when at is 0 or less):
@@ -420,13 +399,9 @@ WALK_INLINE WalkStart resumedStart(const WalkCells& cells, const core::vector3df
     {
     case Resumed::inside: return start;
     case Resumed::past: return WalkStart();
-    case Resumed::before: return startWalk(cells, origin, direction);
-    case Resumed::unsure: break;
+    case Resumed::before: break;
     }
-    start = startWalk(cells, origin, direction);
-    if (start.inBox && at > start.distance && !moveStartTo(start, origin, direction, at))
-        start.inBox = false;
-    return start;
+    return startWalk(cells, origin, direction);
 }
 
 template <bool Skip>

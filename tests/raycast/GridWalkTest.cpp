@@ -536,6 +536,41 @@ TEST(GridWalkTest, AResumedWalkEndsAsTheWholeWalkDoes)
     EXPECT_GT(resumedPastBlocks, 1000) << "too few resumed walks skip anything to show it";
 }
 
+// A ray entering the top of the grid just short of a cell face, so that
+// the point where it enters rounds onto the face: the walk starts in the
+// cell past the face, and crosses no face along x for a long way after.
+// Resumed there, it must go on from that cell, not from the one before the
+// face that the face's own distance would put it in, which is solid.
+TEST(GridWalkTest, AResumedWalkKeepsTheCellItsStartRoundedInto)
+{
+    Grid grid(16, 4, 16);
+    for (s32 y = 0; y < 4; ++y)
+        grid.at(7, y, 8) = 1;  // the column before the face
+    for (s32 z = 0; z < 16; ++z)
+        for (s32 x = 0; x < 16; ++x)
+            grid.at(x, 0, z) = 2;  // the floor
+    OccupancyLevel level;
+    level.rebuild(grid.view());
+    const f32 x0 = std::nextafter(8.0f, 0.0f);
+    const f32 dx = 0.6f * (8.0f - x0);
+    const vector3df origin(x0, 5.0f, 8.5f), direction(dx, -1.0f, 0.0f);
+    const f32 resumeAt = 1.3f;
+    // The walk enters at distance 1, at x rounded to 8, and the face at x
+    // 8 lies farther than the resumption by its distance.
+    ASSERT_EQ(x0 + dx * 1.0f, 8.0f);
+    ASSERT_GT((8.0f - x0) * (1.0f / dx), resumeAt);
+    for (const CellBox& box : {CellBox{{0, 0, 0}, {16, 4, 16}}, CellBox{{2, 0, 1}, {15, 4, 14}}})
+    {
+        const WalkCells cells = walkCellsOf(grid.view(), &level, box);
+        const GridHit full = walkGridSkipping(cells, origin, direction);
+        ASSERT_TRUE(full.hit);
+        EXPECT_EQ(Cell({full.x, full.y, full.z}), Cell({8, 0, 8}));
+        const GridHit resumed = walkGridSkippingFrom(cells, origin, direction, resumeAt);
+        EXPECT_EQ(Cell({resumed.x, resumed.y, resumed.z}), Cell({8, 0, 8}));
+        EXPECT_EQ(resumed.distance, full.distance);
+    }
+}
+
 struct CarveCase
 {
     const char* what;
