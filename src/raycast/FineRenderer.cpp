@@ -128,15 +128,6 @@ f32 wallDistance(const FineWalls& walls, const core::vector3df& o, const core::v
     return nearest;
 }
 
-// A volume without a level is walked cell by cell: an empty level fits no
-// grid.
-const OccupancyLevel kNoLevel;
-
-const OccupancyLevel& levelOf(const OccupancyLevel* level)
-{
-    return level ? *level : kNoLevel;
-}
-
 // A walk that starts where the ray enters the volume's shown box starts
 // on the face of the cell it hits when the box ends at the volume's side:
 // that face, the one on the side the ray comes from, is the face entered.
@@ -168,15 +159,15 @@ void faceAtStart(GridHit& walk, const core::vector3df& from, const core::vector3
     walk.normalZ = nearestAxis == 2 ? normal : 0;
 }
 
-// The walk through a volume in its own cells, from world point start along
-// world direction.
-GridHit walkVolume(const FineVolume& volume, const core::vector3df& start,
+// The walk through a volume (its cells set up for walks) in its own cells,
+// from world point start along world direction.
+GridHit walkVolume(const FineVolume& volume, const WalkCells& cells, const core::vector3df& start,
                    const core::vector3df& direction)
 {
     core::vector3df turned = direction, from = start;
     volume.worldToCells.rotateVect(turned);
     volume.worldToCells.transformVect(from);
-    GridHit walk = walkGridSkipping(volume.grid, levelOf(volume.level), from, turned);
+    GridHit walk = walkGridSkipping(cells, from, turned);
     if (walk.hit && walk.normalX == 0 && walk.normalY == 0 && walk.normalZ == 0)
         faceAtStart(walk, from, turned);
     return walk;
@@ -276,6 +267,14 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     sortBoxes();
     lighting.prepare(traced);
     terrainCells = walkCellsOf(traced.terrain.grid, traced.terrain.level, traced.terrain.window);
+    // Each model and the text walked through the whole of its grid.
+    const auto wholeOf = [](const FineVolume& volume) {
+        const GridView& grid = volume.grid;
+        return walkCellsOf(grid, volume.level, CellBox{{0, 0, 0}, {grid.sizeX, grid.sizeY, grid.sizeZ}});
+    };
+    textCells = wholeOf(traced.text);
+    for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
+        modelCells[m] = wholeOf(traced.models[m]);
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         if (m == 0)
             modelsBox = traced.models[m].shownBox;
@@ -397,7 +396,7 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
         f32 t0 = nearest, t1 = farthest;
         if (clipToBox(s.text.shownBox, boxRay, t0, t1))
         {
-            const GridHit walk = walkVolume(s.text, origin + direction * t0, direction);
+            const GridHit walk = walkVolume(s.text, textCells, origin + direction * t0, direction);
             raySteps += walk.steps;
             if (walk.hit && t0 + walk.distance <= t1)
                 return cellHit(walk, s.text.grid, t0 + walk.distance, FINE_TEXT, 0);
@@ -438,7 +437,7 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
         f32 t0 = nearest, t1 = best.distance;
         if (!clipToBox(model.shownBox, boxRay, t0, t1))
             continue;
-        const GridHit walk = walkVolume(model, origin + direction * t0, direction);
+        const GridHit walk = walkVolume(model, modelCells[m], origin + direction * t0, direction);
         raySteps += walk.steps;
         if (walk.hit && t0 + walk.distance <= t1)
             best = cellHit(walk, model.grid, t0 + walk.distance, FINE_MODEL, u8(m));

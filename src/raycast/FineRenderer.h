@@ -162,6 +162,7 @@ private:
     FineRayFrame frame;
     irr::core::aabbox3df modelsBox;  // around every model's shown box
     WalkCells terrainCells;          // the terrain's window, for its walks
+    WalkCells textCells, modelCells[kFineModelSlots];
     FaceColours terrainColours, textColours;
     FaceColours modelColours[kFineModelSlots];
     FineLighting lighting;
