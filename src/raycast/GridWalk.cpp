@@ -302,7 +302,7 @@ WALK_INLINE s32 guessAt(f32 o, f32 d, f32 at, s32 low, s32 high)
 enum class Resumed
 {
     inside,   // in the walk's cells at that distance, as the walk from the start would be
-    before,   // not yet in them: the walk from the start is no longer
+    before,   // not yet in them: the walk starts where it enters them
     past,     // out of them again, or never in them
 };
 
@@ -359,7 +359,35 @@ WALK_INLINE Resumed startAt(const WalkCells& cells, const core::vector3df& origi
         start.cell[a] = c;
     }
     if (before)
+    {
+        // Not in the cells yet at that distance: the start is the walk's
+        // own, from the numbers worked out here as startWalk works them.
+        f32 leave = kInfinity;
+        UNROLL_AXES
+        for (s32 a = 0; a < 3; ++a)
+        {
+            const WalkAxis& axis = start.axis[a];
+            if (axis.step == 0)
+                continue;
+            const s32 last = axis.step > 0 ? low[a] + size[a] - 1 : low[a];
+            leave = std::min(leave, axis.leave(last));
+        }
+        if (enter > leave || leave < 0.0f)
+            return Resumed::past;
+        start.inBox = true;
+        start.entryAxis = enter > 0.0f ? entryAxis : -1;
+        start.distance = enter > 0.0f ? enter : 0.0f;
+        UNROLL_AXES
+        for (s32 a = 0; a < 3; ++a)
+        {
+            const WalkAxis& axis = start.axis[a];
+            if (a == start.entryAxis)
+                start.cell[a] = axis.step > 0 ? low[a] : low[a] + size[a] - 1;
+            else
+                start.cell[a] = startCell(o[a], d[a], start.distance, axis.step, low[a], size[a]);
+        }
         return Resumed::before;
+    }
     if (past)
         return Resumed::past;
     // From a start inside the cells the start's cells are those of the
@@ -387,8 +415,8 @@ WALK_INLINE Resumed startAt(const WalkCells& cells, const core::vector3df& origi
 }
 
 // The start of a walk resumed at distance at (none when at is 0 or less):
-// at that distance where the ray is in the walk's cells then, else from
-// where it enters them, moved on to at when the two may not agree.
+// at that distance where the ray is in the walk's cells then, else where
+// it enters them.
 WALK_INLINE WalkStart resumedStart(const WalkCells& cells, const core::vector3df& origin,
                                    const core::vector3df& direction, f32 at)
 {
@@ -397,11 +425,11 @@ WALK_INLINE WalkStart resumedStart(const WalkCells& cells, const core::vector3df
     WalkStart start;
     switch (startAt(cells, origin, direction, at, start))
     {
-    case Resumed::inside: return start;
-    case Resumed::past: return WalkStart();
-    case Resumed::before: break;
+    case Resumed::inside:
+    case Resumed::before: return start;
+    case Resumed::past: break;
     }
-    return startWalk(cells, origin, direction);
+    return WalkStart();
 }
 
 template <bool Skip>
