@@ -14,6 +14,10 @@ namespace {
 const u32 kBinSide = 16;
 // The text's bit among a bin's boxes, above the models'.
 const u16 kTextBit = 1u << kFineModelSlots;
+// Rays per side of a tile that finds its rays' terrain start together, and
+// tiles per side of a larger tile that first finds theirs by blocks.
+const u32 kTileSide = 8;
+const u32 kTilesPerBigTile = 2;
 // About this many bands of rows, so that the threads share the picture out
 // evenly however the cost varies over it.
 const u32 kTargetBands = 128;
@@ -124,15 +128,6 @@ f32 wallDistance(const FineWalls& walls, const core::vector3df& o, const core::v
     return nearest;
 }
 
-// A volume without a level is walked cell by cell: an empty level fits no
-// grid.
-const OccupancyLevel kNoLevel;
-
-const OccupancyLevel& levelOf(const OccupancyLevel* level)
-{
-    return level ? *level : kNoLevel;
-}
-
 // A walk that starts where the ray enters the volume's shown box starts
 // on the face of the cell it hits when the box ends at the volume's side:
 // that face, the one on the side the ray comes from, is the face entered.
@@ -164,15 +159,15 @@ void faceAtStart(GridHit& walk, const core::vector3df& from, const core::vector3
     walk.normalZ = nearestAxis == 2 ? normal : 0;
 }
 
-// The walk through a volume in its own cells, from world point start along
-// world direction.
-GridHit walkVolume(const FineVolume& volume, const core::vector3df& start,
+// The walk through a volume (its cells set up for walks) in its own cells,
+// from world point start along world direction.
+GridHit walkVolume(const FineVolume& volume, const WalkCells& cells, const core::vector3df& start,
                    const core::vector3df& direction)
 {
     core::vector3df turned = direction, from = start;
     volume.worldToCells.rotateVect(turned);
     volume.worldToCells.transformVect(from);
-    GridHit walk = walkGridSkipping(volume.grid, levelOf(volume.level), from, turned);
+    GridHit walk = walkGridSkipping(cells, from, turned);
     if (walk.hit && walk.normalX == 0 && walk.normalY == 0 && walk.normalZ == 0)
         faceAtStart(walk, from, turned);
     return walk;
@@ -252,6 +247,11 @@ void FineRenderer::resize(u32 wide, u32 high, u32 pixelsPerRay)
     binsDown = (raysDown + kBinSide - 1) / kBinSide;
     binStart.assign(size_t(binsAcross) * binsDown + 1, 0);
     binBoxes.assign(size_t(binsAcross) * binsDown, 0);
+
+    tilesAcross = (raysAcross + kTileSide - 1) / kTileSide;
+    tilesDown = (raysDown + kTileSide - 1) / kTileSide;
+    tileStart.assign(size_t(tilesAcross) * tilesDown, 0.0f);
+    bigTilesDown = (tilesDown + kTilesPerBigTile - 1) / kTilesPerBigTile;
 }
 
 void FineRenderer::trace(const FineScene& traced, const FineCamera& view, WorkerPool& pool)
@@ -267,12 +267,26 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     sortBoxes();
     lighting.prepare(traced);
     terrainCells = walkCellsOf(traced.terrain.grid, traced.terrain.level, traced.terrain.window);
+    // Each model and the text walked through the whole of its grid.
+    const auto wholeOf = [](const FineVolume& volume) {
+        const GridView& grid = volume.grid;
+        return walkCellsOf(grid, volume.level, CellBox{{0, 0, 0}, {grid.sizeX, grid.sizeY, grid.sizeZ}});
+    };
+    textCells = wholeOf(traced.text);
+    for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
+        modelCells[m] = wholeOf(traced.models[m]);
     for (s32 m = 0; m < traced.modelCount && m < kFineModelSlots; ++m)
         if (m == 0)
             modelsBox = traced.models[m].shownBox;
         else
             modelsBox.addInternalBox(traced.models[m].shownBox);
 
+    if (tileStarts)
+    {
+        terrainBlocks.build(terrainCells);
+        terrainGrownCells.build(terrainCells, pool);
+    }
+    pool.run(bigTilesDown, [this](unsigned bigTileRow, unsigned) { startTileRow(bigTileRow); });
     pool.run(bandCount, [this](unsigned band, unsigned) { traceBand(band); });
 
     s64 total = 0;
@@ -280,6 +294,64 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
         total += band.steps;
     stepCount = s32(std::min<s64>(total, std::numeric_limits<s32>::max()));
     rayCount = s32(std::min<s64>(s64(raysAcross) * raysDown, std::numeric_limits<s32>::max()));
+}
+
+void FineRenderer::bundleOf(u32 c0, u32 c1, u32 r0, u32 r1, f32& x, f32& y, f32& spread) const
+{
+    x = 0.5f * (columnX[c0] + columnX[c1]);
+    y = 0.5f * (rowY[r0] + rowY[r1]);
+    const f32 halfWidth = 0.5f * std::fabs(columnX[c1] - columnX[c0]);
+    const f32 halfHeight = 0.5f * std::fabs(rowY[r1] - rowY[r0]);
+    spread = beamSpread(halfWidth, halfHeight, frame.spanX, frame.spanY);
+}
+
+void FineRenderer::startTileRow(u32 bigTileRow)
+{
+    // Each bundle's middle ray stands for all of its rays, which stray from
+    // it sideways by at most the bundle's spread per unit of distance. A
+    // larger tile's start holds for each of its tiles, which go on from it.
+    const f32 nearest = camera.nearValue > 0.0f ? camera.nearValue : 0.0f;
+    const u32 firstTileRow = bigTileRow * kTilesPerBigTile;
+    const u32 endTileRow = std::min(firstTileRow + kTilesPerBigTile, tilesDown);
+    const bool known = tileStarts && scene->terrain.grid.cells && terrainBlocks.known();
+    if (!known)
+    {
+        std::fill(&tileStart[size_t(firstTileRow) * tilesAcross],
+                  &tileStart[size_t(endTileRow) * tilesAcross], nearest);
+        return;
+    }
+    const FineTerrain& terrain = scene->terrain;
+    const core::vector3df gridOrigin(frame.origin.X - f32(terrain.gridOrigin[0]),
+                                     frame.origin.Y - f32(terrain.gridOrigin[1]),
+                                     frame.origin.Z - f32(terrain.gridOrigin[2]));
+    const u32 bigSide = kTileSide * kTilesPerBigTile;
+    const u32 firstRow = bigTileRow * bigSide;
+    const u32 lastRow = std::min(firstRow + bigSide, raysDown) - 1;
+    for (u32 firstColumn = 0; firstColumn < raysAcross; firstColumn += bigSide)
+    {
+        const u32 lastColumn = std::min(firstColumn + bigSide, raysAcross) - 1;
+        f32 x, y, spread;
+        bundleOf(firstColumn, lastColumn, firstRow, lastRow, x, y, spread);
+        const f32 bigStart = terrainBlocks.safeStart(gridOrigin, frame.direction(x, y), nearest,
+                                                     camera.farValue, spread);
+        for (u32 tileRow = firstTileRow; tileRow < endTileRow; ++tileRow)
+        {
+            const u32 r0 = tileRow * kTileSide, r1 = std::min(r0 + kTileSide, raysDown) - 1;
+            for (u32 c0 = firstColumn; c0 <= lastColumn; c0 += kTileSide)
+            {
+                const u32 c1 = std::min(c0 + kTileSide, raysAcross) - 1;
+                bundleOf(c0, c1, r0, r1, x, y, spread);
+                tileStart[size_t(tileRow) * tilesAcross + c0 / kTileSide] =
+                    terrainGrownCells.safeStart(gridOrigin, frame.direction(x, y), bigStart,
+                                                camera.farValue, spread);
+            }
+        }
+    }
+}
+
+f32 FineRenderer::terrainStartOf(u32 column, u32 row) const
+{
+    return tileStart[size_t(row / kTileSide) * tilesAcross + column / kTileSide];
 }
 
 void FineRenderer::traceBand(u32 band)
@@ -324,7 +396,7 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
         f32 t0 = nearest, t1 = farthest;
         if (clipToBox(s.text.shownBox, boxRay, t0, t1))
         {
-            const GridHit walk = walkVolume(s.text, origin + direction * t0, direction);
+            const GridHit walk = walkVolume(s.text, textCells, origin + direction * t0, direction);
             raySteps += walk.steps;
             if (walk.hit && t0 + walk.distance <= t1)
                 return cellHit(walk, s.text.grid, t0 + walk.distance, FINE_TEXT, 0);
@@ -340,7 +412,10 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
         const core::vector3df gridStart(start.X - f32(terrain.gridOrigin[0]),
                                         start.Y - f32(terrain.gridOrigin[1]),
                                         start.Z - f32(terrain.gridOrigin[2]));
-        const GridHit walk = walkGridSkipping(terrainCells, gridStart, direction);
+        // The tile's start is a distance from the camera; the walk's are
+        // from the near plane.
+        const f32 tile = tileStart[size_t(row / kTileSide) * tilesAcross + column / kTileSide];
+        const GridHit walk = walkGridSkippingFrom(terrainCells, gridStart, direction, tile - nearest);
         raySteps += walk.steps;
         if (walk.hit && nearest + walk.distance <= best.distance)
         {
@@ -362,7 +437,7 @@ FineHit FineRenderer::traceRay(u32 column, u32 row, s32& raySteps) const
         f32 t0 = nearest, t1 = best.distance;
         if (!clipToBox(model.shownBox, boxRay, t0, t1))
             continue;
-        const GridHit walk = walkVolume(model, origin + direction * t0, direction);
+        const GridHit walk = walkVolume(model, modelCells[m], origin + direction * t0, direction);
         raySteps += walk.steps;
         if (walk.hit && t0 + walk.distance <= t1)
             best = cellHit(walk, model.grid, t0 + walk.distance, FINE_MODEL, u8(m));

@@ -13,9 +13,11 @@
 
 #include <irrlicht.h>
 
+#include "raycast/BeamStart.h"
 #include "raycast/FineCamera.h"
 #include "raycast/FineLighting.h"
 #include "raycast/FineScene.h"
+#include "raycast/GrownCells.h"
 #include "threads/WorkerPool.h"
 
 // What a ray hit.
@@ -73,6 +75,11 @@ public:
     // ray when pixelsPerRay is 2; before any trace, the background.
     void shade(irr::u32* pixels, irr::u32 pitchInPixels, WorkerPool& pool);
 
+    // Each tile of rays first finds how far all its rays cross open air,
+    // and its rays begin their terrain walks there: the same picture and
+    // hits, in fewer steps. Off, every terrain walk starts at the near plane.
+    bool tileStarts = true;
+
     irr::s32 rayCount = 0;   // rays traced by the last trace
     irr::s32 stepCount = 0;  // steps of the last trace, every volume's walk counted
 
@@ -80,6 +87,9 @@ public:
     const irr::s32* stepsOfRay() const { return steps.data(); }
     // The last trace's hits, laid out as stepsOfRay.
     const FineHit* hits() const { return hitTable.data(); }
+    // Where the last trace began the terrain walk of the ray in column,
+    // row: a distance from the camera, the near value when nothing was known.
+    irr::f32 terrainStartOf(irr::u32 column, irr::u32 row) const;
     irr::u32 raysWide() const { return raysAcross; }
     irr::u32 raysHigh() const { return raysDown; }
     irr::u32 pixelsWide() const { return pictureWide; }
@@ -101,6 +111,11 @@ private:
     };
 
     void traceBand(irr::u32 band);
+    void startTileRow(irr::u32 bigTileRow);
+    // The middle ray's picture point of the rays of columns c0 .. c1 and
+    // rows r0 .. r1, and how far they stray from it per unit of distance.
+    void bundleOf(irr::u32 c0, irr::u32 c1, irr::u32 r0, irr::u32 r1, irr::f32& x, irr::f32& y,
+                  irr::f32& spread) const;
     FineHit traceRay(irr::u32 column, irr::u32 row, irr::s32& raySteps) const;
     void shadeBand(irr::u32 band, irr::u32* pixels, irr::u32 pitch) const;
     irr::u32 colourOf(const FineHit& hit, irr::u32 column, irr::u32 row) const;
@@ -122,6 +137,16 @@ private:
     std::vector<irr::f32> rowY;         // picture y (-1 .. 1, up) of each row's rays
     std::vector<BandSteps> bandSteps;   // each band's steps, a cache line each
 
+    // Per tile of kTileSide by kTileSide rays, the distance from the camera
+    // at which its rays' terrain walks begin: how far the rays of each
+    // larger tile cross open air by the grown blocks, then each tile on by
+    // the grown cells.
+    irr::u32 tilesAcross = 0, tilesDown = 0;
+    irr::u32 bigTilesDown = 0;
+    std::vector<irr::f32> tileStart;
+    GrownBlocks terrainBlocks;  // the terrain window's grown blocks and cells, for the tiles
+    GrownCells terrainGrownCells;
+
     // The particles by bins of kBinSide by kBinSide rays: bin b's particle
     // numbers are binItems[binStart[b] .. binStart[b + 1] - 1].
     irr::u32 binsAcross = 0, binsDown = 0;
@@ -137,6 +162,7 @@ private:
     FineRayFrame frame;
     irr::core::aabbox3df modelsBox;  // around every model's shown box
     WalkCells terrainCells;          // the terrain's window, for its walks
+    WalkCells textCells, modelCells[kFineModelSlots];
     FaceColours terrainColours, textColours;
     FaceColours modelColours[kFineModelSlots];
     FineLighting lighting;

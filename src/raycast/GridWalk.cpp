@@ -34,6 +34,9 @@ namespace {
 
 const f32 kInfinity = std::numeric_limits<f32>::infinity();
 
+// Cells a resumed walk takes one by one before it passes empty blocks.
+const s32 kCellsBeforeSkipping = 12;
+
 // One axis of the ray as the walk steps along it. The distance to the face
 // that leaves cell c is always worked out afresh from c, never summed, so
 // that it is the same number whichever way the walk reached c.
@@ -63,6 +66,24 @@ struct WalkStart
     f32 distance = 0.0f;
     WalkAxis axis[3];
 };
+
+// The cell along an axis that a walk starting at distance (not on the
+// axis it enters the cells through) starts in: the cell the ray moves into
+// from the point there, also where the point lies on a face between two
+// cells, held to the cells low .. low + size - 1.
+WALK_INLINE s32 startCell(f32 o, f32 d, f32 distance, s32 step, s32 low, s32 size)
+{
+    const s32 first = low, last = low + size - 1;
+    // Held to the box before it becomes an integer: from far away the
+    // product may round out of it, or overflow.
+    f32 p = o + d * distance;
+    p = p > f32(first) ? (p < f32(last + 1) ? p : f32(last + 1)) : f32(first);
+    // p is at least first, which is at least 0: the conversion rounds
+    // down, and one more up gives the ceiling.
+    const s32 whole = s32(p);
+    s32 c = step < 0 ? whole + (f32(whole) < p ? 1 : 0) - 1 : whole;
+    return c < first ? first : (c > last ? last : c);
+}
 
 // Ray (origin, direction) against the cells cells.low .. cells.low +
 // cells.size - 1: the part of the ray inside them is distances enter ..
@@ -125,25 +146,10 @@ WALK_INLINE WalkStart startWalk(const WalkCells& cells, const core::vector3df& o
     for (s32 a = 0; a < 3; ++a)
     {
         const WalkAxis& axis = start.axis[a];
-        s32 c;
-        const s32 first = low[a], last = low[a] + size[a] - 1;
         if (a == start.entryAxis)
-            c = axis.step > 0 ? first : last;
+            start.cell[a] = axis.step > 0 ? low[a] : low[a] + size[a] - 1;
         else
-        {
-            // The cell the ray moves into from this point, also where the
-            // point lies on a face between two cells.
-            // Held to the box before it becomes an integer: from far away
-            // the product may round out of it, or overflow.
-            f32 p = o[a] + d[a] * start.distance;
-            p = p > f32(first) ? (p < f32(last + 1) ? p : f32(last + 1)) : f32(first);
-            // p is at least first, which is at least 0: the conversion
-            // rounds down, and one more up gives the ceiling.
-            const s32 whole = s32(p);
-            c = axis.step < 0 ? whole + (f32(whole) < p ? 1 : 0) - 1 : whole;
-            c = c < first ? first : (c > last ? last : c);
-        }
-        start.cell[a] = c;
+            start.cell[a] = startCell(o[a], d[a], start.distance, axis.step, low[a], size[a]);
     }
     return start;
 }
@@ -272,13 +278,173 @@ s32 passBlocks(const OccupancyLevel& level, const WalkAxis* axis, s32* c, f32* l
     return exitAxis;
 }
 
+// Where the walk is at distance at along an axis: in the cell past every
+// face it crosses at distances up to at, each face's distance being
+// leave() of the cell before it, the number the walk itself works out.
+// The cell is kept between before and past (the cells either side of the
+// walk's cells along the axis, before first and past last in the walk's
+// direction) and is one of them when the ray is outside the cells there.
+// guess is a cell near the answer: the faces' own distances put it right.
+WALK_INLINE s32 cellAt(const WalkAxis& axis, f32 at, s32 guess, s32 before, s32 past)
+{
+    s32 cell = guess;
+    while (cell != before && axis.leave(cell - axis.step) > at)
+        cell -= axis.step;
+    while (cell != past && axis.leave(cell) <= at)
+        cell += axis.step;
+    return cell;
+}
+
+// A first guess at the cell the ray is in at distance at along an axis,
+// from the point there, held between low and high.
+WALK_INLINE s32 guessAt(f32 o, f32 d, f32 at, s32 low, s32 high)
+{
+    f32 p = o + d * at;
+    p = std::min(std::max(p, f32(low)), f32(high));
+    return s32(p);
+}
+
+enum class Resumed
+{
+    inside,   // in the walk's cells at that distance, as the walk from the start would be
+    before,   // not yet in them: the walk starts where it enters them
+    past,     // out of them again, or never in them
+};
+
+// The walk's start at distance at without a start from where the ray
+// enters the walk's cells: inside when the ray is in them there, in the
+// cells of the walk started at the entry and moved on from face to face.
+WALK_INLINE Resumed startAt(const WalkCells& cells, const core::vector3df& origin,
+                            const core::vector3df& direction, f32 at, WalkStart& start)
+{
+    const f32 o[3] = {origin.X, origin.Y, origin.Z};
+    const f32 d[3] = {direction.X, direction.Y, direction.Z};
+    const s32* low = cells.low;
+    const s32* size = cells.size;
+    if (!cells.grid.cells || size[0] <= 0 || size[1] <= 0 || size[2] <= 0)
+        return Resumed::past;
+    bool before = false, past = false;
+    f32 enter = -kInfinity;
+    s32 entryAxis = -1;
+    UNROLL_AXES
+    for (s32 a = 0; a < 3; ++a)
+    {
+        if (!(std::isfinite(o[a]) && std::isfinite(d[a])))
+            return Resumed::past;
+        WalkAxis& axis = start.axis[a];
+        if (d[a] == 0.0f)
+        {
+            if (o[a] < f32(low[a]) || o[a] >= f32(low[a] + size[a]))
+                return Resumed::past;
+            axis = WalkAxis{0, 0, low[a], size[a], -kInfinity, kInfinity};
+            start.cell[a] = s32(o[a]);
+            continue;
+        }
+        const bool up = d[a] > 0.0f;
+        axis.step = up ? 1 : -1;
+        axis.ahead = up ? 1 : 0;
+        axis.low = low[a];
+        axis.size = size[a];
+        axis.origin = o[a];
+        axis.inverse = 1.0f / d[a];
+        const s32 beforeFirst = up ? low[a] - 1 : low[a] + size[a];
+        const s32 pastLast = up ? low[a] + size[a] : low[a] - 1;
+        // The face of the cells the ray meets first along the axis, as the
+        // start works it out.
+        const f32 nearFace = axis.leave(beforeFirst);
+        if (nearFace > enter)
+        {
+            enter = nearFace;
+            entryAxis = a;
+        }
+        const s32 c = cellAt(axis, at, guessAt(o[a], d[a], at, low[a] - 1, low[a] + size[a]),
+                             beforeFirst, pastLast);
+        before = before || c == beforeFirst;
+        past = past || c == pastLast;
+        start.cell[a] = c;
+    }
+    if (before)
+    {
+        // Not in the cells yet at that distance: the start is the walk's
+        // own, from the numbers worked out here as startWalk works them.
+        f32 leave = kInfinity;
+        UNROLL_AXES
+        for (s32 a = 0; a < 3; ++a)
+        {
+            const WalkAxis& axis = start.axis[a];
+            if (axis.step == 0)
+                continue;
+            const s32 last = axis.step > 0 ? low[a] + size[a] - 1 : low[a];
+            leave = std::min(leave, axis.leave(last));
+        }
+        if (enter > leave || leave < 0.0f)
+            return Resumed::past;
+        start.inBox = true;
+        start.entryAxis = enter > 0.0f ? entryAxis : -1;
+        start.distance = enter > 0.0f ? enter : 0.0f;
+        UNROLL_AXES
+        for (s32 a = 0; a < 3; ++a)
+        {
+            const WalkAxis& axis = start.axis[a];
+            if (a == start.entryAxis)
+                start.cell[a] = axis.step > 0 ? low[a] : low[a] + size[a] - 1;
+            else
+                start.cell[a] = startCell(o[a], d[a], start.distance, axis.step, low[a], size[a]);
+        }
+        return Resumed::before;
+    }
+    if (past)
+        return Resumed::past;
+    // From a start inside the cells the start's cells are those of the
+    // point itself, which the faces' distances agree with. From the side
+    // of the cells, along an axis the ray has crossed no face on since it
+    // entered them, the walk may still be in the start's cell, which the
+    // point there may have rounded to either side of a face: the walk is
+    // never behind that cell.
+    if (enter > 0.0f)
+    {
+        UNROLL_AXES
+        for (s32 a = 0; a < 3; ++a)
+        {
+            const WalkAxis& axis = start.axis[a];
+            if (axis.step == 0 || a == entryAxis || axis.leave(start.cell[a] - axis.step) > enter)
+                continue;
+            const s32 from = startCell(o[a], d[a], enter, axis.step, low[a], size[a]);
+            start.cell[a] = axis.step > 0 ? std::max(start.cell[a], from) : std::min(start.cell[a], from);
+        }
+    }
+    start.inBox = true;
+    start.entryAxis = -1;
+    start.distance = at;
+    return Resumed::inside;
+}
+
+// The start of a walk resumed at distance at (none when at is 0 or less):
+// at that distance where the ray is in the walk's cells then, else where
+// it enters them.
+WALK_INLINE WalkStart resumedStart(const WalkCells& cells, const core::vector3df& origin,
+                                   const core::vector3df& direction, f32 at)
+{
+    if (!(at > 0.0f))
+        return startWalk(cells, origin, direction);
+    WalkStart start;
+    switch (startAt(cells, origin, direction, at, start))
+    {
+    case Resumed::inside:
+    case Resumed::before: return start;
+    case Resumed::past: break;
+    }
+    return WalkStart();
+}
+
 template <bool Skip>
-GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::vector3df& direction)
+GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::vector3df& direction,
+             f32 resumeAt = 0.0f)
 {
     GridHit result;
     const GridView& grid = cells.grid;
     const OccupancyLevel* level = cells.level;
-    const WalkStart start = startWalk(cells, origin, direction);
+    const WalkStart start = resumedStart(cells, origin, direction, resumeAt);
     if (!start.inBox)
         return result;
 
@@ -299,6 +465,9 @@ GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::
         // place in the grid moves with the walk, a stride per step.
         bool newBlock = Skip;
         s32 steps = 0;
+        // A walk resumed close to a surface takes its first cells one by
+        // one: passing a block costs more than the few cells it saves there.
+        const s32 firstSkip = resumeAt > 0.0f ? kCellsBeforeSkipping : 0;
         const ptrdiff_t strideY = ptrdiff_t(grid.sizeX) * grid.sizeZ;
         const ptrdiff_t move[3] = {ptrdiff_t(axis[0].step), axis[1].step * strideY,
                                    axis[2].step * ptrdiff_t(grid.sizeX)};
@@ -309,7 +478,7 @@ GridHit walk(const WalkCells& cells, const core::vector3df& origin, const core::
         for (;;)
         {
             ++steps;
-            if (Skip && newBlock &&
+            if (Skip && newBlock && steps > firstSkip &&
                 !level->solid(c[0] >> kBlockShift, c[1] >> kBlockShift, c[2] >> kBlockShift))
             {
                 faceAxis = passBlocks(*level, axis, c, leave, distance, steps);
@@ -534,4 +703,11 @@ GridHit walkGridSkipping(const WalkCells& cells, const core::vector3df& origin,
                          const core::vector3df& direction)
 {
     return cells.level ? walk<true>(cells, origin, direction) : walk<false>(cells, origin, direction);
+}
+
+GridHit walkGridSkippingFrom(const WalkCells& cells, const core::vector3df& origin,
+                             const core::vector3df& direction, f32 resumeAt)
+{
+    return cells.level ? walk<true>(cells, origin, direction, resumeAt)
+                       : walk<false>(cells, origin, direction, resumeAt);
 }

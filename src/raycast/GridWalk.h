@@ -70,3 +70,14 @@ WalkCells walkCellsOf(const GridView& grid, const OccupancyLevel* level, const C
 // when they have a level, else cell by cell.
 GridHit walkGridSkipping(const WalkCells& cells, const irr::core::vector3df& origin,
                          const irr::core::vector3df& direction);
+
+// The same walk, resumed at distance resumeAt (in lengths of direction from
+// origin) on the caller's word that the walk from origin meets no solid
+// cell at that distance or nearer (it enters its first one, if any,
+// farther on): it goes on from the cell, and with the numbers, the walk
+// from origin would have there, so that a hit, its face and its distance
+// are that walk's to the bit. Steps are counted from resumeAt; a ray that
+// leaves the cells first takes none. A resumeAt before the ray's start in
+// the cells changes nothing.
+GridHit walkGridSkippingFrom(const WalkCells& cells, const irr::core::vector3df& origin,
+                             const irr::core::vector3df& direction, irr::f32 resumeAt);

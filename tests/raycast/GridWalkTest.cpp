@@ -497,6 +497,143 @@ TEST(GridWalkTest, AWalkKeptToABoxWalksAsIfTheGridEndedThere)
     }
 }
 
+// Distances at which a walk may be resumed without passing a solid cell:
+// before the reference path's hit (any distance for a miss), among them
+// every face the path crosses, ties between axes at cell edges and
+// corners included, and the numbers either side of them.
+std::vector<f32> resumeDistances(const ReferencePath& path, std::mt19937& random)
+{
+    std::vector<f32> at = {-1.0f, 0.0f};
+    const f32 before = path.hit ? path.end : path.end + 50.0f;
+    for (f32 face : path.entryAt)
+        for (f32 t : {face, std::nextafter(face, -INFINITY), std::nextafter(face, INFINITY)})
+            at.push_back(t);
+    std::uniform_real_distribution<f32> unit(0.0f, 1.0f);
+    for (s32 i = 0; i < 6; ++i)
+        at.push_back(before * unit(random));
+    if (!path.hit)
+        at.insert(at.end(), {path.end, path.end + 1.0f, before});
+    std::vector<f32> safe;
+    for (f32 t : at)
+        if (!path.hit || t < before)
+            safe.push_back(t);
+    return safe;
+}
+
+// Resumed anywhere before its first solid cell, the walk reaches the cell,
+// face and distance of the walk from the start, to the bit, in no more
+// steps than a walk cell by cell; through the whole grid and kept to a box
+// off the block lines.
+TEST(GridWalkTest, AResumedWalkEndsAsTheWholeWalkDoes)
+{
+    const GridCase cases[] = {
+        {16, 1, 16, 0.05}, {7, 13, 5, 0.1}, {33, 9, 17, 0.02}, {64, 64, 64, 0.01},
+        {24, 24, 24, 0.0, true}, {70, 41, 66, 0.0, true, 2}, {128, 64, 128, 0.0005},
+    };
+    std::mt19937 random(19);
+    s32 resumedHits = 0, resumedPastBlocks = 0;
+    for (const GridCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "grid " << c.sizeX << "x" << c.sizeY << "x" << c.sizeZ);
+        Grid grid(c.sizeX, c.sizeY, c.sizeZ);
+        fillRandomly(grid, random, c.density);
+        if (c.chequered)
+            chequerBlocks(grid);
+        if (c.chequeredLayers > 0)
+            std::fill(grid.cells.begin() + size_t(c.chequeredLayers) * kBlockSide * c.sizeX * c.sizeZ,
+                      grid.cells.end(), 0);
+        OccupancyLevel level;
+        level.rebuild(grid.view());
+        const CellBox whole{{0, 0, 0}, {c.sizeX, c.sizeY, c.sizeZ}};
+        const CellBox inner{{1, 0, 3}, {std::max(1, c.sizeX - 2), c.sizeY, std::max(3, c.sizeZ - 1)}};
+        for (const auto& ray : raysFor(grid, random))
+        {
+            SCOPED_TRACE(testing::Message() << "ray from " << ray.first.X << ", " << ray.first.Y
+                                            << ", " << ray.first.Z << " along " << ray.second.X
+                                            << ", " << ray.second.Y << ", " << ray.second.Z);
+            for (const CellBox& box : {whole, inner})
+            {
+                const WalkCells cells = walkCellsOf(grid.view(), &level, box);
+                const GridHit full = walkGridSkipping(cells, ray.first, ray.second);
+                const GridHit cellByCell =
+                    walkGridSkipping(walkCellsOf(grid.view(), nullptr, box), ray.first, ray.second);
+                // The path through the box alone: its faces, its first solid cell.
+                Grid part(cells.size[0], cells.size[1], cells.size[2]);
+                for (s32 y = 0; y < part.sizeY; ++y)
+                    for (s32 z = 0; z < part.sizeZ; ++z)
+                        for (s32 x = 0; x < part.sizeX; ++x)
+                            part.at(x, y, z) =
+                                grid.at(x + cells.low[0], y + cells.low[1], z + cells.low[2]);
+                const vector3df shift(f32(cells.low[0]), f32(cells.low[1]), f32(cells.low[2]));
+                ReferencePath path = referenceWalk(part, ray.first - shift, ray.second);
+                if (box.low[0] != 0)
+                {
+                    // Moved coordinates round otherwise: the faces are the
+                    // walk's own only for the whole grid.
+                    path.entryAt.clear();
+                    path.end = full.hit ? full.distance : path.end;
+                }
+                for (f32 at : resumeDistances(path, random))
+                {
+                    const GridHit resumed = walkGridSkippingFrom(cells, ray.first, ray.second, at);
+                    SCOPED_TRACE(testing::Message() << "resumed at " << at);
+                    ASSERT_EQ(resumed.hit, full.hit);
+                    // It may pass fewer blocks in one step than the walk
+                    // from the start, never more cells one by one.
+                    EXPECT_LE(resumed.steps, cellByCell.steps);
+                    if (!full.hit)
+                        continue;
+                    EXPECT_EQ(Cell({resumed.x, resumed.y, resumed.z}), Cell({full.x, full.y, full.z}));
+                    EXPECT_EQ(Cell({resumed.normalX, resumed.normalY, resumed.normalZ}),
+                              Cell({full.normalX, full.normalY, full.normalZ}));
+                    EXPECT_EQ(resumed.distance, full.distance);
+                    if (HasFailure())
+                        return;
+                    ++resumedHits;
+                    resumedPastBlocks += resumed.steps < full.steps ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(resumedHits, 5000);
+    EXPECT_GT(resumedPastBlocks, 1000) << "too few resumed walks skip anything to show it";
+}
+
+// A ray entering the top of the grid just short of a cell face, so that
+// the point where it enters rounds onto the face: the walk starts in the
+// cell past the face, and crosses no face along x for a long way after.
+// Resumed there, it must go on from that cell, not from the one before the
+// face that the face's own distance would put it in, which is solid.
+TEST(GridWalkTest, AResumedWalkKeepsTheCellItsStartRoundedInto)
+{
+    Grid grid(16, 4, 16);
+    for (s32 y = 0; y < 4; ++y)
+        grid.at(7, y, 8) = 1;  // the column before the face
+    for (s32 z = 0; z < 16; ++z)
+        for (s32 x = 0; x < 16; ++x)
+            grid.at(x, 0, z) = 2;  // the floor
+    OccupancyLevel level;
+    level.rebuild(grid.view());
+    const f32 x0 = std::nextafter(8.0f, 0.0f);
+    const f32 dx = 0.6f * (8.0f - x0);
+    const vector3df origin(x0, 5.0f, 8.5f), direction(dx, -1.0f, 0.0f);
+    const f32 resumeAt = 1.3f;
+    // The walk enters at distance 1, at x rounded to 8, and the face at x
+    // 8 lies farther than the resumption by its distance.
+    ASSERT_EQ(x0 + dx * 1.0f, 8.0f);
+    ASSERT_GT((8.0f - x0) * (1.0f / dx), resumeAt);
+    for (const CellBox& box : {CellBox{{0, 0, 0}, {16, 4, 16}}, CellBox{{2, 0, 1}, {15, 4, 14}}})
+    {
+        const WalkCells cells = walkCellsOf(grid.view(), &level, box);
+        const GridHit full = walkGridSkipping(cells, origin, direction);
+        ASSERT_TRUE(full.hit);
+        EXPECT_EQ(Cell({full.x, full.y, full.z}), Cell({8, 0, 8}));
+        const GridHit resumed = walkGridSkippingFrom(cells, origin, direction, resumeAt);
+        EXPECT_EQ(Cell({resumed.x, resumed.y, resumed.z}), Cell({8, 0, 8}));
+        EXPECT_EQ(resumed.distance, full.distance);
+    }
+}
+
 struct CarveCase
 {
     const char* what;
