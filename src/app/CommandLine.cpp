@@ -15,9 +15,10 @@ const char* const kUsageText =
     "               [--screenshots DIR] [--size WxH] [--fullscreen]\n"
     "               [--light flat|lit|shadows]\n"
     "               [--renderer fine|classic] [--rays full|half] [--threads N]\n"
+    "               [--overlap]\n"
     "       tessara [--screenshots DIR] [--size WxH] [--fullscreen] FILE [FILE...]\n"
     "       tessara --benchmark [--frames N] [--csv FILE] [--data DIR]\n"
-    "                           [--rays full|half] [--threads N]\n"
+    "                           [--rays full|half] [--threads N] [--overlap]\n"
     "       tessara --help\n"
     "\n"
     "options:\n"
@@ -38,6 +39,8 @@ const char* const kUsageText =
     "                     scene, the polygon mode's camera) or classic (the fixed views)\n"
     "  --rays full|half   fine renderer: one ray per pixel (default) or per 2 by 2 pixels\n"
     "  --threads N        fine renderer: N threads, 1 to 256 (default: every usable core)\n"
+    "  --overlap          fine renderer: trace each frame while the frame before is\n"
+    "                     shown (each picture comes one frame later)\n"
     "  --benchmark        run a fixed tour of every map and mode, print a table, end\n"
     "  --frames N         frames per leg of the benchmark tour (default 600)\n"
     "  --csv FILE         with --benchmark: write every frame's stage times to FILE\n"
@@ -224,6 +227,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& opt
             options.viewFiles.push_back(option);
         else if (option == "--fullscreen")
             options.fullscreen = true;
+        else if (option == "--overlap")
+            options.overlapFineTrace = true;
         else if (option == "--size")
         {
             std::string size;

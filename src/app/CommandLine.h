@@ -34,6 +34,9 @@ struct CommandLine
     bool fineRenderer = false;
     irr::u32 pixelsPerRay = 1;         // --rays half: one ray per 2 by 2 pixels
     unsigned threadCount = 0;          // --threads N; 0: every core the process may use
+    // --overlap: the fine renderer traces each frame while the GL shows the
+    // frame before's picture (app/DemoLoop.h, overlapFineTrace).
+    bool overlapFineTrace = false;
 };
 
 enum class ParseResult

@@ -186,41 +186,111 @@ void followWindowShape(scene::ICameraSceneNode* camera, const core::dimension2du
         camera->setAspectRatio(aspect);
 }
 
-// Voxel mode's picture by the fine renderer, from the scene's camera: the
-// trace, the shading straight into the locked texture (or the ray-cost
-// view's colours), the upload and the drawing over the window.
-template <class Inspection>
-void drawFinePicture(DemoLoop& loop, Inspection& inspector)
+// The fine renderer's picture size for the window, 0 by 0 when the window
+// has no pixels (minimised: nothing to show).
+core::dimension2du finePictureSizeOf(const DemoLoop& loop, const core::dimension2du& screen)
 {
-    video::IVideoDriver* driver = loop.driver;
-    const core::dimension2du screen = driver->getScreenSize();
     const core::dimension2du size = loop.finePictureSize.Width != 0 ? loop.finePictureSize : screen;
-    // A window of no pixels (minimised) has nothing to show.
-    if (size.Width == 0 || size.Height == 0)
-        return;
+    return size.Width == 0 || size.Height == 0 ? core::dimension2du(0, 0) : size;
+}
+
+// The trace of this frame from the scene's camera, made ready for another
+// thread or for this one.
+void prepareFineTrace(DemoLoop& loop, const core::dimension2du& size)
+{
     FineRenderer& renderer = loop.node->fineRenderer;
     renderer.resize(size.Width, size.Height, loop.pixelsPerRay);
-    FineCamera camera = fineCameraOf(*loop.camera);
+    FineTraceJob& job = loop.fineTraceJob;
+    job.renderer = &renderer;
+    job.pool = loop.pool.get();
+    job.camera = fineCameraOf(*loop.camera);
     // The camera takes the window's shape; a picture of another shape (a
     // benchmark leg) is seen as that shape and stretched.
-    camera.aspect = f32(size.Width) / f32(size.Height);
-    renderer.trace(loop.node->prepareFineScene(), camera, *loop.pool);
-    inspector.mark(Stage::Trace);
-    // A driver without a texture to write into (the null driver's cannot
-    // be locked) still traces, for the figures.
+    job.camera.aspect = f32(size.Width) / f32(size.Height);
+    job.scene = &loop.node->prepareFineScene();
+}
+
+// The last trace's shading straight into the locked texture (or the
+// ray-cost view's colours) and its upload. A driver without a texture to
+// write into (the null driver's cannot be locked) still traces, for the
+// figures.
+template <class Inspection>
+void shadeFinePicture(DemoLoop& loop, Inspection& inspector, const core::dimension2du& size)
+{
+    FineRenderer& renderer = loop.node->fineRenderer;
     FinePicture& picture = loop.finePicture;
-    u32* pixels = picture.fit(driver, size) ? picture.lock() : nullptr;
-    if (pixels)
+    u32* pixels = picture.fit(loop.driver, size) ? picture.lock() : nullptr;
+    if (!pixels)
+        return;
+    const RaySteps steps{renderer.stepsOfRay(), renderer.raysWide(), renderer.raysHigh(),
+                         renderer.pixelsPerRay()};
+    if (!inspector.paintRayCostInto(steps, pixels, picture.pitchInPixels(), size))
+        renderer.shade(pixels, picture.pitchInPixels(), *loop.pool);
+    inspector.mark(Stage::Shade);
+    picture.unlock();
+}
+
+// Voxel mode's picture by the fine renderer, before the GUI and the HUD.
+// Either the whole of this frame's picture, or (overlapped, when the last
+// frame left a picture of the same size) the start of this frame's trace
+// on the other threads and the drawing of the last frame's picture. True
+// when overlapped: finishFinePicture must follow the end of the scene.
+template <class Inspection>
+bool beginFinePicture(DemoLoop& loop, Inspection& inspector)
+{
+    const core::dimension2du screen = loop.driver->getScreenSize();
+    const core::dimension2du size = finePictureSizeOf(loop, screen);
+    // A picture of other rays than this frame's would show other counts.
+    const bool overlapped = loop.overlapFineTrace && size.Width != 0 &&
+                            loop.heldFineSize == size && loop.heldPixelsPerRay == loop.pixelsPerRay;
+    loop.heldFineSize = core::dimension2du(0, 0);
+    if (size.Width == 0)
+        return false;
+    prepareFineTrace(loop, size);
+    if (!overlapped)
     {
-        const RaySteps steps{renderer.stepsOfRay(), renderer.raysWide(), renderer.raysHigh(),
-                             renderer.pixelsPerRay()};
-        if (!inspector.paintRayCostInto(steps, pixels, picture.pitchInPixels(), size))
-            renderer.shade(pixels, picture.pitchInPixels(), *loop.pool);
-        inspector.mark(Stage::Shade);
-        picture.unlock();
+        loop.fineTraceJob();
+        inspector.mark(Stage::Trace);
+        shadeFinePicture(loop, inspector, size);
+        loop.shownFineRays = loop.node->fineRenderer.rayCount;
+        loop.shownFineSteps = loop.node->fineRenderer.stepCount;
+        // The next frame shows it again while it traces its own.
+        if (loop.overlapFineTrace)
+        {
+            loop.heldFineSize = size;
+            loop.heldPixelsPerRay = loop.pixelsPerRay;
+            loop.heldFineRays = loop.shownFineRays;
+            loop.heldFineSteps = loop.shownFineSteps;
+        }
     }
-    picture.draw(driver, screen);
+    else
+    {
+        if (!loop.fineTraceThread)
+            loop.fineTraceThread.reset(new BackgroundWorker);
+        loop.fineTraceThread->start(loop.fineTraceJob);
+        loop.shownFineRays = loop.heldFineRays;
+        loop.shownFineSteps = loop.heldFineSteps;
+    }
+    loop.finePicture.draw(loop.driver, screen);
     inspector.mark(Stage::Upload);
+    return overlapped;
+}
+
+// After the end of an overlapped frame's scene: waits for its trace and
+// shades it, to be shown by the next frame.
+template <class Inspection>
+void finishFinePicture(DemoLoop& loop, Inspection& inspector)
+{
+    loop.fineTraceThread->wait();
+    inspector.mark(Stage::Trace);
+    const FineRenderer& renderer = loop.node->fineRenderer;
+    const core::dimension2du size(renderer.pixelsWide(), renderer.pixelsHigh());
+    shadeFinePicture(loop, inspector, size);
+    inspector.mark(Stage::Upload);
+    loop.heldFineSize = size;
+    loop.heldPixelsPerRay = loop.pixelsPerRay;
+    loop.heldFineRays = renderer.rayCount;
+    loop.heldFineSteps = renderer.stepCount;
 }
 
 // The frame, with the inspector's calls between its stages.
@@ -307,8 +377,12 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     node->setVisible(polygonMode);
     const bool finePicture = !polygonMode && loop.state.fineRenderer;
     video::ITexture* target = loop.target;
+    bool fineTraceUnderWay = false;
+    // A picture held over a frame of another mode is stale.
+    if (!finePicture)
+        loop.heldFineSize = core::dimension2du(0, 0);
     if (finePicture)
-        drawFinePicture(loop, inspector);
+        fineTraceUnderWay = beginFinePicture(loop, inspector);
     else if (target && !polygonMode)
     {
         if (loop.traceable)
@@ -335,9 +409,9 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     loop.guienv->drawAll();
     if (loop.font)
     {
-        const FineRenderer& fine = node->fineRenderer;
-        const s32 rays = polygonMode ? 0 : finePicture ? fine.rayCount : raycaster.rayCount;
-        const s32 traces = polygonMode ? 0 : finePicture ? fine.stepCount : raycaster.traceCount;
+        const s32 rays = polygonMode ? 0 : finePicture ? loop.shownFineRays : raycaster.rayCount;
+        const s32 traces =
+            polygonMode ? 0 : finePicture ? loop.shownFineSteps : raycaster.traceCount;
         formatStatusText(loop.text, sizeof loop.text, driver->getFPS(),
                          s32(driver->getPrimitiveCountDrawn(0) -
                              inspector.viewPrimitivesOfLastFrame()),
@@ -354,6 +428,9 @@ bool frame(DemoLoop& loop, Inspection& inspector)
     inspector.drawOverlays(driver, loop.font, polygonMode);
     inspector.beforeEndScene(driver);
     driver->endScene();
+    inspector.mark(Stage::Present);
+    if (fineTraceUnderWay)
+        finishFinePicture(loop, inspector);
     inspector.afterEndScene(driver, *node, polygonMode);
     return true;
 }

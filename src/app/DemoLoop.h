@@ -11,12 +11,25 @@
 #include "app/FinePicture.h"
 #include "app/FrameClock.h"
 #include "inspect/Inspector.h"
+#include "raycast/FineRenderer.h"
 #include "scene/SceneFiles.h"
+#include "threads/BackgroundWorker.h"
 #include "threads/WorkerPool.h"
 #include "voxel/DemoDimensions.h"
 
 class VoxSceneNode;
 struct ModelViewer;
+
+// The whole-scene renderer's trace of one frame, as a job for another
+// thread: the scene and the renderer must be left alone until it returns.
+struct FineTraceJob
+{
+    FineRenderer* renderer = nullptr;
+    const FineScene* scene = nullptr;
+    FineCamera camera;
+    WorkerPool* pool = nullptr;
+    void operator()() const { renderer->trace(*scene, camera, *pool); }
+};
 
 // When each stage of startDemo ended, for the start-up timing tool.
 struct StartUpMoments
@@ -64,6 +77,20 @@ struct DemoLoop
     // texel for pixel; any other is drawn stretched over the window (the
     // benchmark's large legs in a smaller window).
     irr::core::dimension2du finePictureSize{0, 0};
+    // The fine renderer traces a frame on its threads while this thread
+    // shows the picture of the frame before (and its HUD) and the GL
+    // presents it; the frame's own picture is shaded after, to be shown by
+    // the next frame. Off: each frame traces, shades and shows its own.
+    bool overlapFineTrace = false;
+    // The picture shaded at the end of the last frame, not yet shown, of
+    // this size (0 by 0: none) and rays of this many pixels a side; and
+    // the rays and steps of its trace.
+    irr::core::dimension2du heldFineSize{0, 0};
+    irr::u32 heldPixelsPerRay = 1;
+    irr::s32 heldFineRays = 0, heldFineSteps = 0;
+    irr::s32 shownFineRays = 0, shownFineSteps = 0;  // of the picture this frame shows
+    FineTraceJob fineTraceJob;                       // the trace under way
+    std::unique_ptr<BackgroundWorker> fineTraceThread;  // runs it; made at the first overlap
 };
 
 // Opens the window (windowSize, or the whole screen) and builds the scene,

@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     loop.state.light = options.light;
     loop.threadCount = options.threadCount;
     loop.pixelsPerRay = options.pixelsPerRay;
+    loop.overlapFineTrace = options.overlapFineTrace;
     if (options.rendererGiven)
     {
         loop.state.polygonMode = false;

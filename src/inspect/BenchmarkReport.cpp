@@ -144,10 +144,13 @@ void printFineUploadFloor(FILE* out, const std::vector<BenchmarkLeg>& fineLegs, 
 
 namespace {
 
-// The stages a table shows: the whole frame is the p50 column already.
+// The stages a table shows: the whole frame is the p50 column already, and
+// the present is what the frame has beyond the columns before it (the
+// tables keep the columns they had before it was timed).
 bool stageColumn(int stage, bool shadeColumn)
 {
-    return stage != int(Stage::Frame) && (shadeColumn || stage != int(Stage::Shade));
+    return stage != int(Stage::Frame) && stage != int(Stage::Present) &&
+           (shadeColumn || stage != int(Stage::Shade));
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 using namespace irr;
 
 const char* const kStageNames[kStageCount] = {"input", "particles", "stamp", "mesh", "scene",
-                                              "trace", "shade", "upload", "gui", "frame"};
+                                              "trace", "shade", "upload", "gui", "present",
+                                              "frame"};
 
 void countChunkMeshes(const VoxelMapObjectNode* node, FrameSample& sample)
 {

@@ -21,6 +21,7 @@ enum class Stage
     Shade,      // the fine renderer's colouring of its traced rays into the texture
     Upload,     // texture unlock (upload) and its drawing over the window
     Gui,        // GUI and HUD
+    Present,    // the driver's end of scene: the GL's drawing finished and the picture shown
     Frame,      // the whole frame, the driver's end of scene included
     Count
 };

@@ -100,11 +100,14 @@ void ProfilerOverlay::drawPanel(video::IVideoDriver* driver, gui::IGUIFont* font
         return;
     const s32 left = place.UpperLeftCorner.X + kMargin + dx;
     const s32 textTop = place.UpperLeftCorner.Y + kMargin + dy;
-    for (int s = 0; s <= kStageCount; ++s)
-        drawText(font, text[s], left, textTop + s * kLineHeight);
+    // The stages down the left, above the graph; their heading tops the
+    // right column, over the terrain's counts.
+    for (int s = 0; s < kStageCount; ++s)
+        drawText(font, text[1 + s], left, textTop + s * kLineHeight);
     const s32 countsX = place.UpperLeftCorner.X + 190 + dx;
+    drawText(font, text[0], countsX, textTop);
     for (int i = 0; i < 5; ++i)
-        drawText(font, text[kStageCount + 1 + i], countsX, textTop + i * kLineHeight);
+        drawText(font, text[kStageCount + 1 + i], countsX, textTop + (i + 1) * kLineHeight);
     const s32 labelsX = left + kGraphFrames + 4;
     const s32 bottom = place.LowerRightCorner.Y - kMargin;
     drawText(font, "16.7", labelsX, graphY(bottom, 16.7f) + dy - kLineHeight / 2);

@@ -400,6 +400,37 @@ TEST(CommandLine, LightNamesOneOfTheThreeLightings)
     EXPECT_NE(usage.find("  L "), std::string::npos);
 }
 
+// --overlap turns the fine renderer's overlapped trace on, for a run and
+// for the benchmark tour alike; left out, each frame shows its own trace.
+TEST(CommandLine, OverlapIsOffUnlessGiven)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--renderer", "fine"}, false},
+        {{"--overlap"}, true},
+        {{"--renderer", "fine", "--overlap", "--threads", "4"}, true},
+        {{"--benchmark", "--frames", "10", "--overlap"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(bracketed(c.args));
+        CommandLine options;
+        std::string error;
+        ASSERT_EQ(parse(c.args, options, error), ParseResult::Run) << error;
+        EXPECT_EQ(options.overlapFineTrace, c.overlap);
+    }
+    CommandLine options;
+    std::string error;
+    EXPECT_EQ(parse({"--overlap", "on"}, options, error), ParseResult::UsageError)
+        << "--overlap takes no value";
+    EXPECT_NE(std::string(kUsageText).find("--overlap"), std::string::npos);
+}
+
 // The fine renderer's options: --renderer names one of the two voxel
 // renderers, --rays full or half, --threads a whole number from 1 to 256;
 // each given at most once. Left out they keep the default run: polygon
