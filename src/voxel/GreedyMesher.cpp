@@ -33,6 +33,7 @@
 #include "voxel/LightRule.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -351,7 +352,11 @@ template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
 u64 runRecord(s32 width, u32 key) { return (u64(width) << 16) | key; }
 template <u32 Face> struct SliceLight;
 template <u32 Face> struct SolidRowLight;
-template <u32 Face>
+// How quads are written: through the caches, or, for a mesh too large to
+// stay in them, with streaming stores, which write whole cache lines
+// straight to memory without first reading them in.
+enum class Stores { Cached, Streaming };
+template <u32 Face, Stores How>
 inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df corner[4],
                          const irr::core::vector3df& n, irr::video::SColor stored, irr::u32 levels,
                          LitCornerMemory& memory);
@@ -365,10 +370,11 @@ class QuadAppender;
 #else
 #define MESHER_INLINE inline
 #endif
-template <u32 Face>
+template <u32 Face, Stores How = Stores::Cached>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
                              s32 s, s32 width, s32 height, u32 key);
-template <u32 Face> MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
+template <u32 Face, Stores How = Stores::Cached> MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
+template <Stores How>
 MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
                                       const core::vector3df& b, const core::vector3df& c,
                                       const core::vector3df& d, const core::vector3df& n,
@@ -382,16 +388,16 @@ MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector
 class QuadAppender
 {
 public:
-    QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads);
+    QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads, MesherScratch& scratch);
     ~QuadAppender();
     QuadAppender(const QuadAppender&) = delete;
     QuadAppender& operator=(const QuadAppender&) = delete;
 
     // The next quad's four vertices; its six indices are written here.
-    template <u32 Face>
+    template <u32 Face, Stores How>
     video::S3DVertex* next()
     {
-        writeQuadIndices<Face>(index, base);
+        writeQuadIndices<Face, How>(index, base);
         index += 6;
         base += 4;
         video::S3DVertex* quad = vertex;
@@ -399,11 +405,18 @@ public:
         return quad;
     }
 
+    // Whether this slice's quads are to be streamed: the mesh is too large
+    // for the caches to hold (streamedMeshBytes) and its buffers are
+    // aligned as streaming stores need.
+    bool streams() const { return streaming; }
+
 private:
     CubeMeshBuffer& mesh;
+    MesherScratch& scratch;
     video::S3DVertex* vertex;
     u32* index;
     u32 base;  // the next quad's first vertex
+    bool streaming;
 };
 
 // A slice from the tables, in two passes over sliceMask.
@@ -498,8 +511,10 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     // shading, flat), each on a copy of the job that says which: the
     // compiler keeps the copy's fields in registers, as the vertex stores
     // cannot reach it, and leaves out what the other kinds need.
-    QuadAppender out(*job.mesh, runCount);
-    auto writeQuads = [&](auto lit, auto shaded) {
+    // Each kind is compiled twice more, for cached and streaming stores.
+    QuadAppender out(*job.mesh, runCount, scratch);
+    auto writeQuads = [&](auto lit, auto shaded, auto stores) {
+        constexpr Stores how = decltype(stores)::value;
         SliceJob quadJob = job;
         quadJob.lit = decltype(lit)::value;
         quadJob.heightShading = decltype(shaded)::value;
@@ -516,16 +531,22 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
                 mask[below] = 0;
                 ++stacked;
             }
-            writeQuad<Face>(quadJob, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
-                            s32(run >> 16), stacked, u32(run & 0xFFFF));
+            writeQuad<Face, how>(quadJob, out.next<Face, how>(), s32(start % u32(width)),
+                                 s32(start / u32(width)), s, s32(run >> 16), stacked, u32(run & 0xFFFF));
         }
     };
+    auto writeQuadsOfKind = [&](auto lit, auto shaded) {
+        if (out.streams())
+            writeQuads(lit, shaded, std::integral_constant<Stores, Stores::Streaming>());
+        else
+            writeQuads(lit, shaded, std::integral_constant<Stores, Stores::Cached>());
+    };
     if (job.lit)
-        writeQuads(std::true_type(), std::false_type());
+        writeQuadsOfKind(std::true_type(), std::false_type());
     else if (job.heightShading)
-        writeQuads(std::false_type(), std::true_type());
+        writeQuadsOfKind(std::false_type(), std::true_type());
     else
-        writeQuads(std::false_type(), std::false_type());
+        writeQuadsOfKind(std::false_type(), std::false_type());
 }
 
 template <u32 Face> u32 takeQuad(CubeMeshBuffer& mesh);
@@ -1175,9 +1196,17 @@ void makeRoom(CubeMeshBuffer& mesh, u32 vertices, u32 indices)
         mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
 }
 
+// Streaming stores of 16 and 8 bytes, as the quads need them: x86-64.
+#if defined(__x86_64__) || defined(_M_X64)
+constexpr bool kStreamingStores = true;
+#else
+constexpr bool kStreamingStores = false;
+#endif
+
 // Inline, as next(): with all of it in view, the compiler keeps the
 // appender's cursors in registers while a slice's quads are written.
-inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), base(mesh.vertexCount)
+inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads, MesherScratch& scratch)
+    : mesh(mesh), scratch(scratch), base(mesh.vertexCount)
 {
     const u32 vertices = mesh.vertexCount + 4 * mostQuads;
     const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
@@ -1186,10 +1215,26 @@ inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(me
     mesh.indexBuffer->set_used(indices);
     vertex = mesh.vertexBuffer->pointer() + mesh.vertexCount;
     index = static_cast<u32*>(mesh.indexBuffer->pointer()) + mesh.primitiveCount * 3;
+    // A quad's vertices are nine 16-byte slots and its indices three 8-byte
+    // ones, so aligned first quads keep every later one aligned.
+    const size_t roomBytes = size_t(mesh.vertexBuffer->allocated_size()) * sizeof(video::S3DVertex);
+    streaming = kStreamingStores && roomBytes >= scratch.streamedMeshBytes &&
+                reinterpret_cast<std::uintptr_t>(vertex) % 16 == 0 &&
+                reinterpret_cast<std::uintptr_t>(index) % 8 == 0;
 }
 
 inline QuadAppender::~QuadAppender()
 {
+    if (streaming)
+    {
+        // Streaming stores are not ordered with the stores after them: the
+        // fence makes them seen before the mesh is handed on (to another
+        // thread, say).
+#if defined(__x86_64__) || defined(_M_X64)
+        _mm_sfence();
+#endif
+        scratch.streamedQuads += (base - mesh.vertexCount) / 4;
+    }
     mesh.primitiveCount += (base - mesh.vertexCount) / 2;
     mesh.vertexCount = base;
     mesh.vertexBuffer->set_used(mesh.vertexCount);
@@ -1204,7 +1249,7 @@ inline QuadAppender::~QuadAppender()
 // vertices swapped: every triangle keeps the vertex it starts from, and the
 // software rasterizer draws the very same pixels as before (swapping the
 // first two instead moved a few pixels where triangles are clipped).
-template <u32 Face>
+template <u32 Face, Stores How>
 MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
 {
     constexpr bool turned = Face == FACE_FRONT || Face == FACE_RIGHT || Face == FACE_UNDERSIDE;
@@ -1212,8 +1257,19 @@ MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
     const __m128i first = _mm_set1_epi32(s32(base));
     const __m128i head = turned ? _mm_setr_epi32(0, 3, 2, 0) : _mm_setr_epi32(0, 2, 3, 0);
     const __m128i tail = turned ? _mm_setr_epi32(1, 3, 0, 0) : _mm_setr_epi32(3, 1, 0, 0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi32(first, head));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), _mm_add_epi32(first, tail));
+    const __m128i front = _mm_add_epi32(first, head), back = _mm_add_epi32(first, tail);
+#if defined(__x86_64__) || defined(_M_X64)
+    if constexpr (How == Stores::Streaming)
+    {
+        long long* pairs = reinterpret_cast<long long*>(index);
+        _mm_stream_si64(pairs, _mm_cvtsi128_si64(front));
+        _mm_stream_si64(pairs + 1, _mm_cvtsi128_si64(_mm_unpackhi_epi64(front, front)));
+        _mm_stream_si64(pairs + 2, _mm_cvtsi128_si64(back));
+        return;
+    }
+#endif
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), front);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), back);
 #else
     const u32 straight[6] = {0, 2, 3, 0, 3, 1};
     const u32 swapped[6] = {0, 3, 2, 0, 1, 3};
@@ -1247,6 +1303,7 @@ static_assert(sizeof(video::S3DVertex) == 36, "a vertex is nine floats: position
 // colours ride in float lanes, which keeps their bits only where floats
 // never pass through the x87 unit (it would quieten the signalling NaNs
 // among them): x86-64.
+template <Stores How>
 MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
                                       const core::vector3df& b, const core::vector3df& c,
                                       const core::vector3df& d, const core::vector3df& n,
@@ -1260,15 +1317,22 @@ MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector
     std::memcpy(&k2, &c2.color, 4);
     std::memcpy(&k3, &c3.color, 4);
     f32* out = reinterpret_cast<f32*>(quad);
-    _mm_storeu_ps(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
-    _mm_storeu_ps(out + 4, _mm_setr_ps(n.Y, n.Z, k0, 0));
-    _mm_storeu_ps(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
-    _mm_storeu_ps(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, k1));
-    _mm_storeu_ps(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
-    _mm_storeu_ps(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
-    _mm_storeu_ps(out + 24, _mm_setr_ps(k2, 0, 0, d.X));
-    _mm_storeu_ps(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
-    _mm_storeu_ps(out + 32, _mm_setr_ps(n.Z, k3, 0, 0));
+    // Streaming, the slots are aligned (QuadAppender::streams).
+    const auto put = [](f32* at, __m128 slot) {
+        if constexpr (How == Stores::Streaming)
+            _mm_stream_ps(at, slot);
+        else
+            _mm_storeu_ps(at, slot);
+    };
+    put(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
+    put(out + 4, _mm_setr_ps(n.Y, n.Z, k0, 0));
+    put(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
+    put(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, k1));
+    put(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
+    put(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
+    put(out + 24, _mm_setr_ps(k2, 0, 0, d.X));
+    put(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
+    put(out + 32, _mm_setr_ps(n.Z, k3, 0, 0));
 #else
     const core::vector3df corner[4] = {a, b, c, d};
     const video::SColor colour[4] = {c0, c1, c2, c3};
@@ -1279,15 +1343,16 @@ MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector
 
 // A quad whose two upper corners take one colour and the two lower ones
 // another.
+template <Stores How>
 MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corner[4],
                              const core::vector3df& n, video::SColor upper, video::SColor lower)
 {
-    storeCornerColours(quad, corner[0], corner[1], corner[2], corner[3], n, upper, upper, lower, lower);
+    storeCornerColours<How>(quad, corner[0], corner[1], corner[2], corner[3], n, upper, upper, lower, lower);
 }
 
 // The rectangle of width by height mask cells from (column, row) of slice
 // s becomes the four vertices of a quad.
-template <u32 Face>
+template <u32 Face, Stores How>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
                              s32 s, s32 width, s32 height, u32 key)
 {
@@ -1339,7 +1404,7 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
     const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
     if (job.lit)
     {
-        storeLitQuad<Face>(vertex, corner, normal, colours.top[entry], key >> 8,
+        storeLitQuad<Face, How>(vertex, corner, normal, colours.top[entry], key >> 8,
                            job.scratch->litCorners);
         return;
     }
@@ -1366,7 +1431,7 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
             lower = blends.towardBlack(base, first.Y * job.shadePerCell + 0.25f);
         }
     }
-    storeQuad(vertex, corner, normal, upper, lower);
+    storeQuad<How>(vertex, corner, normal, upper, lower);
 }
 
 // The light rule's corner (voxel/LightRule.h) at each of writeQuad's
@@ -1392,7 +1457,7 @@ constexpr int ruleCornerOf(int q)
 // q[1] and q[2] add up to more light, the corners are laid one place
 // further round (q[1] q[3] q[0] q[2]), which keeps the winding and splits
 // along q[1]-q[2] instead.
-template <u32 Face>
+template <u32 Face, Stores How>
 MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df corner[4],
                                 const core::vector3df& n, video::SColor stored, u32 levels,
                                 LitCornerMemory& memory)
@@ -1418,9 +1483,9 @@ MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df co
     }
     const video::SColor c0(lit.lit[0]), c1(lit.lit[1]), c2(lit.lit[2]), c3(lit.lit[3]);
     if (lit.flipped)
-        storeCornerColours(quad, corner[1], corner[3], corner[0], corner[2], n, c0, c1, c2, c3);
+        storeCornerColours<How>(quad, corner[1], corner[3], corner[0], corner[2], n, c0, c1, c2, c3);
     else
-        storeCornerColours(quad, corner[0], corner[1], corner[2], corner[3], n, c0, c1, c2, c3);
+        storeCornerColours<How>(quad, corner[0], corner[1], corner[2], corner[3], n, c0, c1, c2, c3);
 }
 
 // The packed corner levels (two bits a corner in the rule's order) of
