@@ -1186,16 +1186,6 @@ SliceLayout layoutOf(const Region& region, s32 s)
     return layout;
 }
 
-// Makes room for more vertices and indices, doubling the buffers so that
-// appending stays linear.
-void makeRoom(CubeMeshBuffer& mesh, u32 vertices, u32 indices)
-{
-    if (mesh.vertexBuffer->allocated_size() < vertices)
-        mesh.vertexBuffer->reallocate(core::max_(vertices, 2 * mesh.vertexBuffer->allocated_size()));
-    if (mesh.indexBuffer->allocated_size() < indices)
-        mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
-}
-
 // Streaming stores of 16 and 8 bytes, as the quads need them: x86-64.
 #if defined(__x86_64__) || defined(_M_X64)
 constexpr bool kStreamingStores = true;
@@ -1210,7 +1200,7 @@ inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads, MesherScr
 {
     const u32 vertices = mesh.vertexCount + 4 * mostQuads;
     const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
-    makeRoom(mesh, vertices, indices);
+    mesh.makeRoom(vertices, indices);
     mesh.vertexBuffer->set_used(vertices);
     mesh.indexBuffer->set_used(indices);
     vertex = mesh.vertexBuffer->pointer() + mesh.vertexCount;
@@ -1286,7 +1276,7 @@ u32 takeQuad(CubeMeshBuffer& mesh)
 {
     const u32 base = mesh.vertexCount;
     const u32 firstIndex = mesh.primitiveCount * 3;
-    makeRoom(mesh, base + 4, firstIndex + 6);
+    mesh.makeRoom(base + 4, firstIndex + 6);
     mesh.vertexBuffer->set_used(base + 4);
     mesh.indexBuffer->set_used(firstIndex + 6);
     writeQuadIndices<Face>(static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex, base);
