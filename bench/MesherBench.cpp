@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -253,11 +254,16 @@ benchmark::Counter faultsPerIteration(long before)
 // Times meshing the whole of object into mesh again and again; counts the
 // time per cell, the quads and the page faults. Lit: with corner occlusion
 // and the sun.
-void timeModelMeshing(benchmark::State& state, const Volume& object, bool lit, CubeMeshBuffer& mesh)
+// Streamed: as the mesher decides (large meshes with streaming stores);
+// otherwise every quad through the caches.
+void timeModelMeshing(benchmark::State& state, const Volume& object, bool lit, CubeMeshBuffer& mesh,
+                      bool streamed = true)
 {
     CubeMeshBuilder builder;
     builder.centred = true;
     builder.lit = lit;
+    if (!streamed)
+        builder.scratch.streamedMeshBytes = std::numeric_limits<size_t>::max();
     // Once before timing, so the mesh's buffers have grown to their size, as
     // they have when a model is meshed again.
     meshWholeModel(builder, object, mesh);
@@ -283,17 +289,20 @@ void meshRandomModel(benchmark::State& state, bool lit)
 
 // Argument: the edge of the busy volume; its cost per cell should hardly
 // grow with it.
-void meshBusyModel(benchmark::State& state, bool lit)
+void meshBusyModel(benchmark::State& state, bool lit, bool streamed = true)
 {
     const Volume object = busyModelOfSize(s32(state.range(0)));
     CubeMeshBuffer mesh;
-    timeModelMeshing(state, object, lit, mesh);
+    timeModelMeshing(state, object, lit, mesh, streamed);
 }
 
 void BusyModel(benchmark::State& state) { meshBusyModel(state, false); }
 BENCHMARK(BusyModel)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
 void BusyModelLit(benchmark::State& state) { meshBusyModel(state, true); }
 BENCHMARK(BusyModelLit)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+// BusyModel with streaming stores turned off: what they gain, in one run.
+void BusyModelCached(benchmark::State& state) { meshBusyModel(state, false, false); }
+BENCHMARK(BusyModelCached)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
 
 // BusyModel into a mesh of fresh buffers every time, as a model is meshed
 // the first time it is drawn: the buffers grow as the quads come, and the

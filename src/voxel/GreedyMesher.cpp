@@ -373,7 +373,10 @@ class QuadAppender;
 template <u32 Face, Stores How = Stores::Cached>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
                              s32 s, s32 width, s32 height, u32 key);
-template <u32 Face, Stores How = Stores::Cached> MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
+template <u32 Face> MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
+template <u32 Face> MESHER_INLINE void streamQuadIndices(u32* index, u64 basePair);
+// A vertex number in both halves of a 64-bit word: a pair of indices.
+constexpr u64 kBothHalves = 0x100000001ull;
 template <Stores How>
 MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
                                       const core::vector3df& b, const core::vector3df& c,
@@ -397,7 +400,13 @@ public:
     template <u32 Face, Stores How>
     video::S3DVertex* next()
     {
-        writeQuadIndices<Face, How>(index, base);
+        if constexpr (How == Stores::Streaming)
+        {
+            streamQuadIndices<Face>(index, basePair);
+            basePair += 4 * kBothHalves;
+        }
+        else
+            writeQuadIndices<Face>(index, base);
         index += 6;
         base += 4;
         video::S3DVertex* quad = vertex;
@@ -416,6 +425,7 @@ private:
     video::S3DVertex* vertex;
     u32* index;
     u32 base;  // the next quad's first vertex
+    u64 basePair;  // base in both halves, as streamed indices take it
     bool streaming;
 };
 
@@ -1196,7 +1206,7 @@ constexpr bool kStreamingStores = false;
 // Inline, as next(): with all of it in view, the compiler keeps the
 // appender's cursors in registers while a slice's quads are written.
 inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads, MesherScratch& scratch)
-    : mesh(mesh), scratch(scratch), base(mesh.vertexCount)
+    : mesh(mesh), scratch(scratch), base(mesh.vertexCount), basePair(mesh.vertexCount * kBothHalves)
 {
     const u32 vertices = mesh.vertexCount + 4 * mostQuads;
     const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
@@ -1239,7 +1249,7 @@ inline QuadAppender::~QuadAppender()
 // vertices swapped: every triangle keeps the vertex it starts from, and the
 // software rasterizer draws the very same pixels as before (swapping the
 // first two instead moved a few pixels where triangles are clipped).
-template <u32 Face, Stores How>
+template <u32 Face>
 MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
 {
     constexpr bool turned = Face == FACE_FRONT || Face == FACE_RIGHT || Face == FACE_UNDERSIDE;
@@ -1247,25 +1257,35 @@ MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
     const __m128i first = _mm_set1_epi32(s32(base));
     const __m128i head = turned ? _mm_setr_epi32(0, 3, 2, 0) : _mm_setr_epi32(0, 2, 3, 0);
     const __m128i tail = turned ? _mm_setr_epi32(1, 3, 0, 0) : _mm_setr_epi32(3, 1, 0, 0);
-    const __m128i front = _mm_add_epi32(first, head), back = _mm_add_epi32(first, tail);
-#if defined(__x86_64__) || defined(_M_X64)
-    if constexpr (How == Stores::Streaming)
-    {
-        long long* pairs = reinterpret_cast<long long*>(index);
-        _mm_stream_si64(pairs, _mm_cvtsi128_si64(front));
-        _mm_stream_si64(pairs + 1, _mm_cvtsi128_si64(_mm_unpackhi_epi64(front, front)));
-        _mm_stream_si64(pairs + 2, _mm_cvtsi128_si64(back));
-        return;
-    }
-#endif
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), front);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), back);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi32(first, head));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), _mm_add_epi32(first, tail));
 #else
     const u32 straight[6] = {0, 2, 3, 0, 3, 1};
     const u32 swapped[6] = {0, 3, 2, 0, 1, 3};
     const u32* pattern = turned ? swapped : straight;
     for (int i = 0; i < 6; ++i)
         index[i] = base + pattern[i];
+#endif
+}
+
+// writeQuadIndices' six indices as three streamed 8-byte pairs: the quad's
+// first vertex in both halves (basePair) plus the pair's two offsets, the
+// first index in the low half (x86 is little-endian). Vertex numbers stay
+// far below 2^32 - 3, so no half carries into the other.
+template <u32 Face>
+MESHER_INLINE void streamQuadIndices(u32* index, u64 basePair)
+{
+    constexpr bool turned = Face == FACE_FRONT || Face == FACE_RIGHT || Face == FACE_UNDERSIDE;
+    constexpr u64 straight[3] = {2 * kBothHalves - 2, 3, kBothHalves + 2};  // (0 2) (3 0) (3 1)
+    constexpr u64 swapped[3] = {3 * kBothHalves - 3, 2, 3 * kBothHalves - 2};  // (0 3) (2 0) (1 3)
+    const u64* pairs = turned ? swapped : straight;
+#if defined(__x86_64__) || defined(_M_X64)
+    long long* out = reinterpret_cast<long long*>(index);
+    for (int i = 0; i < 3; ++i)
+        _mm_stream_si64(out + i, static_cast<long long>(basePair + pairs[i]));
+#else
+    (void)pairs;
+    writeQuadIndices<Face>(index, u32(basePair));  // never streamed here (kStreamingStores)
 #endif
 }
 
