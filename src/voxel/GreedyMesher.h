@@ -57,9 +57,10 @@ const size_t kMesherTableLimit = size_t(16) << 20;
 const size_t kKeptScratchBytes = size_t(1) << 20;
 // Quads going into a mesh whose vertex buffer has room for this many bytes
 // or more are written with streaming stores: such a mesh does not stay in
-// the caches anyway, and writing its lines whole, without reading them in
-// first, saves a third of the memory traffic. Smaller meshes are written
-// through the caches, where they are still found when drawn.
+// the caches anyway, and its lines are written whole, without the read
+// from memory that a cached store makes of every line it writes into.
+// Smaller meshes are written through the caches, where they are still
+// found when drawn.
 const size_t kStreamedMeshBytes = size_t(16) << 20;
 
 // A run of one mask row while a slice is meshed row by row, and the stack
