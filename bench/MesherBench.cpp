@@ -25,9 +25,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
+#include <sys/resource.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "BitwisePeer.h"
 #include "voxel/CubeMesh.h"
@@ -214,6 +219,13 @@ Volume randomModelOfSize(s32 size)
     return randomModel(size, size <= 30 ? 0.9 : 0.15, u32(size));
 }
 
+// The busy volume of the given edge: three cells in ten solid, the kind
+// imported scenes are.
+Volume busyModelOfSize(s32 size)
+{
+    return randomModel(size, 0.3, u32(size));
+}
+
 // The whole volume with its five faces, centred, into a cleared mesh.
 void meshWholeModel(CubeMeshBuilder& builder, const Volume& object, CubeMeshBuffer& mesh)
 {
@@ -230,21 +242,45 @@ size_t meshBytes(const CubeMeshBuffer& mesh)
     return size_t(mesh.vertexCount) * sizeof(video::S3DVertex) + size_t(mesh.primitiveCount) * 3 * sizeof(u32);
 }
 
+// Page faults of this process so far (the kernel's minor faults: fresh
+// memory touched for the first time).
+long minorFaults()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The page faults per iteration of the timed loop, from the faults before
+// it began.
+benchmark::Counter faultsPerIteration(long before)
+{
+    return benchmark::Counter(double(minorFaults() - before), benchmark::Counter::kAvgIterations);
+}
+
 // Times meshing the whole of object into mesh again and again; counts the
-// time per cell and the quads. Lit: with corner occlusion and the sun.
-void timeModelMeshing(benchmark::State& state, const Volume& object, bool lit, CubeMeshBuffer& mesh)
+// time per cell, the quads and the page faults. Lit: with corner occlusion
+// and the sun.
+// Streamed: as the mesher decides (large meshes with streaming stores);
+// otherwise every quad through the caches.
+void timeModelMeshing(benchmark::State& state, const Volume& object, bool lit, CubeMeshBuffer& mesh,
+                      bool streamed = true)
 {
     CubeMeshBuilder builder;
     builder.centred = true;
     builder.lit = lit;
+    if (!streamed)
+        builder.scratch.streamedMeshBytes = std::numeric_limits<size_t>::max();
     // Once before timing, so the mesh's buffers have grown to their size, as
     // they have when a model is meshed again.
     meshWholeModel(builder, object, mesh);
+    const long faultsBefore = minorFaults();
     for (auto _ : state)
     {
         meshWholeModel(builder, object, mesh);
         benchmark::ClobberMemory();
     }
+    state.counters["faults"] = faultsPerIteration(faultsBefore);
     state.counters["time_per_cell"] = perCell(object);
     state.counters["quads"] = double(mesh.vertexCount / 4);
 }
@@ -258,19 +294,133 @@ void meshRandomModel(benchmark::State& state, bool lit)
     state.counters["bytes_written"] = double(meshBytes(mesh));
 }
 
-// Argument: the edge of a volume with three cells in ten solid, the busy
-// kind imported scenes are; its cost per cell should hardly grow with it.
-void meshBusyModel(benchmark::State& state, bool lit)
+// Argument: the edge of the busy volume; its cost per cell should hardly
+// grow with it.
+void meshBusyModel(benchmark::State& state, bool lit, bool streamed = true)
 {
-    const Volume object = randomModel(s32(state.range(0)), 0.3, u32(state.range(0)));
+    const Volume object = busyModelOfSize(s32(state.range(0)));
     CubeMeshBuffer mesh;
-    timeModelMeshing(state, object, lit, mesh);
+    timeModelMeshing(state, object, lit, mesh, streamed);
 }
 
 void BusyModel(benchmark::State& state) { meshBusyModel(state, false); }
 BENCHMARK(BusyModel)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
 void BusyModelLit(benchmark::State& state) { meshBusyModel(state, true); }
 BENCHMARK(BusyModelLit)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+// BusyModel with streaming stores turned off: what they gain, in one run.
+void BusyModelCached(benchmark::State& state) { meshBusyModel(state, false, false); }
+BENCHMARK(BusyModelCached)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+
+// BusyModel into a mesh of fresh buffers every time, as a model is meshed
+// the first time it is drawn: the buffers grow as the quads come, and the
+// memory they grow into is new to the process (see the faults counter).
+void BusyModelFresh(benchmark::State& state)
+{
+    const Volume object = busyModelOfSize(s32(state.range(0)));
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    u32 quads = 0;
+    const long faultsBefore = minorFaults();
+    for (auto _ : state)
+    {
+        CubeMeshBuffer mesh;
+        meshWholeModel(builder, object, mesh);
+        quads = mesh.vertexCount / 4;
+        benchmark::ClobberMemory();
+    }
+    state.counters["faults"] = faultsPerIteration(faultsBefore);
+    state.counters["time_per_cell"] = perCell(object);
+    state.counters["quads"] = double(quads);
+}
+BENCHMARK(BusyModelFresh)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+
+// The floor BusyModel's output sets: the same bytes per quad (four engine
+// vertices and six 32-bit indices, 168 bytes), as many quads as its mesh
+// of the same volume holds, written into that mesh's own grown buffers as
+// fast as this machine writes them, and nothing else. Three ways:
+//   memset: the C library's fill of each buffer (for large sizes it picks
+//     streaming stores itself);
+//   Stores: 16-byte stores quad by quad, the vertices' 144 bytes then the
+//     indices' 24, as the mesher lays them down;
+//   Streaming: the same order with streaming stores, each buffer its own
+//     contiguous stream of whole cache lines.
+// time_per_cell is over the volume's cells, as BusyModel's: BusyModel's
+// figure over this one is how much of its time the output alone takes.
+enum class FloorWrite { Memset, Stores, Streaming };
+
+void writeQuadBytes(video::S3DVertex* vertices, u32* indices, u32 quads, u32 fill, FloorWrite how)
+{
+    if (how == FloorWrite::Memset)
+    {
+        std::memset(static_cast<void*>(vertices), int(fill & 0x7F), size_t(quads) * 4 * sizeof(video::S3DVertex));
+        std::memset(indices, int(fill & 0x7F), size_t(quads) * 6 * sizeof(u32));
+        return;
+    }
+#if defined(__SSE2__)
+    const __m128i value = _mm_set1_epi32(int(fill));
+    __m128i* v = reinterpret_cast<__m128i*>(vertices);
+    u32* index = indices;
+    for (u32 q = 0; q < quads; ++q, v += 9, index += 6)
+    {
+        const __m128i bump = _mm_add_epi32(value, _mm_set1_epi32(int(q)));  // not a constant fill
+        if (how == FloorWrite::Streaming)
+        {
+            for (int i = 0; i < 9; ++i)
+                _mm_stream_si128(v + i, bump);
+            long long* pairs = reinterpret_cast<long long*>(index);
+            for (int i = 0; i < 3; ++i)
+                _mm_stream_si64(pairs + i, _mm_cvtsi128_si64(bump));
+        }
+        else
+        {
+            for (int i = 0; i < 9; ++i)
+                _mm_storeu_si128(v + i, bump);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(index), bump);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(index + 4), bump);
+        }
+    }
+    _mm_sfence();
+#else
+    std::memset(static_cast<void*>(vertices), int(fill & 0x7F), size_t(quads) * 4 * sizeof(video::S3DVertex));
+    std::memset(indices, int(fill & 0x7F), size_t(quads) * 6 * sizeof(u32));
+#endif
+}
+
+void timeOutputFloor(benchmark::State& state, FloorWrite how)
+{
+    const Volume object = busyModelOfSize(s32(state.range(0)));
+    CubeMeshBuffer mesh;
+    CubeMeshBuilder builder;
+    builder.centred = true;
+    meshWholeModel(builder, object, mesh);
+    const u32 quads = mesh.vertexCount / 4;
+    video::S3DVertex* vertices = mesh.vertexBuffer->pointer();
+    u32* indices = static_cast<u32*>(mesh.indexBuffer->pointer());
+    if (how == FloorWrite::Streaming &&
+        (reinterpret_cast<std::uintptr_t>(vertices) % 16 != 0 || reinterpret_cast<std::uintptr_t>(indices) % 8 != 0))
+    {
+        state.SkipWithError("the mesh's buffers are not aligned for streaming stores");
+        return;
+    }
+    u32 fill = 0;
+    const long faultsBefore = minorFaults();
+    for (auto _ : state)
+    {
+        writeQuadBytes(vertices, indices, quads, ++fill, how);
+        benchmark::ClobberMemory();
+    }
+    state.counters["faults"] = faultsPerIteration(faultsBefore);
+    state.counters["time_per_cell"] = perCell(object);
+    state.counters["quads"] = double(quads);
+    state.counters["bytes_per_second"] = benchmark::Counter(double(quads) * 168, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BusyFloorMemset(benchmark::State& state) { timeOutputFloor(state, FloorWrite::Memset); }
+BENCHMARK(BusyFloorMemset)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+void BusyFloorStores(benchmark::State& state) { timeOutputFloor(state, FloorWrite::Stores); }
+BENCHMARK(BusyFloorStores)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
+void BusyFloorStreaming(benchmark::State& state) { timeOutputFloor(state, FloorWrite::Streaming); }
+BENCHMARK(BusyFloorStreaming)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
 
 // The same busy volumes through the bitwise peer (BitwisePeer.h): its
 // meshing alone, and with its quads turned into engine vertices and
@@ -343,12 +493,12 @@ void timePeer(benchmark::State& state, const Volume& object, bool convert)
 // Argument: the edge of the busy volume, as BusyModel.
 void BusyPeer(benchmark::State& state)
 {
-    timePeer(state, randomModel(s32(state.range(0)), 0.3, u32(state.range(0))), false);
+    timePeer(state, busyModelOfSize(s32(state.range(0))), false);
 }
 BENCHMARK(BusyPeer)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
 void BusyPeerVertices(benchmark::State& state)
 {
-    timePeer(state, randomModel(s32(state.range(0)), 0.3, u32(state.range(0))), true);
+    timePeer(state, busyModelOfSize(s32(state.range(0))), true);
 }
 BENCHMARK(BusyPeerVertices)->RangeMultiplier(2)->Range(16, 256)->Unit(benchmark::kMicrosecond);
 

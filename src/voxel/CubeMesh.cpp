@@ -84,6 +84,38 @@ void CubeMeshBuffer::eraseQuads(u32 firstVertex, u32 endVertex)
     indexBuffer->set_used(primitiveCount * 3);
 }
 
+namespace {
+
+// Gives buffer room for capacity elements of elementBytes each, keeping
+// its used ones: a buffer of the same kind (made by makeEmpty) is given
+// the room while it holds nothing, the used elements are copied into it
+// as bytes, and it takes the old one's place. The engine's own growth
+// copies them one element at a time, with each vertex's constructors.
+template <class Buffer, class MakeEmpty>
+void grow(Buffer*& buffer, u32 capacity, size_t elementBytes, MakeEmpty makeEmpty)
+{
+    Buffer* grown = makeEmpty();
+    grown->reallocate(capacity);
+    const u32 used = buffer->size();
+    grown->set_used(used);
+    if (used > 0)
+        std::memcpy(grown->getData(), buffer->getData(), size_t(used) * elementBytes);
+    delete buffer;
+    buffer = grown;
+}
+
+} // namespace
+
+void CubeMeshBuffer::makeRoom(u32 vertices, u32 indices)
+{
+    if (vertexBuffer->allocated_size() < vertices)
+        grow(vertexBuffer, core::max_(vertices, 2 * vertexBuffer->allocated_size()), sizeof(video::S3DVertex),
+             [] { return new scene::CVertexBuffer(video::EVT_STANDARD); });
+    if (indexBuffer->allocated_size() < indices)
+        grow(indexBuffer, core::max_(indices, 2 * indexBuffer->allocated_size()), sizeof(u32),
+             [] { return new scene::CIndexBuffer(video::EIT_32BIT); });
+}
+
 void CubeMeshBuffer::insertQuads(u32 atVertex, const CubeMeshBuffer& from)
 {
     const u32 added = from.vertexCount;
@@ -93,10 +125,7 @@ void CubeMeshBuffer::insertQuads(u32 atVertex, const CubeMeshBuffer& from)
     const u32 indexCount = primitiveCount * 3, addedIndices = from.primitiveCount * 3;
     const u32 atIndex = atVertex / 2 * 3;
     // Room as appending gives it: doubling, so that edits stay linear.
-    if (vertexBuffer->allocated_size() < vertexCount + added)
-        vertexBuffer->reallocate(core::max_(vertexCount + added, 2 * vertexBuffer->allocated_size()));
-    if (indexBuffer->allocated_size() < indexCount + addedIndices)
-        indexBuffer->reallocate(core::max_(indexCount + addedIndices, 2 * indexBuffer->allocated_size()));
+    makeRoom(vertexCount + added, indexCount + addedIndices);
     vertexBuffer->set_used(vertexCount + added);
     indexBuffer->set_used(indexCount + addedIndices);
 

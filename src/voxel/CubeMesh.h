@@ -98,6 +98,11 @@ public:
     // Vertices the vertex buffer has room for without growing.
     irr::u32 vertexCapacity() const { return vertexBuffer->allocated_size(); }
 
+    // Makes room for this many vertices and indices in all, keeping what
+    // the buffers hold. A buffer that grows at least doubles, so that
+    // appending stays linear.
+    void makeRoom(irr::u32 vertices, irr::u32 indices);
+
     // Draws the faces with the driver's current material and transform.
     // With a hardware hint other than EHM_NEVER and a driver that has
     // buffer objects, the driver keeps the faces in buffer objects, filled

@@ -34,6 +34,7 @@
 #include "voxel/SharedVertices.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -360,7 +361,11 @@ template <u32 Face> SliceLayout layoutOf(const Region& region, s32 s);
 u64 runRecord(s32 width, u32 key) { return (u64(width) << 16) | key; }
 template <u32 Face> struct SliceLight;
 template <u32 Face> struct SolidRowLight;
-template <u32 Face>
+// How quads are written: through the caches, or, for a mesh too large to
+// stay in them, with streaming stores, which write whole cache lines
+// straight to memory without first reading them in.
+enum class Stores { Cached, Streaming };
+template <u32 Face, Stores How>
 inline void storeLitQuad(irr::video::S3DVertex* quad, const irr::core::vector3df corner[4],
                          const irr::core::vector3df& n, irr::video::SColor stored, irr::u32 levels,
                          LitCornerMemory& memory);
@@ -374,10 +379,14 @@ class QuadAppender;
 #else
 #define MESHER_INLINE inline
 #endif
-template <u32 Face>
+template <u32 Face, Stores How = Stores::Cached>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
                              s32 s, s32 width, s32 height, u32 key);
 template <u32 Face> MESHER_INLINE void writeQuadIndices(u32* index, u32 base);
+template <u32 Face> MESHER_INLINE void streamQuadIndices(u32* index, u64 basePair);
+// A vertex number in both halves of a 64-bit word: a pair of indices.
+constexpr u64 kBothHalves = 0x100000001ull;
+template <Stores How>
 MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
                                       const core::vector3df& b, const core::vector3df& c,
                                       const core::vector3df& d, const core::vector3df& n,
@@ -391,16 +400,22 @@ MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector
 class QuadAppender
 {
 public:
-    QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads);
+    QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads, MesherScratch& scratch);
     ~QuadAppender();
     QuadAppender(const QuadAppender&) = delete;
     QuadAppender& operator=(const QuadAppender&) = delete;
 
     // The next quad's four vertices; its six indices are written here.
-    template <u32 Face>
+    template <u32 Face, Stores How>
     video::S3DVertex* next()
     {
-        writeQuadIndices<Face>(index, base);
+        if constexpr (How == Stores::Streaming)
+        {
+            streamQuadIndices<Face>(index, basePair);
+            basePair += 4 * kBothHalves;
+        }
+        else
+            writeQuadIndices<Face>(index, base);
         index += 6;
         base += 4;
         video::S3DVertex* quad = vertex;
@@ -408,11 +423,19 @@ public:
         return quad;
     }
 
+    // Whether this slice's quads are to be streamed: the mesh is too large
+    // for the caches to hold (streamedMeshBytes) and its buffers are
+    // aligned as streaming stores need.
+    bool streams() const { return streaming; }
+
 private:
     CubeMeshBuffer& mesh;
+    MesherScratch& scratch;
     video::S3DVertex* vertex;
     u32* index;
     u32 base;  // the next quad's first vertex
+    u64 basePair;  // base in both halves, as streamed indices take it
+    bool streaming;
 };
 
 // A slice from the tables, in two passes over sliceMask.
@@ -507,8 +530,10 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
     // shading, flat), each on a copy of the job that says which: the
     // compiler keeps the copy's fields in registers, as the vertex stores
     // cannot reach it, and leaves out what the other kinds need.
-    QuadAppender out(*job.mesh, runCount);
-    auto writeQuads = [&](auto lit, auto shaded) {
+    // Each kind is compiled twice more, for cached and streaming stores.
+    QuadAppender out(*job.mesh, runCount, scratch);
+    auto writeQuads = [&](auto lit, auto shaded, auto stores) {
+        constexpr Stores how = decltype(stores)::value;
         SliceJob quadJob = job;
         quadJob.lit = decltype(lit)::value;
         quadJob.heightShading = decltype(shaded)::value;
@@ -525,16 +550,22 @@ void meshSliceFromTables(const SliceJob& job, s32 s, bool keepAll)
                 mask[below] = 0;
                 ++stacked;
             }
-            writeQuad<Face>(quadJob, out.next<Face>(), s32(start % u32(width)), s32(start / u32(width)), s,
-                            s32(run >> 16), stacked, u32(run & 0xFFFF));
+            writeQuad<Face, how>(quadJob, out.next<Face, how>(), s32(start % u32(width)),
+                                 s32(start / u32(width)), s, s32(run >> 16), stacked, u32(run & 0xFFFF));
         }
     };
+    auto writeQuadsOfKind = [&](auto lit, auto shaded) {
+        if (out.streams())
+            writeQuads(lit, shaded, std::integral_constant<Stores, Stores::Streaming>());
+        else
+            writeQuads(lit, shaded, std::integral_constant<Stores, Stores::Cached>());
+    };
     if (job.lit)
-        writeQuads(std::true_type(), std::false_type());
+        writeQuadsOfKind(std::true_type(), std::false_type());
     else if (job.heightShading)
-        writeQuads(std::false_type(), std::true_type());
+        writeQuadsOfKind(std::false_type(), std::true_type());
     else
-        writeQuads(std::false_type(), std::false_type());
+        writeQuadsOfKind(std::false_type(), std::false_type());
 }
 
 template <u32 Face> u32 takeQuad(CubeMeshBuffer& mesh);
@@ -1174,31 +1205,45 @@ SliceLayout layoutOf(const Region& region, s32 s)
     return layout;
 }
 
-// Makes room for more vertices and indices, doubling the buffers so that
-// appending stays linear.
-void makeRoom(CubeMeshBuffer& mesh, u32 vertices, u32 indices)
-{
-    if (mesh.vertexBuffer->allocated_size() < vertices)
-        mesh.vertexBuffer->reallocate(core::max_(vertices, 2 * mesh.vertexBuffer->allocated_size()));
-    if (mesh.indexBuffer->allocated_size() < indices)
-        mesh.indexBuffer->reallocate(core::max_(indices, 2 * mesh.indexBuffer->allocated_size()));
-}
+// Streaming stores of 16 and 8 bytes, as the quads need them: x86-64.
+#if defined(__x86_64__) || defined(_M_X64)
+constexpr bool kStreamingStores = true;
+#else
+constexpr bool kStreamingStores = false;
+#endif
 
 // Inline, as next(): with all of it in view, the compiler keeps the
 // appender's cursors in registers while a slice's quads are written.
-inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads) : mesh(mesh), base(mesh.vertexCount)
+inline QuadAppender::QuadAppender(CubeMeshBuffer& mesh, u32 mostQuads, MesherScratch& scratch)
+    : mesh(mesh), scratch(scratch), base(mesh.vertexCount), basePair(mesh.vertexCount * kBothHalves)
 {
     const u32 vertices = mesh.vertexCount + 4 * mostQuads;
     const u32 indices = mesh.primitiveCount * 3 + 6 * mostQuads;
-    makeRoom(mesh, vertices, indices);
+    mesh.makeRoom(vertices, indices);
     mesh.vertexBuffer->set_used(vertices);
     mesh.indexBuffer->set_used(indices);
     vertex = mesh.vertexBuffer->pointer() + mesh.vertexCount;
     index = static_cast<u32*>(mesh.indexBuffer->pointer()) + mesh.primitiveCount * 3;
+    // A quad's vertices are nine 16-byte slots and its indices three 8-byte
+    // ones, so aligned first quads keep every later one aligned.
+    const size_t roomBytes = size_t(mesh.vertexBuffer->allocated_size()) * sizeof(video::S3DVertex);
+    streaming = kStreamingStores && roomBytes >= scratch.streamedMeshBytes &&
+                reinterpret_cast<std::uintptr_t>(vertex) % 16 == 0 &&
+                reinterpret_cast<std::uintptr_t>(index) % 8 == 0;
 }
 
 inline QuadAppender::~QuadAppender()
 {
+    if (streaming)
+    {
+        // Streaming stores are not ordered with the stores after them: the
+        // fence makes them seen before the mesh is handed on (to another
+        // thread, say).
+#if defined(__x86_64__) || defined(_M_X64)
+        _mm_sfence();
+#endif
+        scratch.streamedQuads += (base - mesh.vertexCount) / 4;
+    }
     mesh.primitiveCount += (base - mesh.vertexCount) / 2;
     mesh.vertexCount = base;
     mesh.vertexBuffer->set_used(mesh.vertexCount);
@@ -1232,6 +1277,27 @@ MESHER_INLINE void writeQuadIndices(u32* index, u32 base)
 #endif
 }
 
+// writeQuadIndices' six indices as three streamed 8-byte pairs: the quad's
+// first vertex in both halves (basePair) plus the pair's two offsets, the
+// first index in the low half (x86 is little-endian). Vertex numbers stay
+// far below 2^32 - 3, so no half carries into the other.
+template <u32 Face>
+MESHER_INLINE void streamQuadIndices(u32* index, u64 basePair)
+{
+    constexpr bool turned = Face == FACE_FRONT || Face == FACE_RIGHT || Face == FACE_UNDERSIDE;
+    constexpr u64 straight[3] = {2 * kBothHalves - 2, 3, kBothHalves + 2};  // (0 2) (3 0) (3 1)
+    constexpr u64 swapped[3] = {3 * kBothHalves - 3, 2, 3 * kBothHalves - 2};  // (0 3) (2 0) (1 3)
+    const u64* pairs = turned ? swapped : straight;
+#if defined(__x86_64__) || defined(_M_X64)
+    long long* out = reinterpret_cast<long long*>(index);
+    for (int i = 0; i < 3; ++i)
+        _mm_stream_si64(out + i, static_cast<long long>(basePair + pairs[i]));
+#else
+    (void)pairs;
+    writeQuadIndices<Face>(index, u32(basePair));  // never streamed here (kStreamingStores)
+#endif
+}
+
 // Appends one quad whose corners are written later, and returns its first
 // vertex.
 template <u32 Face>
@@ -1239,7 +1305,7 @@ u32 takeQuad(CubeMeshBuffer& mesh)
 {
     const u32 base = mesh.vertexCount;
     const u32 firstIndex = mesh.primitiveCount * 3;
-    makeRoom(mesh, base + 4, firstIndex + 6);
+    mesh.makeRoom(base + 4, firstIndex + 6);
     mesh.vertexBuffer->set_used(base + 4);
     mesh.indexBuffer->set_used(firstIndex + 6);
     writeQuadIndices<Face>(static_cast<u32*>(mesh.indexBuffer->pointer()) + firstIndex, base);
@@ -1256,6 +1322,7 @@ static_assert(sizeof(video::S3DVertex) == 36, "a vertex is nine floats: position
 // colours ride in float lanes, which keeps their bits only where floats
 // never pass through the x87 unit (it would quieten the signalling NaNs
 // among them): x86-64.
+template <Stores How>
 MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector3df& a,
                                       const core::vector3df& b, const core::vector3df& c,
                                       const core::vector3df& d, const core::vector3df& n,
@@ -1269,15 +1336,22 @@ MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector
     std::memcpy(&k2, &c2.color, 4);
     std::memcpy(&k3, &c3.color, 4);
     f32* out = reinterpret_cast<f32*>(quad);
-    _mm_storeu_ps(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
-    _mm_storeu_ps(out + 4, _mm_setr_ps(n.Y, n.Z, k0, 0));
-    _mm_storeu_ps(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
-    _mm_storeu_ps(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, k1));
-    _mm_storeu_ps(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
-    _mm_storeu_ps(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
-    _mm_storeu_ps(out + 24, _mm_setr_ps(k2, 0, 0, d.X));
-    _mm_storeu_ps(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
-    _mm_storeu_ps(out + 32, _mm_setr_ps(n.Z, k3, 0, 0));
+    // Streaming, the slots are aligned (QuadAppender::streams).
+    const auto put = [](f32* at, __m128 slot) {
+        if constexpr (How == Stores::Streaming)
+            _mm_stream_ps(at, slot);
+        else
+            _mm_storeu_ps(at, slot);
+    };
+    put(out + 0, _mm_setr_ps(a.X, a.Y, a.Z, n.X));
+    put(out + 4, _mm_setr_ps(n.Y, n.Z, k0, 0));
+    put(out + 8, _mm_setr_ps(0, b.X, b.Y, b.Z));
+    put(out + 12, _mm_setr_ps(n.X, n.Y, n.Z, k1));
+    put(out + 16, _mm_setr_ps(0, 0, c.X, c.Y));
+    put(out + 20, _mm_setr_ps(c.Z, n.X, n.Y, n.Z));
+    put(out + 24, _mm_setr_ps(k2, 0, 0, d.X));
+    put(out + 28, _mm_setr_ps(d.Y, d.Z, n.X, n.Y));
+    put(out + 32, _mm_setr_ps(n.Z, k3, 0, 0));
 #else
     const core::vector3df corner[4] = {a, b, c, d};
     const video::SColor colour[4] = {c0, c1, c2, c3};
@@ -1288,15 +1362,16 @@ MESHER_INLINE void storeCornerColours(video::S3DVertex* quad, const core::vector
 
 // A quad whose two upper corners take one colour and the two lower ones
 // another.
+template <Stores How>
 MESHER_INLINE void storeQuad(video::S3DVertex* quad, const core::vector3df corner[4],
                              const core::vector3df& n, video::SColor upper, video::SColor lower)
 {
-    storeCornerColours(quad, corner[0], corner[1], corner[2], corner[3], n, upper, upper, lower, lower);
+    storeCornerColours<How>(quad, corner[0], corner[1], corner[2], corner[3], n, upper, upper, lower, lower);
 }
 
 // The rectangle of width by height mask cells from (column, row) of slice
 // s becomes the four vertices of a quad.
-template <u32 Face>
+template <u32 Face, Stores How>
 MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 column, s32 row,
                              s32 s, s32 width, s32 height, u32 key)
 {
@@ -1348,7 +1423,7 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
     const core::vector3df corner[4] = {first + q[0], first + q[1], first + q[2], first + q[3]};
     if (job.lit)
     {
-        storeLitQuad<Face>(vertex, corner, normal, colours.top[entry], key >> 8,
+        storeLitQuad<Face, How>(vertex, corner, normal, colours.top[entry], key >> 8,
                            job.scratch->litCorners);
         return;
     }
@@ -1375,7 +1450,7 @@ MESHER_INLINE void writeQuad(const SliceJob& job, video::S3DVertex* vertex, s32 
             lower = blends.towardBlack(base, first.Y * job.shadePerCell + 0.25f);
         }
     }
-    storeQuad(vertex, corner, normal, upper, lower);
+    storeQuad<How>(vertex, corner, normal, upper, lower);
 }
 
 // The light rule's corner (voxel/LightRule.h) at each of writeQuad's
@@ -1401,7 +1476,7 @@ constexpr int ruleCornerOf(int q)
 // q[1] and q[2] add up to more light, the corners are laid one place
 // further round (q[1] q[3] q[0] q[2]), which keeps the winding and splits
 // along q[1]-q[2] instead.
-template <u32 Face>
+template <u32 Face, Stores How>
 MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df corner[4],
                                 const core::vector3df& n, video::SColor stored, u32 levels,
                                 LitCornerMemory& memory)
@@ -1427,9 +1502,9 @@ MESHER_INLINE void storeLitQuad(video::S3DVertex* quad, const core::vector3df co
     }
     const video::SColor c0(lit.lit[0]), c1(lit.lit[1]), c2(lit.lit[2]), c3(lit.lit[3]);
     if (lit.flipped)
-        storeCornerColours(quad, corner[1], corner[3], corner[0], corner[2], n, c0, c1, c2, c3);
+        storeCornerColours<How>(quad, corner[1], corner[3], corner[0], corner[2], n, c0, c1, c2, c3);
     else
-        storeCornerColours(quad, corner[0], corner[1], corner[2], corner[3], n, c0, c1, c2, c3);
+        storeCornerColours<How>(quad, corner[0], corner[1], corner[2], corner[3], n, c0, c1, c2, c3);
 }
 
 // The packed corner levels (two bits a corner in the rule's order) of

@@ -55,6 +55,13 @@ struct ScratchTable
 const size_t kMesherTableLimit = size_t(16) << 20;
 // What the scratch may keep between calls.
 const size_t kKeptScratchBytes = size_t(1) << 20;
+// Quads going into a mesh whose vertex buffer has room for this many bytes
+// or more are written with streaming stores: such a mesh does not stay in
+// the caches anyway, and its lines are written whole, without the read
+// from memory that a cached store makes of every line it writes into.
+// Smaller meshes are written through the caches, where they are still
+// found when drawn.
+const size_t kStreamedMeshBytes = size_t(16) << 20;
 
 // A run of one mask row while a slice is meshed row by row, and the stack
 // it belongs to: the stack's first row and height so far, and the first
@@ -149,6 +156,11 @@ struct MesherScratch
     LitCornerMemory litCorners;
 
     size_t tableLimit = kMesherTableLimit;
+    // The mesh size from which quads are streamed (kStreamedMeshBytes; the
+    // tests lower it to stream the quads of small volumes).
+    size_t streamedMeshBytes = kStreamedMeshBytes;
+    // Quads written with streaming stores by all calls so far.
+    size_t streamedQuads = 0;
 
     // Bytes of scratch the last addVolume or addSlice held at its end,
     // before releasing anything: the most it used, as the scratch only

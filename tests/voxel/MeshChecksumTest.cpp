@@ -102,4 +102,64 @@ TEST(MeshChecksumTest, RandomVolumesMeshToTheRecordedBytes)
         }
 }
 
+// The bottoms of a region's first layer, which the mesher reads from the
+// cells rather than its tables (and so never streams): the quads facing
+// down at y 1.0, half a cell below the world origin of the pinned meshes.
+u32 firstLayerBottoms(CubeMeshBuffer& mesh)
+{
+    const video::S3DVertex* v = mesh.vertexBuffer->pointer();
+    u32 count = 0;
+    for (u32 q = 0; q < mesh.vertexCount; q += 4)
+        count += v[q].Normal.Y == -1.0f && v[q].Pos.Y == 1.0f ? 1 : 0;
+    return count;
+}
+
+// Quads written with streaming stores are the same bytes. From 0 bytes
+// every quad of the tables' slices is streamed; from 64 KiB or 1 MiB a
+// call starts through the caches and streams once its mesh has grown, so
+// that in some meshes the two kinds of stores meet.
+TEST(MeshChecksumTest, StreamedQuadsAreTheRecordedBytes)
+{
+    int mixedMeshes = 0;
+    for (const PinnedMesh& pin : kPinned)
+        for (size_t streamedFrom : {size_t(0), size_t(64) << 10, size_t(1) << 20})
+        {
+            SCOPED_TRACE(std::string(pin.what) + ", streamed from " + std::to_string(streamedFrom) + " bytes");
+            const TinyVolume volume = randomVolume(pin.size, pin.solidIn256, pin.size.X * 131 + pin.size.Z);
+            CubeMeshBuilder builder;
+            builder.lit = pin.lit;
+            builder.heightShading = pin.heightShading;
+            builder.scratch.streamedMeshBytes = streamedFrom;
+            CubeMeshBuffer mesh;
+            builder.addVolume(vector3df(f32(pin.read.X), f32(pin.read.Y), f32(pin.read.Z)),
+                              vector3df(0.5f, 1.5f, -2.5f), pin.region, volume.size(),
+                              volume.cells.data(), volume.palette.data(), mesh, kAllFaces,
+                              s32(volume.palette.size()));
+            EXPECT_EQ(mesh.vertexCount / 4, pin.quads);
+            EXPECT_EQ(checksumOf(mesh), pin.checksum);
+#if defined(__x86_64__)
+            // The streamed share, so that the bytes above are known to come
+            // from the stores they are meant to test.
+            const size_t fromTables = pin.quads - firstLayerBottoms(mesh);
+            const size_t streamed = builder.scratch.streamedQuads;
+            if (streamedFrom == 0)
+            {
+                EXPECT_EQ(streamed, fromTables);
+            }
+            else
+            {
+                EXPECT_LE(streamed, fromTables);
+            }
+            if (size_t(mesh.vertexCount) * sizeof(video::S3DVertex) > 4 * streamedFrom)
+            {
+                EXPECT_GT(streamed, 0u);
+            }
+            mixedMeshes += streamed > 0 && streamed < fromTables ? 1 : 0;
+#endif
+        }
+#if defined(__x86_64__)
+    EXPECT_GT(mixedMeshes, 0);
+#endif
+}
+
 } // namespace
