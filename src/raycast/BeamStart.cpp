@@ -79,27 +79,37 @@ bool GrownBlocks::marked(s32 bx, s32 by, s32 bz) const
     return marks[size_t(x) + size_t(count[0]) * (size_t(z) + size_t(count[2]) * size_t(y))] != 0;
 }
 
+double bundleEnd(const core::vector3df& origin, const core::vector3df& direction, f32 nearest,
+                 f32 farthest, f32 spread, double margin)
+{
+    const f32 parts[6] = {origin.X, origin.Y, origin.Z, direction.X, direction.Y, direction.Z};
+    for (f32 part : parts)
+        if (!std::isfinite(part))
+            return nearest;
+    if (!(spread > 0.0f) || !std::isfinite(spread) || !std::isfinite(nearest))
+        return nearest;
+    return std::min(double(farthest), margin / double(spread));
+}
+
+f32 provenDistance(double t, f32 nearest)
+{
+    f32 r = f32(t);
+    if (double(r) > t)
+        r = std::nextafter(r, -std::numeric_limits<f32>::infinity());
+    return std::max(r, nearest);
+}
+
 f32 GrownBlocks::safeStart(const core::vector3df& origin, const core::vector3df& direction,
                            f32 nearest, f32 farthest, f32 spread) const
 {
-    const double o[3] = {origin.X, origin.Y, origin.Z};
-    const double d[3] = {direction.X, direction.Y, direction.Z};
-    for (s32 a = 0; a < 3; ++a)
-        if (!std::isfinite(o[a]) || !std::isfinite(d[a]))
-            return nearest;
-    if (!usable || !(spread > 0.0f) || !std::isfinite(spread) || !std::isfinite(nearest))
+    if (!usable)
         return nearest;
-    // Beyond this distance the bundle may be wider than the margin.
-    const double end = std::min(double(farthest), kSafeSide / double(spread));
+    const double end = bundleEnd(origin, direction, nearest, farthest, spread, kSafeSide);
     if (!(end > double(nearest)))
         return nearest;
-    const auto toDistance = [nearest](double t) {
-        // Rounded down, never past what was proved.
-        f32 r = f32(t);
-        if (double(r) > t)
-            r = std::nextafter(r, -std::numeric_limits<f32>::infinity());
-        return std::max(r, nearest);
-    };
+    const double o[3] = {origin.X, origin.Y, origin.Z};
+    const double d[3] = {direction.X, direction.Y, direction.Z};
+    const auto toDistance = [nearest](double t) { return provenDistance(t, nearest); };
 
     // Outside the grown blocks' box a point is a block side or more from
     // every cell of the walk: the middle ray is cut to that box.

@@ -49,6 +49,17 @@ private:
     std::vector<irr::u8> scratch;   // the same size, for the passes of the growing
 };
 
+// How far along the ray origin + t * direction a bundle's middle ray is
+// worth walking: up to farthest, and no farther than where a bundle of that
+// spread grows wider than margin. Not past nearest when the ray, nearest or
+// the spread cannot be used.
+double bundleEnd(const irr::core::vector3df& origin, const irr::core::vector3df& direction,
+                 irr::f32 nearest, irr::f32 farthest, irr::f32 spread, double margin);
+
+// Distance t as the rays' distance: rounded down, so never past what was
+// proved, and at least nearest.
+irr::f32 provenDistance(double t, irr::f32 nearest);
+
 // How far sideways, per unit of distance, the rays may stray from the
 // middle ray of their tile: the largest of the offsets, with a margin for
 // the rounding of the rays' directions.

@@ -85,6 +85,25 @@ WALK_INLINE s32 startCell(f32 o, f32 d, f32 distance, s32 step, s32 low, s32 siz
     return c < first ? first : (c > last ? last : c);
 }
 
+// The walk's first cell where the ray enters the box at distance enter
+// (through the face of entryAxis), or where it starts when already inside.
+WALK_INLINE void enterCells(WalkStart& start, const f32* o, const f32* d, const s32* low,
+                            const s32* size, f32 enter, s32 entryAxis)
+{
+    start.inBox = true;
+    start.entryAxis = enter > 0.0f ? entryAxis : -1;
+    start.distance = enter > 0.0f ? enter : 0.0f;
+    UNROLL_AXES
+    for (s32 a = 0; a < 3; ++a)
+    {
+        const WalkAxis& axis = start.axis[a];
+        if (a == start.entryAxis)
+            start.cell[a] = axis.step > 0 ? low[a] : low[a] + size[a] - 1;
+        else
+            start.cell[a] = startCell(o[a], d[a], start.distance, axis.step, low[a], size[a]);
+    }
+}
+
 // Ray (origin, direction) against the cells cells.low .. cells.low +
 // cells.size - 1: the part of the ray inside them is distances enter ..
 // leave, with the ray starting at 0.
@@ -139,18 +158,7 @@ WALK_INLINE WalkStart startWalk(const WalkCells& cells, const core::vector3df& o
     if (enter > leave || leave < 0.0f)
         return start;
 
-    start.inBox = true;
-    start.entryAxis = enter > 0.0f ? entryAxis : -1;
-    start.distance = enter > 0.0f ? enter : 0.0f;
-    UNROLL_AXES
-    for (s32 a = 0; a < 3; ++a)
-    {
-        const WalkAxis& axis = start.axis[a];
-        if (a == start.entryAxis)
-            start.cell[a] = axis.step > 0 ? low[a] : low[a] + size[a] - 1;
-        else
-            start.cell[a] = startCell(o[a], d[a], start.distance, axis.step, low[a], size[a]);
-    }
+    enterCells(start, o, d, low, size, enter, entryAxis);
     return start;
 }
 
@@ -379,18 +387,7 @@ WALK_INLINE Resumed startAt(const WalkCells& cells, const core::vector3df& origi
         }
         if (enter > leave || leave < 0.0f)
             return Resumed::past;
-        start.inBox = true;
-        start.entryAxis = enter > 0.0f ? entryAxis : -1;
-        start.distance = enter > 0.0f ? enter : 0.0f;
-        UNROLL_AXES
-        for (s32 a = 0; a < 3; ++a)
-        {
-            const WalkAxis& axis = start.axis[a];
-            if (a == start.entryAxis)
-                start.cell[a] = axis.step > 0 ? low[a] : low[a] + size[a] - 1;
-            else
-                start.cell[a] = startCell(o[a], d[a], start.distance, axis.step, low[a], size[a]);
-        }
+        enterCells(start, o, d, low, size, enter, entryAxis);
         return Resumed::before;
     }
     if (past)

@@ -1,5 +1,7 @@
 #include "raycast/GrownCells.h"
 
+#include "raycast/BeamStart.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -150,23 +152,14 @@ bool GrownCells::marked(s32 x, s32 y, s32 z) const
 f32 GrownCells::safeStart(const core::vector3df& origin, const core::vector3df& direction,
                           f32 from, f32 farthest, f32 spread) const
 {
-    const double o[3] = {origin.X, origin.Y, origin.Z};
-    const double d[3] = {direction.X, direction.Y, direction.Z};
-    for (s32 a = 0; a < 3; ++a)
-        if (!std::isfinite(o[a]) || !std::isfinite(d[a]))
-            return from;
-    if (!usable || !(spread > 0.0f) || !std::isfinite(spread) || !std::isfinite(from))
+    if (!usable)
         return from;
-    const double end = std::min(double(farthest), kSafeSide / double(spread));
+    const double end = bundleEnd(origin, direction, from, farthest, spread, kSafeSide);
     if (!(end > double(from)))
         return from;
-    const auto toDistance = [from](double t) {
-        // Rounded down, never past what was proved.
-        f32 r = f32(t);
-        if (double(r) > t)
-            r = std::nextafter(r, -std::numeric_limits<f32>::infinity());
-        return std::max(r, from);
-    };
+    const double o[3] = {origin.X, origin.Y, origin.Z};
+    const double d[3] = {direction.X, direction.Y, direction.Z};
+    const auto toDistance = [from](double t) { return provenDistance(t, from); };
 
     // Outside the grown cells' box a point is kGrownReach cells or more
     // from every cell of the walk: the middle ray is cut to that box.
