@@ -79,6 +79,18 @@ const PinnedMesh kPinned[] = {
     {"region over the edge lit", {19, 15, 13}, 100, {-3, 4, 2}, {15, 15, 15}, true, false, 2101, 0x8206720be4a6eb04ull},
 };
 
+// Meshes pin's random volume into mesh with builder, whose scratch the
+// caller has set.
+void meshPinned(const PinnedMesh& pin, CubeMeshBuilder& builder, CubeMeshBuffer& mesh)
+{
+    const TinyVolume volume = randomVolume(pin.size, pin.solidIn256, pin.size.X * 131 + pin.size.Z);
+    builder.lit = pin.lit;
+    builder.heightShading = pin.heightShading;
+    builder.addVolume(vector3df(f32(pin.read.X), f32(pin.read.Y), f32(pin.read.Z)),
+                      vector3df(0.5f, 1.5f, -2.5f), pin.region, volume.size(), volume.cells.data(),
+                      volume.palette.data(), mesh, kAllFaces, s32(volume.palette.size()));
+}
+
 // Both of the mesher's ways: from its tables, and row by row (a table
 // limit of 0 sends every region that way).
 TEST(MeshChecksumTest, RandomVolumesMeshToTheRecordedBytes)
@@ -87,16 +99,10 @@ TEST(MeshChecksumTest, RandomVolumesMeshToTheRecordedBytes)
         for (size_t limit : {kMesherTableLimit, size_t(0)})
         {
             SCOPED_TRACE(std::string(pin.what) + (limit ? ", tables" : ", by rows"));
-            const TinyVolume volume = randomVolume(pin.size, pin.solidIn256, pin.size.X * 131 + pin.size.Z);
             CubeMeshBuilder builder;
-            builder.lit = pin.lit;
-            builder.heightShading = pin.heightShading;
             builder.scratch.tableLimit = limit;
             CubeMeshBuffer mesh;
-            builder.addVolume(vector3df(f32(pin.read.X), f32(pin.read.Y), f32(pin.read.Z)),
-                              vector3df(0.5f, 1.5f, -2.5f), pin.region, volume.size(),
-                              volume.cells.data(), volume.palette.data(), mesh, kAllFaces,
-                              s32(volume.palette.size()));
+            meshPinned(pin, builder, mesh);
             EXPECT_EQ(mesh.vertexCount / 4, pin.quads);
             EXPECT_EQ(checksumOf(mesh), pin.checksum);
         }
@@ -125,16 +131,10 @@ TEST(MeshChecksumTest, StreamedQuadsAreTheRecordedBytes)
         for (size_t streamedFrom : {size_t(0), size_t(64) << 10, size_t(1) << 20})
         {
             SCOPED_TRACE(std::string(pin.what) + ", streamed from " + std::to_string(streamedFrom) + " bytes");
-            const TinyVolume volume = randomVolume(pin.size, pin.solidIn256, pin.size.X * 131 + pin.size.Z);
             CubeMeshBuilder builder;
-            builder.lit = pin.lit;
-            builder.heightShading = pin.heightShading;
             builder.scratch.streamedMeshBytes = streamedFrom;
             CubeMeshBuffer mesh;
-            builder.addVolume(vector3df(f32(pin.read.X), f32(pin.read.Y), f32(pin.read.Z)),
-                              vector3df(0.5f, 1.5f, -2.5f), pin.region, volume.size(),
-                              volume.cells.data(), volume.palette.data(), mesh, kAllFaces,
-                              s32(volume.palette.size()));
+            meshPinned(pin, builder, mesh);
             EXPECT_EQ(mesh.vertexCount / 4, pin.quads);
             EXPECT_EQ(checksumOf(mesh), pin.checksum);
 #if defined(__x86_64__)
