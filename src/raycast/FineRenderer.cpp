@@ -284,7 +284,7 @@ void FineRenderer::trace(const FineScene& traced, const FineCamera& view, Worker
     if (tileStarts)
     {
         terrainBlocks.build(terrainCells);
-        terrainGrownCells.build(terrainCells, pool);
+        terrainGrownCells.build(terrainCells);
     }
     pool.run(bigTilesDown, [this](unsigned bigTileRow, unsigned) { startTileRow(bigTileRow); });
     pool.run(bandCount, [this](unsigned band, unsigned) { traceBand(band); });

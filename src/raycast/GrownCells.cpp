@@ -79,7 +79,7 @@ void growAcross(const u64* from, u64* to, s32 row, s32 words, s32 rowStride, s32
 
 } // namespace
 
-void GrownCells::build(const WalkCells& cells, WorkerPool& pool)
+void GrownCells::build(const WalkCells& cells)
 {
     usable = false;
     if (!cells.grid.cells || cells.size[0] <= 0 || cells.size[1] <= 0 || cells.size[2] <= 0)
@@ -98,9 +98,14 @@ void GrownCells::build(const WalkCells& cells, WorkerPool& pool)
     }
     // Each pass reads only what the pass before wrote.
     const unsigned layers = unsigned(count[1]);
-    pool.run(layers, [this, &cells](unsigned y, unsigned) { packLayer(cells, s32(y)); });
-    pool.run(layers, [this](unsigned y, unsigned) { growLayerAlongZ(s32(y)); });
-    pool.run(layers, [this](unsigned y, unsigned) { growLayerAlongY(s32(y)); });
+    // On one thread: three passes on the pool, each a meeting of every
+    // thread, made a frame on eight threads slower than one with no tile starts.
+    for (unsigned y = 0; y < layers; ++y)
+        packLayer(cells, s32(y));
+    for (unsigned y = 0; y < layers; ++y)
+        growLayerAlongZ(s32(y));
+    for (unsigned y = 0; y < layers; ++y)
+        growLayerAlongY(s32(y));
     usable = true;
 }
 

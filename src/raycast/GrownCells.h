@@ -11,7 +11,6 @@
 #include <irrlicht.h>
 
 #include "raycast/GridWalk.h"
-#include "threads/WorkerPool.h"
 
 const irr::s32 kGrownReach = 2;
 
@@ -19,10 +18,10 @@ class GrownCells
 {
 public:
     // Marks the grown cells for cells: its own cells and kGrownReach more
-    // on every side, a layer of cells at a time on the threads of pool.
-    // Cells outside cells count as empty. Without cells nothing is known.
-    // Allocates only when the cells outgrow every earlier frame's.
-    void build(const WalkCells& cells, WorkerPool& pool);
+    // on every side. Cells outside cells count as empty. Without cells
+    // nothing is known. Allocates only when the cells outgrow every earlier
+    // frame's.
+    void build(const WalkCells& cells);
 
     // From a distance from on the ray origin + t * direction (grid space)
     // up to which every ray within spread * t of it (along each axis) is

@@ -13,7 +13,6 @@
 #include "raycast/GridWalk.h"
 #include "raycast/GrownCells.h"
 #include "raycast/OccupancyLevel.h"
-#include "threads/WorkerPool.h"
 
 using namespace irr;
 using core::vector3df;
@@ -137,8 +136,7 @@ TEST(GrownCells, AreMarkedWithinTheReachOfASolidCellOfTheWindow)
         fillHills(grid, random, 0.003);
         const WalkCells cells = walkCellsOf(grid.view(), nullptr, c.window);
         GrownCells grown;
-        WorkerPool pool(1);
-        grown.build(cells, pool);
+        grown.build(cells);
         ASSERT_TRUE(grown.known());
         const auto inWindow = [&cells](s32 x, s32 y, s32 z) {
             return x >= cells.low[0] && x < cells.low[0] + cells.size[0] && y >= cells.low[1] &&
@@ -255,8 +253,7 @@ TEST(GrownBlocks, NoRayOfABundleMeetsASolidCellBeforeItsStart)
         GrownBlocks grown;
         grown.build(skipping);
         GrownCells grownCells;
-        WorkerPool pool(1);
-        grownCells.build(skipping, pool);
+        grownCells.build(skipping);
         const vector3df size(f32(c.sizeX), f32(c.sizeY), f32(c.sizeZ));
         const Eye eyes[] = {
             {"above the middle", vector3df(size.X * 0.5f, size.Y + 20.0f, size.Z * 0.5f)},
