@@ -85,6 +85,19 @@ WALK_INLINE s32 startCell(f32 o, f32 d, f32 distance, s32 step, s32 low, s32 siz
     return c < first ? first : (c > last ? last : c);
 }
 
+// Axis a of a walk through cells low .. low + size - 1 for a ray whose
+// part along it is o + t * d, d not 0.
+WALK_INLINE void aimAxis(WalkAxis& axis, f32 o, f32 d, s32 low, s32 size)
+{
+    const bool up = d > 0.0f;
+    axis.step = up ? 1 : -1;
+    axis.ahead = up ? 1 : 0;
+    axis.low = low;
+    axis.size = size;
+    axis.origin = o;
+    axis.inverse = 1.0f / d;
+}
+
 // The walk's first cell where the ray enters the box at distance enter
 // (through the face of entryAxis), or where it starts when already inside.
 WALK_INLINE void enterCells(WalkStart& start, const f32* o, const f32* d, const s32* low,
@@ -133,14 +146,9 @@ WALK_INLINE WalkStart startWalk(const WalkCells& cells, const core::vector3df& o
             axis = WalkAxis{0, 0, low[a], size[a], -kInfinity, kInfinity};
             continue;
         }
-        const f32 inverse = 1.0f / d[a];
+        aimAxis(axis, o[a], d[a], low[a], size[a]);
+        const f32 inverse = axis.inverse;
         const bool up = d[a] > 0.0f;
-        axis.step = up ? 1 : -1;
-        axis.ahead = up ? 1 : 0;
-        axis.low = low[a];
-        axis.size = size[a];
-        axis.origin = o[a];
-        axis.inverse = inverse;
         // The face the ray meets first is the low one going up, the high
         // one going down.
         const f32 lowFace = (f32(low[a]) - o[a]) * inverse;
@@ -348,13 +356,8 @@ WALK_INLINE Resumed startAt(const WalkCells& cells, const core::vector3df& origi
             start.cell[a] = s32(o[a]);
             continue;
         }
+        aimAxis(axis, o[a], d[a], low[a], size[a]);
         const bool up = d[a] > 0.0f;
-        axis.step = up ? 1 : -1;
-        axis.ahead = up ? 1 : 0;
-        axis.low = low[a];
-        axis.size = size[a];
-        axis.origin = o[a];
-        axis.inverse = 1.0f / d[a];
         const s32 beforeFirst = up ? low[a] - 1 : low[a] + size[a];
         const s32 pastLast = up ? low[a] + size[a] : low[a] - 1;
         // The face of the cells the ray meets first along the axis, as the
